@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+class Registry;
+void register_camera(Registry& registry);
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/io/SceneBuilder.h"
+#include "engine/io/TemplateAsset.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+nlohmann::json read_json(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw EngineError(file.string() + ": cannot be read");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw EngineError(file.string() + ": not valid JSON: " + e.what());
+    }
+}
+} // namespace
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::~SceneManager() = default;
+
+bool SceneManager::has_scene(const std::string& name) const {
+    return std::filesystem::is_regular_file(assets_ / "scenes" / (name + ".json"));
+}
+
+std::vector<std::string> SceneManager::scene_names() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assets_ / "scenes", ec))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    const auto file = assets_ / "templates" / (name + ".json");
+    if (!std::filesystem::is_regular_file(file)) throw EngineError("no template named \"" + name + "\"");
+    auto asset = std::make_shared<TemplateAsset>();
+    asset->name = name;
+    asset->file = file;
+    asset->object = read_json(file);
+    // Insert before checking, so a template that refers to itself does not recurse forever.
+    templates_[name] = asset;
+    try {
+        asset->build(world_.registry(), *this);
+    } catch (...) {
+        templates_.erase(name);
+        throw;
+    }
+    return asset;
+}
+
+SceneManager::Built SceneManager::build(const std::string& name) {
+    const auto file = assets_ / "scenes" / (name + ".json");
+    if (!std::filesystem::is_regular_file(file)) throw EngineError("no scene named \"" + name + "\"");
+    const nlohmann::json doc = read_json(file);
+    SceneBuilder builder(world_.registry(), *this, file.string());
+    Built built{name, builder.build_scene(doc)};
+    builder.throw_if_failed();
+    return built;
+}
+
+void SceneManager::load(const std::string& name) {
+    pending_ = std::make_unique<Built>(build(name));
+    async_.reset();
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::load_async(const std::string& name) {
+    Built built = build(name);
+    pending_.reset();
+    async_ = std::make_shared<AsyncLoad>();
+    async_->scene_ = name;
+    pending_async_ = std::make_unique<Built>(std::move(built));
+    if (async_frames_ == 0) async_->progress_ = 0.9f;
+    return async_;
+}
+
+void SceneManager::load_now(const std::string& name) {
+    Built built = build(name);
+    pending_.reset();
+    async_.reset();
+    pending_async_.reset();
+    switch_to(std::move(built));
+}
+
+void SceneManager::begin_frame() {
+    if (!async_ || async_->progress_ >= 0.9f) return;
+    ++async_->frames_;
+    async_->progress_ = std::min(0.9f, 0.9f * static_cast<float>(async_->frames_) / static_cast<float>(async_frames_));
+}
+
+void SceneManager::end_frame() {
+    if (pending_) {
+        auto built = std::move(pending_);
+        switch_to(std::move(*built));
+        return;
+    }
+    if (async_ && async_->progress_ >= 0.9f && pending_async_) {
+        auto built = std::move(pending_async_);
+        auto op = std::move(async_);
+        op->done_ = true;
+        op->progress_ = 1.0f;
+        switch_to(std::move(*built));
+    }
+}
+
+void SceneManager::switch_to(Built built) {
+    world_.clear_scene();
+    active_ = built.name;
+    world_.attach_roots(std::move(built.roots));
+    if (on_switch_) on_switch_(active_);
+}
+
+} // namespace engine

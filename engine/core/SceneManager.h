@@ -1,0 +1,91 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class World;
+struct TemplateAsset;
+
+// Where templates come from while a file is read; the scene manager caches them by name.
+class TemplateSource {
+public:
+    virtual ~TemplateSource() = default;
+    // The validated template, or an EngineError naming the file and every fault.
+    virtual std::shared_ptr<const TemplateAsset> get(const std::string& name) = 0;
+};
+
+// An asynchronous scene load. Its progress runs from 0 to 0.9 while the scene is read and stays at
+// 0.9 until the new scene is switched in at the end of that frame.
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool is_done() const { return done_; }
+    const std::string& scene() const { return scene_; }
+
+private:
+    friend class SceneManager;
+    std::string scene_;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    int frames_ = 0;
+};
+
+// Loads scenes by name from assets/scenes/NAME.json. Every load replaces the current scene, except
+// for objects kept across loads; the switch itself happens at the end of the frame.
+class SceneManager : public TemplateSource {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager() override;
+
+    void set_assets(std::filesystem::path dir) { assets_ = std::move(dir); }
+    const std::filesystem::path& assets() const { return assets_; }
+    const std::string& active_scene() const { return active_; }
+    bool has_scene(const std::string& name) const;
+    std::vector<std::string> scene_names() const;
+
+    // Reads and checks the scene now (a fault is an EngineError and nothing changes) and switches
+    // at the end of this frame.
+    void load(const std::string& name);
+    // The same, asynchronously: the switch comes once the progress has reached 0.9.
+    std::shared_ptr<AsyncLoad> load_async(const std::string& name);
+    // Switches at once, outside any frame (game start, the scenario runner).
+    void load_now(const std::string& name);
+    // Frames an asynchronous load takes to read its scene.
+    void set_async_frames(int frames) { async_frames_ = frames < 0 ? 0 : frames; }
+    // Called after each switch, with the new scene's name.
+    void set_on_switch(std::function<void(const std::string&)> f) { on_switch_ = std::move(f); }
+
+    std::shared_ptr<const TemplateAsset> get(const std::string& name) override;
+    TemplateSource& templates() { return *this; }
+
+    // Called by the world.
+    void begin_frame();
+    void end_frame();
+
+private:
+    struct Built {
+        std::string name;
+        std::vector<std::shared_ptr<GameObject>> roots;
+    };
+    Built build(const std::string& name);
+    void switch_to(Built built);
+
+    World& world_;
+    std::filesystem::path assets_;
+    std::string active_;
+    std::unique_ptr<Built> pending_;
+    std::shared_ptr<AsyncLoad> async_;
+    std::unique_ptr<Built> pending_async_;
+    int async_frames_ = 20;
+    std::map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
+    std::function<void(const std::string&)> on_switch_;
+};
+
+} // namespace engine

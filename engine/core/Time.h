@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Frame time as the behaviours see it. The global scale is the game's pause: at 0 scaled time stands
+// still, while unscaled time (menus, sounds) runs on.
+class Time {
+public:
+    float scale() const { return scale_; }
+    void set_scale(float scale) { scale_ = scale < 0.0f ? 0.0f : scale; }
+    float delta() const { return delta_; }
+    float unscaled_delta() const { return unscaled_delta_; }
+    double elapsed() const { return elapsed_; }
+    double unscaled_elapsed() const { return unscaled_elapsed_; }
+    std::uint64_t frame() const { return frame_; }
+
+    // Called by the world at the start of each frame.
+    void advance(float unscaled_dt) {
+        ++frame_;
+        unscaled_delta_ = unscaled_dt;
+        delta_ = unscaled_dt * scale_;
+        elapsed_ += delta_;
+        unscaled_elapsed_ += unscaled_dt;
+    }
+
+private:
+    float scale_ = 1.0f;
+    float delta_ = 0.0f;
+    float unscaled_delta_ = 0.0f;
+    double elapsed_ = 0.0;
+    double unscaled_elapsed_ = 0.0;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace engine

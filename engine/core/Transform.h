@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+template <class T>
+class ClassBuilder;
+
+// Position, rotation and scale of an object relative to its parent, and the world pose that follows.
+// Parent and sibling order live on the object; the transform reads them from there.
+class Transform : public Component {
+public:
+    Vec3 local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) { local_position_ = p; }
+    Quat local_rotation() const { return local_rotation_; }
+    void set_local_rotation(Quat q) { local_rotation_ = q; }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    Vec3 local_euler_angles() const { return math::euler_angles(local_rotation_); }
+    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = math::euler(degrees); }
+
+    Vec3 position() const;
+    void set_position(Vec3 world_position);
+    Quat rotation() const;
+    void set_rotation(Quat world_rotation);
+    Vec3 euler_angles() const { return math::euler_angles(rotation()); }
+    void set_euler_angles(Vec3 degrees) { set_rotation(math::euler(degrees)); }
+    void set_position_and_rotation(Vec3 p, Quat q) {
+        set_position(p);
+        set_rotation(q);
+    }
+    // The product of the scales down the hierarchy, ignoring rotation skew.
+    Vec3 lossy_scale() const;
+
+    Vec3 forward() const { return math::forward(rotation()); }
+    Vec3 up() const { return math::up(rotation()); }
+    Vec3 right() const { return math::right(rotation()); }
+
+    // Rotates about the object's own axes by Euler angles in degrees.
+    void rotate(Vec3 degrees) { local_rotation_ = local_rotation_ * math::euler(degrees); }
+    void translate(Vec3 world_offset) { set_position(position() + world_offset); }
+
+    static void describe(ClassBuilder<Transform>&) {}
+
+    glm::mat4 local_matrix() const;
+    glm::mat4 world_matrix() const;
+    Vec3 transform_point(Vec3 local_point) const;
+    Vec3 inverse_transform_point(Vec3 world_point) const;
+
+    // Hierarchy helpers that read like the rest of the transform API.
+    Transform* parent() const;
+    std::size_t child_count() const;
+    Transform& child(long long index) const;
+    int sibling_index() const;
+    void set_sibling_index(int index);
+    void set_parent(Transform* parent, bool keep_world_pose = true);
+
+private:
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 local_scale_{1.0f};
+};
+
+} // namespace engine

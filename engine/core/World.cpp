@@ -1,0 +1,337 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/io/TemplateAsset.h"
+#include "engine/register_engine.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/TweenPlayer.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace engine {
+
+World::World() : scheduler_(*this) {
+    register_engine_types(registry_);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    tweens_ = std::make_unique<TweenPlayer>(*this);
+    fallback_store_ = std::make_unique<MemoryStore>();
+}
+
+World::~World() {
+    // Routine frames go first: their locals may refer to objects.
+    scheduler_.clear();
+    roots_.clear();
+}
+
+Store& World::store() { return store_ ? *store_ : *fallback_store_; }
+
+void World::add_system(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+
+void World::report_error(const Component& component, const std::string& callback, const std::string& what) {
+    log_.write("error: " + component.game_object().path() + " " + component.type_name() + "." + callback + ": " +
+               what);
+}
+
+// ---- hierarchy ------------------------------------------------------------------------------------
+
+void World::bind_world(GameObject& object) {
+    object.world_ = this;
+    object.transform_->class_info_ = &registry_.require(std::type_index(typeid(Transform)));
+    for (const auto& c : object.children_) bind_world(*c);
+}
+
+void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
+    bind_world(*object);
+    object->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(object));
+    else
+        roots_.push_back(std::move(object));
+}
+
+GameObject& World::create_object(const std::string& name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(name);
+    GameObject& ref = *object;
+    link(std::move(object), parent);
+    object_activation_changed(ref);
+    return ref;
+}
+
+GameObject& World::instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent) {
+    std::shared_ptr<GameObject> object = asset.build(registry_, scenes_->templates());
+    GameObject& ref = *object;
+    // Instances keep the template's active flag but carry no "(Clone)" mark: names are identities.
+    link(std::move(object), parent);
+    ref.transform().set_position(position);
+    ref.transform().set_rotation(rotation);
+    object_activation_changed(ref);
+    return ref;
+}
+
+void World::attach_root(std::shared_ptr<GameObject> object) {
+    GameObject& ref = *object;
+    link(std::move(object), nullptr);
+    object_activation_changed(ref);
+}
+
+void World::attach_roots(std::vector<std::shared_ptr<GameObject>> objects) {
+    std::vector<GameObject*> added;
+    for (auto& o : objects) {
+        added.push_back(o.get());
+        link(std::move(o), nullptr);
+    }
+    std::vector<GameObject*> on, off;
+    for (GameObject* o : added) set_hierarchy_state(*o, true, on, off);
+    activate(on);
+}
+
+void World::attach_child(std::shared_ptr<GameObject> object, GameObject& parent) {
+    GameObject& ref = *object;
+    link(std::move(object), &parent);
+    object_activation_changed(ref);
+}
+
+void World::keep_across_loads(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    root->keep_across_loads_ = true;
+}
+
+namespace {
+GameObject* find_active(const std::vector<std::shared_ptr<GameObject>>& list, const std::string& name) {
+    for (const auto& o : list) {
+        if (!o->active_in_scene()) continue;
+        if (o->name() == name) return o.get();
+        if (GameObject* found = find_active(o->children(), name)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* World::find(const std::string& name) const { return find_active(roots_, name); }
+
+GameObject* World::find_path(const std::string& path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    const std::vector<std::shared_ptr<GameObject>>* level = &roots_;
+    GameObject* current = nullptr;
+    std::size_t pos = 1;
+    while (pos <= path.size()) {
+        std::size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        const std::string name = path.substr(pos, next - pos);
+        current = nullptr;
+        for (const auto& o : *level)
+            if (o->name() == name) {
+                current = o.get();
+                break;
+            }
+        if (!current) return nullptr;
+        level = &current->children();
+        pos = next + 1;
+    }
+    return current;
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------------
+
+void World::set_hierarchy_state(GameObject& object, bool parent_active, std::vector<GameObject*>& on,
+                                std::vector<GameObject*>& off) {
+    const bool now = parent_active && object.active_self_;
+    if (now == object.active_in_scene_) return; // nothing below changes either
+    object.active_in_scene_ = now;
+    (now ? on : off).push_back(&object);
+    for (const auto& c : object.children_) set_hierarchy_state(*c, now, on, off);
+}
+
+void World::object_activation_changed(GameObject& object) {
+    if (object.world_ != this) return;
+    const bool parent_active = object.parent_ ? object.parent_->active_in_scene_ : true;
+    std::vector<GameObject*> on, off;
+    set_hierarchy_state(object, parent_active, on, off);
+    if (!off.empty()) deactivate(off);
+    if (!on.empty()) activate(on);
+}
+
+void World::activate(const std::vector<GameObject*>& objects) {
+    std::vector<Behaviour*> list;
+    for (GameObject* o : objects)
+        for (const auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+    bring_up(list);
+}
+
+// Creation, then enabling, then queued starts: so every behaviour of a batch is created before
+// any of them is enabled.
+void World::bring_up(const std::vector<Behaviour*>& list) {
+    for (Behaviour* b : list) {
+        if (b->created_ || !b->game_object().active_in_scene_) continue;
+        b->created_ = true;
+        behaviours_.push_back(b);
+        guarded(*b, "on_create", [&] { b->on_create(); });
+    }
+    for (Behaviour* b : list) {
+        if (!b->created_ || b->live_ || !b->enabled_ || !b->game_object().active_in_scene_) continue;
+        b->live_ = true;
+        guarded(*b, "on_enable", [&] { b->on_enable(); });
+    }
+    for (Behaviour* b : list)
+        if (b->live_) queue_start(*b);
+}
+
+void World::deactivate(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects)
+        for (const auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) {
+                b->live_ = false;
+                guarded(*b, "on_disable", [&] { b->on_disable(); });
+            }
+}
+
+void World::component_added(GameObject& object, Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (b && object.active_in_scene_) bring_up({b});
+}
+
+void World::behaviour_enabled_changed(Behaviour& b) {
+    if (!b.game_object().active_in_scene_) return;
+    if (b.enabled_ && !b.live_) {
+        bring_up({&b});
+    } else if (!b.enabled_ && b.live_) {
+        b.live_ = false;
+        guarded(b, "on_disable", [&] { b.on_disable(); });
+    }
+}
+
+void World::queue_start(Behaviour& b) {
+    if (b.started_ || b.start_queued_) return;
+    b.start_queued_ = true;
+    start_queue_.push_back(&b);
+}
+
+void World::run_starts() {
+    std::vector<Behaviour*> waiting;
+    // Indexes, not iterators: a start may instantiate objects that queue more starts.
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        Behaviour* b = start_queue_[i];
+        if (!b->live_) {
+            waiting.push_back(b);
+            continue;
+        }
+        b->start_queued_ = false;
+        b->started_ = true;
+        guarded(*b, "on_start", [&] { b->on_start(); });
+    }
+    start_queue_ = std::move(waiting);
+}
+
+void World::run_updates() {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->live_) guarded(*b, "on_update", [&] { b->on_update(); });
+    }
+}
+
+void World::run_late_updates() {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->live_) guarded(*b, "late_update", [&] { b->late_update(); });
+    }
+}
+
+// ---- destruction ----------------------------------------------------------------------------------
+
+void World::destroy(GameObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    destroy_queue_.push_back(object.ref());
+}
+
+void World::destroy_after(GameObject& object, float seconds) {
+    timed_destroys_.push_back({object.ref(), time_.elapsed() + seconds});
+}
+
+void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (const auto& c : object.children_) collect_subtree(*c, out);
+}
+
+void World::destroy_now(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    collect_subtree(object, subtree);
+    std::vector<GameObject*> live;
+    for (GameObject* o : subtree)
+        if (o->active_in_scene_) live.push_back(o);
+    for (GameObject* o : live) o->active_in_scene_ = false;
+    deactivate(live);
+    std::unordered_set<Behaviour*> gone;
+    for (GameObject* o : subtree) {
+        o->destroy_pending_ = true;
+        for (const auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->created_) guarded(*b, "on_destroy", [&] { b->on_destroy(); });
+                scheduler_.owner_destroyed(*b);
+                gone.insert(b);
+            }
+        for (const auto& s : systems_) s->object_destroyed(*o);
+    }
+    std::erase_if(behaviours_, [&](Behaviour* b) { return gone.count(b) > 0; });
+    std::erase_if(start_queue_, [&](Behaviour* b) { return gone.count(b) > 0; });
+
+    auto& list = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &object; });
+    if (it != list.end()) {
+        std::shared_ptr<GameObject> keep_alive = *it; // freed after it leaves the tree
+        list.erase(it);
+    }
+}
+
+void World::flush_destroys() {
+    while (!destroy_queue_.empty()) {
+        auto queue = std::move(destroy_queue_);
+        destroy_queue_.clear();
+        for (const auto& r : queue)
+            if (GameObject* o = r.try_get()) destroy_now(*o);
+    }
+}
+
+void World::run_timed_destroys() {
+    const double now = time_.elapsed() + 1e-6;
+    for (auto& t : timed_destroys_)
+        if (t.due <= now) {
+            if (GameObject* o = t.object.try_get()) destroy(*o);
+            t.object = {};
+        }
+    std::erase_if(timed_destroys_, [](const TimedDestroy& t) { return t.object.empty(); });
+}
+
+void World::clear_scene() {
+    std::vector<GameObject*> doomed;
+    for (const auto& r : roots_)
+        if (!r->keep_across_loads_) doomed.push_back(r.get());
+    for (GameObject* o : doomed) destroy_now(*o);
+    destroy_queue_.clear();
+}
+
+// ---- the frame ------------------------------------------------------------------------------------
+
+void World::step(float unscaled_dt, const std::function<void()>& render) {
+    time_.advance(unscaled_dt);
+    input_.begin_frame(unscaled_dt);
+    scenes_->begin_frame();
+    run_starts();
+    for (const auto& s : systems_) s->fixed_update(time_.delta());
+    run_updates();
+    scheduler_.run_due();
+    run_timed_destroys();
+    run_late_updates();
+    for (const auto& s : systems_) s->late_update(time_.delta());
+    if (render) render();
+    flush_destroys();
+    scenes_->end_frame();
+}
+
+} // namespace engine

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/reflect/Registry.h"
+#include "engine/routine/Scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+class GameObject;
+class SceneManager;
+class Store;
+class TweenPlayer;
+struct TemplateAsset;
+
+// A part of the engine that takes its turn in the frame (physics, the camera brain, ...).
+class System {
+public:
+    virtual ~System() = default;
+    // Fixed physics steps with their trigger and collision callbacks.
+    virtual void fixed_update(float /*scaled_dt*/) {}
+    // After tweens and animators: the camera brain.
+    virtual void late_update(float /*scaled_dt*/) {}
+    // An object is about to be destroyed: drop what refers to it.
+    virtual void object_destroyed(GameObject& /*object*/) {}
+};
+
+// The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
+//
+// A frame: input -> queued starts -> fixed physics steps -> every-frame callbacks in creation order ->
+// routines and delayed calls due -> tweens, animators (late updates) -> systems' late update ->
+// render -> deferred destroys -> a requested scene switch.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Registry& registry() { return registry_; }
+    const Registry& registry() const { return registry_; }
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return *scenes_; }
+    TweenPlayer& tweens() { return *tweens_; }
+    Store& store();
+    // The world does not own the store: it outlives scenes, and tests hand in their own.
+    void set_store(Store* store) { store_ = store; }
+    void add_system(std::unique_ptr<System> system);
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Objects.
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    // A new empty object, active, created and enabled at once.
+    GameObject& create_object(const std::string& name, GameObject* parent = nullptr);
+    // An instance of a template at a world pose; created and enabled at once, started before its next frame.
+    GameObject& instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Adds an object tree built off-world (a scene file); runs creation and enabling in hierarchy order.
+    void attach_root(std::shared_ptr<GameObject> object);
+    // Several roots as one batch: all are created before any is enabled.
+    void attach_roots(std::vector<std::shared_ptr<GameObject>> objects);
+    void attach_child(std::shared_ptr<GameObject> object, GameObject& parent);
+    // Destroys at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy_after(GameObject& object, float seconds);
+    // Keeps the object's root across scene loads.
+    void keep_across_loads(GameObject& object);
+    // The first object active in the scene with this name, in hierarchy order, or nullptr.
+    GameObject* find(const std::string& name) const;
+    // The object at "/A/B/C" by names, first match in sibling order, inactive objects included.
+    GameObject* find_path(const std::string& path) const;
+    // Destroys every object not kept across loads, at once (a scene switch).
+    void clear_scene();
+
+    // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
+    void step(float unscaled_dt, const std::function<void()>& render = {});
+    // Runs queued starts now; the scenario runner's load does this through its first frame.
+    void run_starts();
+
+    // Internal: the lifecycle, used by objects and components.
+    void object_activation_changed(GameObject& object);
+    void component_added(GameObject& object, Component& component);
+    void behaviour_enabled_changed(Behaviour& behaviour);
+    // Runs a callback inside the per-callback guard: a thrown error becomes one log line naming the
+    // object, the behaviour and the callback, and the frame goes on.
+    template <class F>
+    void guarded(const Component& component, const char* callback, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            report_error(component, callback, e.what());
+        } catch (...) {
+            report_error(component, callback, "unknown error");
+        }
+    }
+    void report_error(const Component& component, const std::string& callback, const std::string& what);
+
+    std::size_t behaviour_count() const { return behaviours_.size(); }
+
+private:
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    void link(std::shared_ptr<GameObject> object, GameObject* parent);
+    void bring_up(const std::vector<Behaviour*>& list);
+    void run_timed_destroys();
+    void collect_subtree(GameObject& object, std::vector<GameObject*>& out);
+    void activate(const std::vector<GameObject*>& objects);
+    void deactivate(const std::vector<GameObject*>& objects);
+    void set_hierarchy_state(GameObject& object, bool parent_active, std::vector<GameObject*>& on,
+                             std::vector<GameObject*>& off);
+    void bind_world(GameObject& object);
+    void queue_start(Behaviour& b);
+    void run_updates();
+    void run_late_updates();
+    void flush_destroys();
+    void destroy_now(GameObject& object);
+
+    Registry registry_;
+    Log log_;
+    Time time_;
+    Random random_;
+    Input input_;
+    Scheduler scheduler_;
+    Store* store_ = nullptr;
+    std::unique_ptr<Store> fallback_store_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<TweenPlayer> tweens_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<Behaviour*> behaviours_;    // created, in creation order
+    std::vector<Behaviour*> start_queue_;
+    std::vector<Ref<GameObject>> destroy_queue_;
+    std::vector<TimedDestroy> timed_destroys_;
+};
+
+} // namespace engine

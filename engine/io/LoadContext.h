@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Registry;
+struct TemplateAsset;
+
+// What a field needs while a scene or template file is read: references by path, templates by
+// name, the file's shared sections, and a place to report faults with the file and object path.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual const Registry& registry() const = 0;
+    // The object at "/A/B" in the file being read, or nullptr after reporting the fault.
+    virtual GameObject* resolve(const std::string& path) = 0;
+    // The template named `name` under assets/templates, or nullptr after reporting the fault.
+    virtual std::shared_ptr<const TemplateAsset> load_template(const std::string& name) = 0;
+    // A top-level section of the file ("materials", ...), or nullptr.
+    virtual const nlohmann::json* section(const std::string& name) const = 0;
+    // Shared assets made while reading this file (a material used by several renderers).
+    std::map<std::string, std::shared_ptr<void>>& cache() { return cache_; }
+    // Reports a fault at the current object and field.
+    virtual void error(const std::string& what) = 0;
+
+private:
+    std::map<std::string, std::shared_ptr<void>> cache_;
+};
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/reflect/FieldTraits.h"
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Registry;
+class TemplateSource;
+
+// A template object (a ball, an arrow, an effect), checked when it is first read; every instance is
+// built afresh from it.
+struct TemplateAsset {
+    std::string name;
+    std::filesystem::path file;
+    nlohmann::json object;
+
+    // A new object tree off-world; throws EngineError naming the file and every fault.
+    std::shared_ptr<GameObject> build(const Registry& registry, TemplateSource& templates) const;
+};
+
+using Template = std::shared_ptr<const TemplateAsset>;
+
+template <>
+struct FieldTraits<Template> {
+    static constexpr const char* name = "template";
+    static void load(Template& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_null()) return void(out = nullptr);
+        if (!j.is_string()) return ctx.error("expected a template name, got " + detail::json_kind(j));
+        out = ctx.load_template(j.get<std::string>());
+    }
+    static std::string print(const Template& t) { return t ? quote(t->name) : "none"; }
+};
+
+} // namespace engine

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "engine/core/Error.h"
+#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/Registry.h"
+
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+// How an operation's one argument is taken from a Value.
+template <class A, class Enable = void>
+struct ArgTraits;
+
+namespace detail {
+[[noreturn]] void bad_argument(const ArgType& wanted, const Value& got);
+Component* component_of(const Value& v, std::type_index type);
+} // namespace detail
+
+template <>
+struct ArgTraits<int> {
+    static ArgType type() { return {ArgKind::Int}; }
+    static int from(const Value& v) {
+        if (auto* i = std::get_if<int>(&v)) return *i;
+        detail::bad_argument(type(), v);
+    }
+};
+template <>
+struct ArgTraits<float> {
+    static ArgType type() { return {ArgKind::Float}; }
+    static float from(const Value& v) {
+        if (auto* f = std::get_if<float>(&v)) return *f;
+        if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
+        detail::bad_argument(type(), v);
+    }
+};
+template <>
+struct ArgTraits<bool> {
+    static ArgType type() { return {ArgKind::Bool}; }
+    static bool from(const Value& v) {
+        if (auto* b = std::get_if<bool>(&v)) return *b;
+        detail::bad_argument(type(), v);
+    }
+};
+template <>
+struct ArgTraits<std::string> {
+    static ArgType type() { return {ArgKind::Text}; }
+    static std::string from(const Value& v) {
+        if (auto* s = std::get_if<std::string>(&v)) return *s;
+        detail::bad_argument(type(), v);
+    }
+};
+template <>
+struct ArgTraits<Ref<GameObject>> {
+    static ArgType type() { return {ArgKind::Object}; }
+    static Ref<GameObject> from(const Value& v) {
+        if (auto* r = std::get_if<Ref<GameObject>>(&v)) return *r;
+        if (auto* c = std::get_if<Ref<Component>>(&v)) return c->get()->game_object().ref();
+        detail::bad_argument(type(), v);
+    }
+};
+template <>
+struct ArgTraits<GameObject*> {
+    static ArgType type() { return {ArgKind::Object}; }
+    static GameObject* from(const Value& v) { return ArgTraits<Ref<GameObject>>::from(v).get(); }
+};
+template <class T>
+struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static ArgType type() { return {ArgKind::Component, std::type_index(typeid(T))}; }
+    static T* from(const Value& v) {
+        T* t = dynamic_cast<T*>(detail::component_of(v, typeid(T)));
+        if (!t) throw EngineError("the argument is not a component of the type the operation takes");
+        return t;
+    }
+};
+template <class T>
+struct ArgTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static ArgType type() { return {ArgKind::Component, std::type_index(typeid(T))}; }
+    static Ref<T> from(const Value& v) { return ref_to(ArgTraits<T*>::from(v)); }
+};
+
+template <class A>
+using ArgOf = ArgTraits<std::remove_cvref_t<A>>;
+
+// The one place a class lists its fields, operations and routines, with the names scene files use.
+template <class T>
+class ClassBuilder {
+public:
+    ClassBuilder(ClassInfo& info, Registry& registry) : info_(info), registry_(registry) {}
+
+    // Inherit the entries of an already registered base class.
+    template <class B>
+    ClassBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        const ClassInfo& b = registry_.require(std::type_index(typeid(B)));
+        info_.fields.insert(info_.fields.end(), b.fields.begin(), b.fields.end());
+        info_.operations.insert(info_.operations.end(), b.operations.begin(), b.operations.end());
+        info_.routines.insert(info_.routines.end(), b.routines.begin(), b.routines.end());
+        info_.bases.push_back(b.type);
+        info_.bases.insert(info_.bases.end(), b.bases.begin(), b.bases.end());
+        return *this;
+    }
+
+    template <class F, class Owner>
+    ClassBuilder& field(const std::string& name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        using Traits = FieldTraits<F>;
+        FieldInfo f;
+        f.name = name;
+        f.type = Traits::name;
+        f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            Traits::load(static_cast<T&>(c).*member, j, ctx);
+        };
+        f.print = [member](const Component& c) { return Traits::print(static_cast<const T&>(c).*member); };
+        if constexpr (HasAssign<F>) {
+            f.assign = [member, name](Component& c, const Value& v) {
+                if (!Traits::assign(static_cast<T&>(c).*member, v))
+                    throw EngineError("field " + name + " takes a " + Traits::name + ", not " + describe_value(v));
+            };
+        }
+        if constexpr (HasTarget<F>) {
+            f.target = [member](const Component& c, int index) -> GameObject* {
+                if (index >= 0) throw EngineError("field is not an array");
+                return Traits::target(static_cast<const T&>(c).*member);
+            };
+        } else if constexpr (requires { typename F::value_type; } && !std::is_same_v<F, std::string>) {
+            using E = typename F::value_type;
+            if constexpr (HasTarget<E>) {
+                f.target = [member](const Component& c, int index) -> GameObject* {
+                    const auto& items = static_cast<const T&>(c).*member;
+                    if (index < 0) throw EngineError("field is an array: give an index");
+                    return FieldTraits<E>::target(at(items, index));
+                };
+            }
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class Owner>
+    ClassBuilder& operation(const std::string& name, void (Owner::*fn)()) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.operations.push_back({name, {}, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class Owner, class A>
+    ClassBuilder& operation(const std::string& name, void (Owner::*fn)(A)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.operations.push_back(
+            {name, ArgOf<A>::type(), [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(ArgOf<A>::from(v)); }});
+        return *this;
+    }
+
+    template <class Owner>
+    ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)()) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.routines.push_back({name, {}, [fn](Component& c, const Value&) { return (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class Owner, class A>
+    ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)(A)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        static_assert(!std::is_reference_v<A>, "a routine keeps its arguments: take them by value");
+        info_.routines.push_back({name, ArgOf<A>::type(), [fn](Component& c, const Value& v) {
+                                      return (static_cast<T&>(c).*fn)(ArgOf<A>::from(v));
+                                  }});
+        return *this;
+    }
+
+private:
+    ClassInfo& info_;
+    Registry& registry_;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/store/Store.h"
+
+#include <map>
+
+namespace engine {
+
+// Lets unit tests exercise store-driven rules without touching the disk.
+class MemoryStore : public Store {
+public:
+    std::int32_t get_int(const std::string& key) const override;
+    void set_int(const std::string& key, std::int32_t value) override;
+    void clear() override;
+    std::vector<std::string> keys() const override;
+
+private:
+    std::map<std::string, std::int32_t> values_;
+};
+
+} // namespace engine

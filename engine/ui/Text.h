@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+#include <string>
+
+namespace engine {
+
+template <class T>
+class ClassBuilder;
+
+enum class TextAlign { Left = 0, Center = 1, Right = 2 };
+
+// A text label.
+class Text : public Behaviour {
+public:
+    std::string text;
+    Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    float font_size = 32.0f;
+    TextAlign align = TextAlign::Center;
+
+    std::optional<std::string> display_text() const override { return text; }
+    static void describe(ClassBuilder<Text>& c);
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/ui/register_ui.h"
+
+#include "engine/reflect/Registry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+void register_ui(Registry& registry) {
+    registry.add<UiRect>("UiRect");
+    registry.add<Text>("Text");
+    registry.add<Slider>("Slider");
+    registry.add<Button>("Button");
+    registry.add<Image>("Image");
+}
+
+} // namespace engine

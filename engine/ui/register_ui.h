@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+class Registry;
+void register_ui(Registry& registry);
+} // namespace engine
