@@ -275,7 +275,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
         return in_memory(report);
     };
 
-    if (path.empty()) return fall_back("there is no place to keep it (no home directory was found)");
+    if (path.empty()) return fall_back("there is no home directory to keep it in");
     std::string problem = make_parent_directories(path);
     if (!problem.empty())
         return fall_back("cannot create the folder for " + printable(path) + ": " + problem);
@@ -362,41 +362,42 @@ std::int32_t SqliteStore::get_int(const std::string& key) const {
 }
 
 void SqliteStore::set_int(const std::string& key, std::int32_t value) {
+    const auto failed = [&] {
+        report_error("cannot save " + printable(key) + " = " + std::to_string(value));
+    };
     sqlite3_stmt* upsert = statement(upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
                                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (upsert == nullptr) return failed();
+    const Rewind rewind(upsert);
     // Autocommit: the step that returns DONE has committed, which is the whole durability story.
-    if (upsert != nullptr) {
-        const Rewind rewind(upsert);
-        if (bind_key(upsert, key) == SQLITE_OK && sqlite3_bind_int(upsert, 2, value) == SQLITE_OK &&
-            sqlite3_step(upsert) == SQLITE_DONE)
-            return;
-    }
-    report_error("cannot save " + printable(key) + " = " + std::to_string(value), "");
+    if (bind_key(upsert, key) != SQLITE_OK || sqlite3_bind_int(upsert, 2, value) != SQLITE_OK ||
+        sqlite3_step(upsert) != SQLITE_DONE)
+        failed();
 }
 
 void SqliteStore::clear() {
+    const auto failed = [&] { report_error("cannot clear the store"); };
     sqlite3_stmt* delete_all = statement(delete_all_, "DELETE FROM prefs");
-    if (delete_all != nullptr) {
-        const Rewind rewind(delete_all);
-        if (sqlite3_step(delete_all) == SQLITE_DONE) return;
-    }
-    report_error("cannot clear the store", "");
+    if (delete_all == nullptr) return failed();
+    const Rewind rewind(delete_all);
+    if (sqlite3_step(delete_all) != SQLITE_DONE) failed();
 }
 
 std::vector<std::string> SqliteStore::keys() const {
+    const auto failed = [&] {
+        report_error("cannot list the keys");
+        return std::vector<std::string>();
+    };
     sqlite3_stmt* list = statement(list_keys_, "SELECT key FROM prefs ORDER BY key");
-    if (list != nullptr) {
-        const Rewind rewind(list);
-        std::vector<std::string> names;
-        for (int stepped = sqlite3_step(list); stepped != SQLITE_DONE; stepped = sqlite3_step(list)) {
-            if (stepped != SQLITE_ROW) break;
-            names.push_back(column_text(list, 0));
-        }
-        if (sqlite3_errcode(database_.get()) == SQLITE_DONE || sqlite3_errcode(database_.get()) == SQLITE_OK)
-            return names;
+    if (list == nullptr) return failed();
+    const Rewind rewind(list);
+    std::vector<std::string> names;
+    for (;;) {
+        const int stepped = sqlite3_step(list);
+        if (stepped == SQLITE_DONE) return names;
+        if (stepped != SQLITE_ROW) return failed();
+        names.push_back(column_text(list, 0));
     }
-    report_error("cannot list the keys", "");
-    return {};
 }
 
 } // namespace engine

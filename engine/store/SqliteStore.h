@@ -22,7 +22,8 @@ public:
     // to "<path>.damaged-<n>" (first free n, never overwritten, never deleted) and replaced by a
     // fresh database. When no file can be used at all, that is reported and progress is kept in
     // memory for this run: losing a session's coins beats refusing to start. `report` is kept for
-    // errors during later reads and writes, which never throw; a failed read gives 0.
+    // errors during later reads and writes, which never throw; a failed read gives 0. An empty
+    // `report` is refused with EngineError: a store fault nobody hears of is a lost save.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path, const Report& report);
 
     ~SqliteStore() override;
@@ -52,9 +53,10 @@ private:
     SqliteStore(Database database, std::filesystem::path path, Report report);
 
     static std::unique_ptr<SqliteStore> in_memory(const Report& report);
-    // Prepared on first use and kept; null (and reported) when preparing fails.
-    sqlite3_stmt* statement(Statement& slot, const char* sql, const std::string& action) const;
-    void report_error(const std::string& action) const;
+    // Prepared on first use and kept; null when preparing fails, with SQLite's message left for the report.
+    sqlite3_stmt* statement(Statement& slot, const char* sql) const;
+    std::string location() const;
+    void report_error(const std::string& action, const char* outcome = "") const;
 
     // Declared first so it is closed after the statements that belong to it.
     Database database_;
