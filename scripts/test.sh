@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every test: both builds (release, and debug with AddressSanitizer + UBSan), CTest on both,
+# and the scene checker. Any failure exits non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs="$(nproc 2>/dev/null || echo 2)"
+for preset in release asan; do
+  echo "== $preset: build"
+  scripts/build.sh "$preset"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j "$jobs"
+done
+echo "== scene check"
+build/release/sports_game --check-scenes
+echo "== all tests passed"
