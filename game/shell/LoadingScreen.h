@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+namespace game {
+
+// What one owner of the loading routine hands it: its own panel, slider and label, whether it
+// switches the panel on itself, and how long it waits before the load begins.
+struct LoadingScreen {
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::Slider> slider;
+    engine::Ref<engine::Text> label;
+    bool activates_panel = false;
+    float first_wait = 1.5f;
+};
+
+// The loading routine every scene change but the splash's goes through: cover the screen, wait a
+// moment, load the scene asynchronously and show its progress until the new scene replaces this one.
+engine::Routine load_scene_behind(LoadingScreen screen, engine::SceneManager& scenes, std::string sceneName);
+
+// The percentage label's text for a progress of 0 to 1: the whole percent followed by "%".
+std::string percent_text(float progress);
+
+} // namespace game

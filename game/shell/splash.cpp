@@ -1,0 +1,38 @@
+#include "game/shell/splash.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/Screen.h"
+
+namespace game {
+
+void splash::on_start() {
+    if (auto* screen = world().system<engine::Screen>()) screen->set_sleep_timeout(engine::Screen::kNeverSleep);
+    if (!Bg) throw engine::EngineError("splash has no Bg template");
+    engine::GameObject& background =
+        world().instantiate(*Bg, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    world().keep_across_loads(background);
+    start_routine(Loading(), "Loading");
+}
+
+engine::Routine splash::Loading() {
+    co_await engine::wait_seconds(0.5f);
+    // Per frame, not per second: the bar's pace is the frame rate's.
+    while (loadingSlider->value() < 100.0f) {
+        loadingSlider->set_value(loadingSlider->value() + Add_Value);
+        status = static_cast<int>(loadingSlider->value());
+        Loading_Text->text = std::to_string(status) + "%";
+        co_await engine::next_frame();
+    }
+    scenes().load("Main_Menu");
+}
+
+void splash::describe(engine::ClassBuilder<splash>& c) {
+    c.field("loadingSlider", &splash::loadingSlider)
+        .field("Bg", &splash::Bg)
+        .field("Loading_Text", &splash::Loading_Text)
+        .field("Add_Value", &splash::Add_Value)
+        .routine("Loading", &splash::Loading);
+}
+
+} // namespace game

@@ -1,0 +1,83 @@
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinksTest, OnlyPlainWebLinksAreAccepted) {
+    const struct {
+        const char* url;
+        bool safe;
+    } cases[] = {
+        {"https://example.com/app", true},
+        {"http://example.com/search?q=games&x=1", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--help", false},
+        {"--version", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Links::is_safe_web_link(c.url), c.safe) << c.url;
+}
+
+TEST(LinksTest, HeadlessLinksAreLoggedNotOpened) {
+    engine::Log log;
+    engine::Links links(log, false);
+    EXPECT_TRUE(links.open("https://example.com/store"));
+    EXPECT_FALSE(links.open("ftp://example.com"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "open link: https://example.com/store");
+    EXPECT_EQ(log.lines()[1], "link refused (not an http(s) link): ftp://example.com");
+}
+
+class BuildSettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    void write(const std::string& text) { std::ofstream(file) << text; }
+    void TearDown() override { std::filesystem::remove(file); }
+};
+
+TEST_F(BuildSettingsTest, ReadsEverySetting) {
+    write(R"({"rate_us_link": "https://a", "other_game_link": "https://b", "more_games_link": "https://c",
+              "interstitial_ad_unit": "i", "banner_ad_unit": "b", "rewarded_ad_unit": "r",
+              "privacy_policy_link": "https://p", "ad_privacy_link": "https://q"})");
+    const auto s = engine::BuildSettings::load(file);
+    EXPECT_EQ(s.rate_us_link, "https://a");
+    EXPECT_EQ(s.more_games_link, "https://c");
+    EXPECT_EQ(s.rewarded_ad_unit, "r");
+    EXPECT_EQ(s.ad_privacy_link, "https://q");
+}
+
+TEST_F(BuildSettingsTest, FaultsNameTheFileAndTheKey) {
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {R"({"rate_us_lnk": "https://a"})", "unknown setting \"rate_us_lnk\""},
+        {R"({"rate_us_link": 3})", "\"rate_us_link\" is a text"},
+        {R"([1, 2])", "settings are a JSON object"},
+        {R"({"rate_us_link": )", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        try {
+            engine::BuildSettings::load(file);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const engine::EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
