@@ -1,9 +1,16 @@
 #include "game/register_game.h"
 
 #include "engine/reflect/Registry.h"
+#include "game/level/register_level.h"
+#include "game/selection/register_selection.h"
+#include "game/shell/register_shell.h"
 
 namespace game {
 
-void register_game_types(engine::Registry&) {}
+void register_game_types(engine::Registry& registry) {
+    register_shell(registry);
+    register_selection(registry);
+    register_level(registry);
+}
 
 } // namespace game

@@ -1,0 +1,16 @@
+#include "game/level/Trigger_Event.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+namespace game {
+
+void Trigger_Event::on_trigger_enter(engine::Collider& other) {
+    if (other.game_object().tag() == Tag) On_Enter.invoke();
+}
+
+void Trigger_Event::on_trigger_exit(engine::Collider& other) {
+    if (other.game_object().tag() == Tag) On_Exit.invoke();
+}
+
+} // namespace game

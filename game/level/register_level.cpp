@@ -1,0 +1,17 @@
+#include "game/level/register_level.h"
+
+#include "engine/reflect/Registry.h"
+#include "game/level/Props_Script.h"
+#include "game/level/Relays.h"
+
+namespace game {
+
+void register_level(engine::Registry& registry) {
+    registry.add<Props_Script>("Props_Script");
+    registry.add<Activity_Manager>("Activity_Manager");
+    registry.add<Timeline_Events>("Timeline_Events");
+    registry.add<Trigger_Event>("Trigger_Event");
+    registry.add<Change_Pos>("Change_Pos");
+}
+
+} // namespace game
