@@ -8,8 +8,9 @@ namespace engine {
 template <class T>
 class ClassBuilder;
 
-// A button. A click runs `on_click` when the button is active in the scene and interactable.
-// Buttons that report being held (movement pads) also raise `on_press` and `on_release`.
+// A button. A click runs `on_click` when the button is active in the scene, enabled and
+// interactable. Buttons that report being held (movement pads) also raise `on_press` and
+// `on_release`; a held one is released when it is deactivated, disabled or made non-interactable.
 class Button : public Behaviour {
 public:
     bool interactable = true;
@@ -26,6 +27,7 @@ public:
     bool can_receive() const;
 
     void on_disable() override;
+    void late_update() override;
     static void describe(ClassBuilder<Button>& c);
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/ui/UiRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -33,18 +34,27 @@ void Text::describe(ClassBuilder<Text>& c) {
         .field("align", &Text::align);
 }
 
+namespace {
+float clamp_between(float v, float a, float b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
+} // namespace
+
+float Slider::value() const { return clamp_between(value_, min, max); }
+
 void Slider::set_value(float v) {
-    const float lo = std::min(min, max), hi = std::max(min, max);
-    value_ = std::clamp(v, lo, hi);
+    if (std::isnan(v)) throw EngineError(game_object().path() + ": a slider value cannot be NaN");
+    value_ = clamp_between(v, min, max);
 }
 
-float Slider::normalized() const { return max == min ? 0.0f : (value_ - min) / (max - min); }
+float Slider::normalized() const { return max == min ? 0.0f : (value() - min) / (max - min); }
+
+// A value written in the scene file is held to the bounds from the first frame on.
+void Slider::on_create() { value_ = value(); }
 
 void Slider::describe(ClassBuilder<Slider>& c) {
     c.field("min", &Slider::min).field("max", &Slider::max).field("value", &Slider::value_);
 }
 
-bool Button::can_receive() const { return interactable && game_object().active_in_scene(); }
+bool Button::can_receive() const { return interactable && is_active_and_enabled(); }
 
 bool Button::click() {
     if (!can_receive()) return false;
@@ -53,7 +63,7 @@ bool Button::click() {
 }
 
 bool Button::press() {
-    if (!can_receive() || held_) return false;
+    if (!reports_held || !can_receive() || held_) return false;
     held_ = true;
     on_press.invoke();
     return true;
@@ -69,6 +79,11 @@ bool Button::release() {
 // A pad that disappears while held must not stay held.
 void Button::on_disable() {
     if (held_) release();
+}
+
+// Nothing announces a change of `interactable`, so a held pad notices it here, within the frame.
+void Button::late_update() {
+    if (held_ && !interactable) release();
 }
 
 void Button::describe(ClassBuilder<Button>& c) {

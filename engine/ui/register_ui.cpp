@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tween.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void register_ui(Registry& registry) {
     registry.add<Slider>("Slider");
     registry.add<Button>("Button");
     registry.add<Image>("Image");
+    registry.add<Tween>("Tween");
 }
 
 } // namespace engine

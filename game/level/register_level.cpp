@@ -1,6 +1,7 @@
 #include "game/level/register_level.h"
 
 #include "engine/reflect/Registry.h"
+#include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
 
@@ -8,6 +9,7 @@ namespace game {
 
 void register_level(engine::Registry& registry) {
     registry.add<Props_Script>("Props_Script");
+    registry.add<Game_Manager>("Game_Manager");
     registry.add<Activity_Manager>("Activity_Manager");
     registry.add<Timeline_Events>("Timeline_Events");
     registry.add<Trigger_Event>("Trigger_Event");

@@ -1,0 +1,67 @@
+#include "game/level/Game_Manager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/CutscenePlayer.h"
+#include "engine/anim/Timeline.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/store/Store.h"
+#include "game/level/Timeline_Events.h"
+
+namespace game {
+
+void Game_Manager::on_start() {
+    const int k = Use_Pref ? Prefs : store().get_int("Selected_Player");
+    Player->child(k).set_sibling_index(0);
+    Player->child(0).set_active(true);
+    if (Use_Pref) store().set_int("Level", Prefs);
+    Brain_Cam->set_default_blend(2.0f);
+    Player->set_active(true);
+    Level_Container->child(store().get_int("Level")).set_active(true);
+}
+
+void Game_Manager::Change_Pos(engine::Transform* pos) {
+    Player->transform().set_position_and_rotation(pos->position(), pos->rotation());
+}
+
+// The cutscene alone drives the model while it runs.
+void Game_Manager::Play_Cutscene(engine::Timeline* Cutscene) {
+    Player->require_component<engine::Animator>().set_controller(nullptr);
+    Cutscene_Player->set_timeline(engine::ref_to(Cutscene));
+    Cutscene_Player->play();
+}
+
+void Game_Manager::Stop_Cutscene() { invoke("Stopping", 1.0f); }
+
+// The model is switched off and on around the swap so that it starts the level's set afresh.
+void Game_Manager::Stopping() {
+    Player->child(0).set_active(false);
+    Player->require_component<engine::Animator>().set_controller(engine::at(Animators, store().get_int("Level")));
+    Player->child(0).set_active(true);
+}
+
+void Game_Manager::Skip_Cutscene() {
+    engine::GameObject* handler = world().find("Handler");
+    if (!handler) throw engine::EngineError("no active object named \"Handler\" to skip the cutscene with");
+    handler->require_component<Timeline_Events>().On_End.invoke();
+}
+
+void Game_Manager::describe(engine::ClassBuilder<Game_Manager>& c) {
+    c.field("Animators", &Game_Manager::Animators)
+        .field("Player", &Game_Manager::Player)
+        .field("Level_Container", &Game_Manager::Level_Container)
+        .field("Prefs", &Game_Manager::Prefs)
+        .field("Cutscenes", &Game_Manager::Cutscenes)
+        .field("Cutscene_Player", &Game_Manager::Cutscene_Player)
+        .field("Use_Pref", &Game_Manager::Use_Pref)
+        .field("Brain_Cam", &Game_Manager::Brain_Cam)
+        .operation("Change_Pos", &Game_Manager::Change_Pos)
+        .operation("Play_Cutscene", &Game_Manager::Play_Cutscene)
+        .operation("Stop_Cutscene", &Game_Manager::Stop_Cutscene)
+        .operation("Stopping", &Game_Manager::Stopping)
+        .operation("Skip_Cutscene", &Game_Manager::Skip_Cutscene);
+}
+
+} // namespace game
