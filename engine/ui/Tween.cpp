@@ -191,12 +191,12 @@ void Tween::describe(ClassBuilder<Tween>& c) {
         .field("autoplay", &Tween::autoplay)
         .field("unscaled", &Tween::unscaled)
         .field("on_complete", &Tween::on_complete)
-        .operation("play", &Tween::play)
-        .operation("pause", &Tween::pause)
-        .operation("restart", &Tween::restart)
-        .operation("play_backwards", &Tween::play_backwards)
-        .operation("set_duration", &Tween::set_duration)
-        .operation("complete", &Tween::complete);
+        .operation("Play", &Tween::play)
+        .operation("Pause", &Tween::pause)
+        .operation("Restart", &Tween::restart)
+        .operation("PlayBackwards", &Tween::play_backwards)
+        .operation("SetDuration", &Tween::set_duration)
+        .operation("Complete", &Tween::complete);
 }
 
 } // namespace engine

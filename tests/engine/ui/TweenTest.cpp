@@ -474,7 +474,7 @@ TEST(TweenSceneTest, ButtonInTheSceneRestartsATween) {
              "duration": 0.5, "delay": 0, "loops": 1, "loop_type": 0, "ease": 0, "autoplay": false,
              "unscaled": true}]},
         {"name": "Go", "components": [
-            {"type": "Button", "on_click": [{"target": "/Panel", "component": "Tween", "op": "restart"}]}]}
+            {"type": "Button", "on_click": [{"target": "/Panel", "component": "Tween", "op": "Restart"}]}]}
     ]})");
     engine::SceneBuilder builder(world.registry(), world.scenes().templates(), "test.json");
     auto roots = builder.build_scene(doc);

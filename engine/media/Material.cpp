@@ -1,0 +1,34 @@
+#include "engine/media/Material.h"
+
+namespace engine {
+
+std::shared_ptr<Material> Material::load(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("a material is an object, got " + detail::json_kind(j));
+        return nullptr;
+    }
+    auto m = std::make_shared<Material>();
+    for (const auto& [key, value] : j.items()) {
+        if (key == "color")
+            FieldTraits<Vec4>::load(m->color, value, ctx);
+        else if (key == "texture")
+            FieldTraits<std::string>::load(m->texture, value, ctx);
+        else if (key == "texture_offset")
+            FieldTraits<Vec2>::load(m->texture_offset, value, ctx);
+        else if (key == "texture_scale")
+            FieldTraits<Vec2>::load(m->texture_scale, value, ctx);
+        else
+            ctx.error("a material has no key \"" + key + "\"");
+    }
+    // A faulty material fails the whole file, so what was read is good enough to hand back.
+    return m;
+}
+
+std::string FieldTraits<std::shared_ptr<Material>>::print(const std::shared_ptr<Material>& m) {
+    if (!m) return "none";
+    std::string s = "color " + format_color(m->color);
+    if (!m->texture.empty()) s += " texture " + quote(m->texture);
+    return s;
+}
+
+} // namespace engine
