@@ -1,0 +1,38 @@
+#include "app/GameSession.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
+#include "game/register_game.h"
+
+#include <ostream>
+
+namespace app {
+
+GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : err_(err) {
+    world_ = std::make_unique<engine::World>();
+    game::register_game_types(world_->registry());
+    world_->scenes().set_assets(settings.assets);
+    world_->random().reseed(settings.seed);
+    // The world exists before the store opens, so a fault found while opening reaches its log.
+    if (settings.store == "memory")
+        store_ = std::make_unique<engine::MemoryStore>();
+    else
+        store_ = engine::SqliteStore::open(settings.store,
+                                           [this](const std::string& line) { report_store_fault(line); });
+    world_->set_store(store_.get());
+}
+
+GameSession::~GameSession() {
+    // reset() clears the pointer before the world goes, so a store fault reported from here on
+    // finds no world rather than a half-destroyed one.
+    world_.reset();
+}
+
+void GameSession::report_store_fault(const std::string& line) {
+    if (world_) world_->log().write(line);
+    err_ << line << '\n';
+}
+
+} // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Frames of `dt` it takes for at least `seconds` to pass. A hair of tolerance keeps a frame time that
+// is not exact in binary (1/60) from costing one frame too many: 1 second at 1/60 is 60 frames.
+int frames_for(double seconds, float dt);
+
+// The game without a window or a script: boots, then runs a fixed number of frames, telling what
+// happens on `out` (each scene switch as "scene = NAME", each engine log line as "log: LINE").
+class HeadlessRunner {
+public:
+    HeadlessRunner(engine::World& world, float dt, std::ostream& out, std::ostream& err);
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    // Loads `first_scene` and runs `seconds` of unscaled time. Returns the exit code: 0, or 1 when the
+    // first scene cannot be loaded.
+    int run(double seconds, const std::string& first_scene = "Boot");
+
+private:
+    engine::World& world_;
+    float dt_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+} // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A command line the game cannot run with; main prints it and exits with code 2.
+class OptionError : public std::runtime_error {
+public:
+    explicit OptionError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// What the command line asks for. Values are checked here, so the rest of the program can trust them.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool check_scenes = false;
+    std::filesystem::path script;
+    // Empty: the user's progress file. "memory": nothing is kept after the run.
+    std::string store;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    std::filesystem::path assets; // empty: app::find_assets()
+    float seconds = 10.0f;        // headless without a script: how long to run, in unscaled time
+};
+
+// Parses the arguments after the program name; throws OptionError naming the offending option.
+// Both "--dt 0.5" and "--dt=0.5" are accepted.
+Options parse_options(const std::vector<std::string>& args);
+
+// The --help text.
+std::string usage();
+
+} // namespace app

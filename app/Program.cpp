@@ -1,0 +1,73 @@
+#include "app/Program.h"
+
+#include "app/Assets.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/ScenarioRunner.h"
+#include "app/SceneChecker.h"
+#include "engine/core/World.h"
+#include "engine/store/StorePath.h"
+#include "game/register_game.h"
+
+#include <exception>
+#include <fstream>
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+int check_scenes(const std::filesystem::path& assets, std::ostream& out) {
+    // A world only for its registry: the engine's classes and the game's, as a real load sees them.
+    engine::World world;
+    game::register_game_types(world.registry());
+    return SceneChecker(world.registry()).run(assets, out);
+}
+
+} // namespace
+
+int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    try {
+        options = parse_options(args);
+    } catch (const OptionError& e) {
+        err << "sports_game: " << e.what() << "\n(sports_game --help lists the options)\n";
+        return 2;
+    }
+    if (options.help) {
+        out << usage();
+        return 0;
+    }
+    const std::filesystem::path assets = find_assets(options.assets);
+    if (!std::filesystem::is_directory(assets)) {
+        err << "sports_game: --assets: no folder " << assets.string() << '\n';
+        return 2;
+    }
+    if (options.check_scenes) return check_scenes(assets, out);
+
+    std::ifstream script;
+    if (!options.script.empty()) {
+        script.open(options.script);
+        if (!script) {
+            err << "sports_game: --script: cannot read " << options.script.string() << '\n';
+            return 2;
+        }
+    }
+    if (!options.headless) err << "sports_game: there is no window yet; running headless\n";
+
+    SessionSettings settings;
+    settings.store = options.store.empty() ? engine::default_store_path().string() : options.store;
+    settings.seed = options.seed;
+    settings.assets = assets;
+    try {
+        GameSession session(settings, err);
+        if (script.is_open()) return ScenarioRunner(session.world(), options.dt, out, err).run(script);
+        return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds);
+    } catch (const std::exception& e) {
+        err << "sports_game: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace app

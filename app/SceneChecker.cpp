@@ -1,0 +1,124 @@
+#include "app/SceneChecker.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/io/SceneBuilder.h"
+#include "engine/io/TemplateAsset.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <ostream>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> json_files(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The document, or nullptr after recording why it cannot be read.
+std::unique_ptr<nlohmann::json> read_json(const fs::path& file, std::vector<std::string>& faults) {
+    std::ifstream in(file);
+    if (!in) {
+        faults.push_back(file.string() + ": cannot be read");
+        return nullptr;
+    }
+    try {
+        return std::make_unique<nlohmann::json>(nlohmann::json::parse(in));
+    } catch (const nlohmann::json::parse_error& e) {
+        faults.push_back(file.string() + ": not valid JSON: " + e.what());
+        return nullptr;
+    }
+}
+
+// Templates as the checker reads them: each file is checked once and its faults are recorded once,
+// however many scenes use it. A scene that uses a broken template gets one short fault of its own,
+// since loading it would be refused too.
+class CheckedTemplates : public engine::TemplateSource {
+public:
+    CheckedTemplates(const engine::Registry& registry, fs::path dir, std::vector<std::string>& faults)
+        : registry_(registry), dir_(std::move(dir)), faults_(faults) {}
+
+    void check(const std::string& name) {
+        if (entries_.count(name)) return;
+        Entry& entry = entries_[name];
+        auto asset = std::make_shared<engine::TemplateAsset>();
+        asset->name = name;
+        asset->file = dir_ / (name + ".json");
+        std::vector<std::string> faults;
+        auto doc = read_json(asset->file, faults);
+        if (doc) {
+            asset->object = std::move(*doc);
+            // Known before it is built, so a template that contains itself does not recurse forever.
+            entry.asset = asset;
+            engine::SceneBuilder builder(registry_, *this, asset->file.string());
+            builder.build_object(asset->object);
+            faults.insert(faults.end(), builder.errors().begin(), builder.errors().end());
+        }
+        entry.broken = !faults.empty();
+        faults_.insert(faults_.end(), faults.begin(), faults.end());
+    }
+
+    std::shared_ptr<const engine::TemplateAsset> get(const std::string& name) override {
+        if (!fs::is_regular_file(dir_ / (name + ".json")))
+            throw engine::EngineError("no template named \"" + name + "\"");
+        check(name);
+        const Entry& entry = entries_.at(name);
+        if (entry.broken) throw engine::EngineError("the template has faults of its own");
+        return entry.asset;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<const engine::TemplateAsset> asset;
+        bool broken = false;
+    };
+    const engine::Registry& registry_;
+    fs::path dir_;
+    std::vector<std::string>& faults_;
+    std::map<std::string, Entry> entries_;
+};
+
+} // namespace
+
+SceneCheckReport SceneChecker::check(const fs::path& assets) const {
+    SceneCheckReport report;
+    const fs::path scenes_dir = assets / "scenes";
+    if (!fs::is_directory(scenes_dir)) report.faults.push_back(scenes_dir.string() + ": no such folder");
+
+    CheckedTemplates templates(registry_, assets / "templates", report.faults);
+    for (const auto& file : json_files(assets / "templates")) {
+        templates.check(file.stem().string());
+        ++report.templates;
+    }
+    for (const auto& file : json_files(scenes_dir)) {
+        ++report.scenes;
+        auto doc = read_json(file, report.faults);
+        if (!doc) continue;
+        engine::SceneBuilder builder(registry_, templates, file.string());
+        builder.build_scene(*doc);
+        report.faults.insert(report.faults.end(), builder.errors().begin(), builder.errors().end());
+    }
+    return report;
+}
+
+int SceneChecker::run(const fs::path& assets, std::ostream& out) const {
+    const SceneCheckReport report = check(assets);
+    for (const auto& fault : report.faults)
+        out << fault << '\n';
+    out << "check-scenes: " << report.scenes << " scenes, " << report.templates << " templates, "
+        << report.faults.size() << " faults\n";
+    return report.faults.empty() ? 0 : 1;
+}
+
+} // namespace app
