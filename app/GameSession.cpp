@@ -2,6 +2,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+#include "engine/services/Screen.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "game/register_game.h"
@@ -15,6 +18,9 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     game::register_game_types(world_->registry());
     world_->scenes().set_assets(settings.assets);
     world_->random().reseed(settings.seed);
+    world_->add_system(std::make_unique<engine::BuildSettings>(engine::BuildSettings::load(settings.assets / "settings.json")));
+    world_->add_system(std::make_unique<engine::Links>(world_->log(), settings.open_links));
+    world_->add_system(std::make_unique<engine::Screen>());
     // The world exists before the store opens, so a fault found while opening reaches its log.
     if (settings.store == "memory")
         store_ = std::make_unique<engine::MemoryStore>();

@@ -18,6 +18,8 @@ struct SessionSettings {
     std::string store = "memory";
     std::uint64_t seed = 1;
     std::filesystem::path assets;
+    // Open external links in the desktop's browser; headless runs only log them.
+    bool open_links = false;
 };
 
 // The running game as every frontend sees it: a world with the engine's and the game's classes, the

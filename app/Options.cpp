@@ -64,6 +64,9 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--headless") {
             flag();
             o.headless = true;
+        } else if (name == "--trace") {
+            flag();
+            o.trace = true;
         } else if (name == "--check-scenes") {
             flag();
             o.check_scenes = true;
@@ -98,6 +101,7 @@ std::string usage() {
            "  --dt SECONDS        frame time, greater than 0 and at most 1 (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
+           "  --trace             with --script: also print scene changes and log lines as they happen\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"
            "  --help              show this text\n";

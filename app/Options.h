@@ -25,6 +25,7 @@ struct Options {
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
     std::filesystem::path assets; // empty: app::find_assets()
+    bool trace = false;           // with a script: also print scene changes and log lines as they happen
     float seconds = 10.0f;        // headless without a script: how long to run, in unscaled time
 };
 

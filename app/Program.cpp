@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SceneChecker.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/StorePath.h"
 #include "game/register_game.h"
@@ -60,9 +61,17 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     settings.store = options.store.empty() ? engine::default_store_path().string() : options.store;
     settings.seed = options.seed;
     settings.assets = assets;
+    settings.open_links = !options.headless;
     try {
         GameSession session(settings, err);
-        if (script.is_open()) return ScenarioRunner(session.world(), options.dt, out, err).run(script);
+        if (script.is_open()) {
+            engine::World& world = session.world();
+            if (options.trace) {
+                world.log().set_echo([&out](const std::string& line) { out << "log: " << line << '\n'; });
+                world.scenes().set_on_switch([&out](const std::string& name) { out << "scene = " << name << '\n'; });
+            }
+            return ScenarioRunner(world, options.dt, out, err).run(script);
+        }
         return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds);
     } catch (const std::exception& e) {
         err << "sports_game: " << e.what() << '\n';

@@ -9,5 +9,5 @@ game=build/release/sports_game
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
-echo "play: no display here, so the game plays headless"
-exec "$game" --headless "$@"
+echo "play: no display here, so the game plays headless: boot, menu, Play, loading, next scene"
+exec "$game" --headless --trace --script scripts/first_run.scenario "$@"

@@ -76,10 +76,10 @@ TEST_F(ScenarioProgramTest, ScriptRunsAgainstTheStoreFileAndKeepsItsValues) {
 }
 
 TEST_F(ScenarioProgramTest, FailingScriptExitsWithOne) {
-    const std::string script = write("fail.scenario", "load Boot\nexpect text /Canvas/Title == \"Other\"\n");
+    const std::string script = write("fail.scenario", "load Boot\nexpect text /Canvas/Logo == \"Other\"\n");
     std::ostringstream out, err;
     EXPECT_EQ(run_program({"--headless", "--script", script, "--store", "memory"}, out, err), 1);
-    EXPECT_THAT(err.str(), HasSubstr("error: line 2: expected text /Canvas/Title == \"Other\""));
+    EXPECT_THAT(err.str(), HasSubstr("error: line 2: expected text /Canvas/Logo == \"Other\""));
 }
 
 TEST(ScenarioHeadlessTest, TellsSwitchesAndLogLinesAsTheyHappen) {
