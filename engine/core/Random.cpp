@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -44,6 +46,11 @@ float Random::value() {
     return static_cast<float>(next() >> 40) / 16777215.0f;
 }
 
-float Random::range(float min, float max_inclusive) { return min + (max_inclusive - min) * value(); }
+float Random::range(float min, float max_inclusive) {
+    // Scaling can round past either end (a draw of 1 over [-10, -3.99] gives -3.9899998), and both
+    // ends are promised.
+    const float r = min + (max_inclusive - min) * value();
+    return min <= max_inclusive ? std::clamp(r, min, max_inclusive) : std::clamp(r, max_inclusive, min);
+}
 
 } // namespace engine

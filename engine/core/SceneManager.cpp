@@ -94,7 +94,11 @@ void SceneManager::load_now(const std::string& name) {
 void SceneManager::begin_frame() {
     if (!async_ || async_->progress_ >= 0.9f) return;
     ++async_->frames_;
-    async_->progress_ = std::min(0.9f, 0.9f * static_cast<float>(async_->frames_) / static_cast<float>(async_frames_));
+    // The last frame lands on 0.9 exactly: 0.9f * n / n can round just below it (n = 3), which would
+    // hold the switch back a frame.
+    async_->progress_ = async_->frames_ >= async_frames_
+                            ? 0.9f
+                            : 0.9f * static_cast<float>(async_->frames_) / static_cast<float>(async_frames_);
 }
 
 void SceneManager::end_frame() {

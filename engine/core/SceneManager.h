@@ -25,6 +25,10 @@ public:
 // 0.9 until the new scene is switched in at the end of that frame.
 class AsyncLoad {
 public:
+    AsyncLoad() = default;
+    // A load as it stands at one moment: for code that shows a load, and its tests.
+    AsyncLoad(std::string scene, float progress, bool done) : scene_(std::move(scene)), progress_(progress), done_(done) {}
+
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
     const std::string& scene() const { return scene_; }

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/register_engine.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/TweenPlayer.h"
@@ -19,6 +20,7 @@ World::World() : scheduler_(*this) {
     scenes_ = std::make_unique<SceneManager>(*this);
     tweens_ = std::make_unique<TweenPlayer>(*this);
     fallback_store_ = std::make_unique<MemoryStore>();
+    add_system(std::make_unique<PhysicsWorld>(*this));
 }
 
 World::~World() {
@@ -259,7 +261,7 @@ void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
     for (const auto& c : object.children_) collect_subtree(*c, out);
 }
 
-void World::destroy_now(GameObject& object) {
+void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
     std::vector<GameObject*> subtree;
     collect_subtree(object, subtree);
     std::vector<GameObject*> live;
@@ -267,34 +269,45 @@ void World::destroy_now(GameObject& object) {
         if (o->active_in_scene_) live.push_back(o);
     for (GameObject* o : live) o->active_in_scene_ = false;
     deactivate(live);
-    std::unordered_set<Behaviour*> gone;
     for (GameObject* o : subtree) {
         o->destroy_pending_ = true;
+        doomed.objects.insert(o);
         for (const auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 if (b->created_) guarded(*b, "on_destroy", [&] { b->on_destroy(); });
-                scheduler_.owner_destroyed(*b);
-                gone.insert(b);
+                doomed.behaviours.insert(b);
             }
         for (const auto& s : systems_) s->object_destroyed(*o);
     }
-    std::erase_if(behaviours_, [&](Behaviour* b) { return gone.count(b) > 0; });
-    std::erase_if(start_queue_, [&](Behaviour* b) { return gone.count(b) > 0; });
-
+    if (!detach) return;
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &object; });
     if (it != list.end()) {
-        std::shared_ptr<GameObject> keep_alive = *it; // freed after it leaves the tree
+        doomed.keep_alive.push_back(*it);
         list.erase(it);
     }
+}
+
+void World::sweep(Doomed& doomed) {
+    // Routines end before their owners are freed: their frames point at them.
+    scheduler_.owners_destroyed(doomed.behaviours);
+    if (!doomed.behaviours.empty()) {
+        const auto gone = [&](Behaviour* b) { return doomed.behaviours.count(b) > 0; };
+        std::erase_if(behaviours_, gone);
+        std::erase_if(start_queue_, gone);
+    }
+    doomed.keep_alive.clear();
 }
 
 void World::flush_destroys() {
     while (!destroy_queue_.empty()) {
         auto queue = std::move(destroy_queue_);
         destroy_queue_.clear();
+        Doomed doomed;
         for (const auto& r : queue)
-            if (GameObject* o = r.try_get()) destroy_now(*o);
+            // A child queued with its parent went with the parent.
+            if (GameObject* o = r.try_get(); o && !doomed.objects.count(o)) destroy_now(*o, doomed);
+        sweep(doomed);
     }
 }
 
@@ -309,10 +322,17 @@ void World::run_timed_destroys() {
 }
 
 void World::clear_scene() {
-    std::vector<GameObject*> doomed;
+    std::vector<GameObject*> leaving;
     for (const auto& r : roots_)
-        if (!r->keep_across_loads_) doomed.push_back(r.get());
-    for (GameObject* o : doomed) destroy_now(*o);
+        if (!r->keep_across_loads_) leaving.push_back(r.get());
+    Doomed doomed;
+    for (GameObject* o : leaving) destroy_now(*o, doomed, false);
+    // Out of the tree in one pass: erasing the roots one by one from the front was quadratic.
+    const std::unordered_set<GameObject*> tops(leaving.begin(), leaving.end());
+    for (const auto& r : roots_)
+        if (tops.count(r.get())) doomed.keep_alive.push_back(r);
+    std::erase_if(roots_, [&](const auto& r) { return tops.count(r.get()) > 0; });
+    sweep(doomed);
     destroy_queue_.clear();
 }
 

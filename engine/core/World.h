@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -132,8 +133,17 @@ private:
     void queue_start(Behaviour& b);
     void run_updates();
     void run_late_updates();
+    // What a batch of destroys leaves for one sweep at its end; sweeping after each object made a
+    // scene switch quadratic in the scene's size.
+    struct Doomed {
+        std::unordered_set<Behaviour*> behaviours;
+        std::unordered_set<GameObject*> objects;
+        std::vector<std::shared_ptr<GameObject>> keep_alive; // freed once nothing refers to them
+    };
     void flush_destroys();
-    void destroy_now(GameObject& object);
+    // Runs the object's and its children's last callbacks; `detach` takes it out of the tree at once.
+    void destroy_now(GameObject& object, Doomed& doomed, bool detach = true);
+    void sweep(Doomed& doomed);
 
     Registry registry_;
     Log log_;

@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
 const char* const kTransformKeys[] = {"position", "rotation", "scale"};
+// Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
+const char* const kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
 
 template <std::size_t N>
 bool known(const std::string& key, const char* const (&keys)[N]) {
@@ -169,7 +171,12 @@ void SceneBuilder::set_fields() {
             const FieldInfo* field = info->find_field(key);
             if (!field) continue; // already reported
             where_ = p.path + ": " + info->name + "." + key;
-            field->load(*p.component, v, *this);
+            // A field reader that trips over an unexpected JSON shape must still name the file and path.
+            try {
+                field->load(*p.component, v, *this);
+            } catch (const nlohmann::json::exception& e) {
+                error(e.what());
+            }
         }
     }
     where_.clear();
@@ -182,7 +189,7 @@ std::vector<std::shared_ptr<GameObject>> SceneBuilder::build_scene(const nlohman
         return {};
     }
     for (const auto& [key, v] : doc.items())
-        if (key != "name" && key != "objects" && key != "materials") error("unknown top-level key \"" + key + "\"");
+        if (!known(key, kSceneKeys)) error("unknown top-level key \"" + key + "\"");
     for (const auto& o : doc["objects"])
         if (auto object = make_object(o, nullptr)) roots_.push_back(std::move(object));
     set_fields();

@@ -1,9 +1,21 @@
 #include "engine/physics/register_physics.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {
 
-void register_physics(Registry& /*registry*/) {}
+// The collider base first: the shapes inherit its fields.
+void register_physics(Registry& registry) {
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<Collider>("Collider");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<SphereCollider>("SphereCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
+}
 
 } // namespace engine

@@ -10,7 +10,11 @@ std::string Event::Call::describe() const {
     std::string s = (o ? o->path() : std::string("none")) + " ";
     s += component ? component->name + "." : "";
     s += operation ? operation->name : "SetActive";
-    if (!std::holds_alternative<std::monostate>(arg)) s += "(" + describe_value(arg) + ")";
+    if (!std::holds_alternative<std::monostate>(arg)) {
+        s += '(';
+        s += describe_value(arg);
+        s += ')';
+    }
     return s;
 }
 
@@ -119,6 +123,11 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
         for (const auto& [key, v] : c.items())
             if (key != "target" && key != "component" && key != "op" && key != "arg")
                 return ctx.error("unknown key \"" + key + "\" in an event call");
+        if (!c["op"].is_string())
+            return ctx.error("an event call's \"op\" is a text, got " + detail::json_kind(c["op"]));
+        if (c.contains("component") && !c["component"].is_string())
+            return ctx.error("an event call's \"component\" is a text, got " +
+                             detail::json_kind(c["component"]));
         GameObject* target = detail::load_object_path(c["target"], ctx);
         if (!target) return;
         Value arg;

@@ -93,7 +93,11 @@ struct VecFieldTraits {
     }
     static std::string print(const V& v) {
         std::string s;
-        for (int i = 0; i < N; ++i) s += (i ? " " : "") + format_number(v[i]);
+        for (int i = 0; i < N; ++i) {
+            // Appending in two steps: g++ 12 warns (-Wrestrict) on "literal + string" here.
+            if (i) s += ' ';
+            s += format_number(v[i]);
+        }
         return s;
     }
 };

@@ -34,18 +34,30 @@ std::string format_color(Vec4 c) {
 
 std::string quote(const std::string& text) { return "\"" + text + "\""; }
 
+namespace {
+// from_chars takes a leading '-' but not '+'; skip one '+', and never a sign after it ("+-5").
+const char* after_plus(const std::string& text) {
+    const char* begin = text.data();
+    if (*begin == '+') {
+        ++begin;
+        if (*begin == '-') return nullptr;
+    }
+    return begin;
+}
+} // namespace
+
 bool parse_int(const std::string& text, int& out) {
     if (text.empty()) return false;
-    const char* begin = text.data();
-    if (*begin == '+') ++begin;
+    const char* begin = after_plus(text);
+    if (!begin) return false;
     auto res = std::from_chars(begin, text.data() + text.size(), out);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
 bool parse_float(const std::string& text, float& out) {
     if (text.empty()) return false;
-    const char* begin = text.data();
-    if (*begin == '+') ++begin;
+    const char* begin = after_plus(text);
+    if (!begin) return false;
     auto res = std::from_chars(begin, text.data() + text.size(), out);
     return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(out);
 }

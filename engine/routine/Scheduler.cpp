@@ -27,35 +27,43 @@ void Scheduler::start(Behaviour& owner, Routine routine, std::string name) {
     Routine::Handle handle = routine.release();
     if (!handle) return;
     routines_.push_back(Entry{&owner, handle, std::move(name)});
-    const std::size_t index = routines_.size() - 1;
-    Entry entry = routines_[index];
-    const bool alive = resume(entry);
-    // The vector may have grown while the routine ran (it can start others).
-    routines_[index] = entry;
-    if (!alive) routines_[index].done = true;
+    ++running_;
+    resume(routines_.size() - 1);
+    --running_;
 }
 
-bool Scheduler::resume(Entry& entry) {
-    auto& promise = entry.handle.promise();
+void Scheduler::resume(std::size_t index) {
+    const Routine::Handle handle = routines_[index].handle;
+    auto& promise = handle.promise();
     promise.wait = Routine::Wait::None;
-    entry.handle.resume();
+    handle.resume();
+    // Looked up again, never held across the resume: the routine may have started others, and the
+    // list may have moved.
+    Entry& entry = routines_[index];
     if (promise.error) {
         std::exception_ptr error = promise.error;
         promise.error = nullptr;
-        world_.guarded(*entry.owner, entry.name.c_str(), [&] { std::rethrow_exception(error); });
-        entry.handle.destroy();
-        entry.handle = {};
-        return false;
+        Behaviour& owner = *entry.owner;
+        const std::string name = entry.name;
+        world_.guarded(owner, name.c_str(), [&] { std::rethrow_exception(error); });
+        finish(index);
+        return;
     }
-    if (entry.handle.done()) {
-        entry.handle.destroy();
-        entry.handle = {};
-        return false;
+    if (handle.done()) {
+        finish(index);
+        return;
     }
     const Time& time = world_.time();
     entry.wait_frame = time.frame();
-    entry.wake_time = promise.wait == Routine::Wait::Seconds ? time.elapsed() + promise.seconds : time.elapsed();
-    return true;
+    entry.wake_time =
+        promise.wait == Routine::Wait::Seconds ? time.elapsed() + promise.seconds : time.elapsed();
+}
+
+void Scheduler::finish(std::size_t index) {
+    Entry& entry = routines_[index];
+    if (entry.handle) entry.handle.destroy();
+    entry.handle = {};
+    entry.done = true;
 }
 
 void Scheduler::call_later(Behaviour& owner, std::string operation, float delay, float repeat_rate) {
@@ -67,18 +75,15 @@ void Scheduler::call_later(Behaviour& owner, std::string operation, float delay,
 }
 
 void Scheduler::run_due() {
-    running_ = true;
+    ++running_;
     const Time& time = world_.time();
     const double now = time.elapsed() + kTimeTolerance;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].done || !routines_[i].handle) continue;
-        const Entry snapshot = routines_[i];
+        const Entry& entry = routines_[i];
+        if (entry.done || !entry.handle) continue;
         // A wait always lasts into a later frame, even a wait of zero seconds.
-        if (snapshot.wait_frame >= time.frame() || snapshot.wake_time > now) continue;
-        Entry entry = snapshot;
-        const bool alive = resume(entry);
-        routines_[i] = entry;
-        if (!alive) routines_[i].done = true;
+        if (entry.wait_frame >= time.frame() || entry.wake_time > now) continue;
+        resume(i);
     }
     for (std::size_t i = 0; i < calls_.size(); ++i) {
         if (calls_[i].done || calls_[i].due > now) continue;
@@ -91,19 +96,22 @@ void Scheduler::run_due() {
         if (const OperationInfo* op = owner->class_info()->find_operation(operation))
             world_.guarded(*owner, operation.c_str(), [&] { op->call(*owner, Value{}); });
     }
-    running_ = false;
-    compact();
+    --running_;
+    if (!running_) compact();
 }
 
-void Scheduler::owner_destroyed(Behaviour& owner) {
+void Scheduler::owner_destroyed(Behaviour& owner) { owners_destroyed({&owner}); }
+
+void Scheduler::owners_destroyed(const std::unordered_set<Behaviour*>& owners) {
+    if (owners.empty()) return;
     for (auto& e : routines_)
-        if (e.owner == &owner && !e.done) {
+        if (!e.done && owners.count(e.owner)) {
             if (e.handle) e.handle.destroy();
             e.handle = {};
             e.done = true;
         }
     for (auto& c : calls_)
-        if (c.owner == &owner) c.done = true;
+        if (owners.count(c.owner)) c.done = true;
     if (!running_) compact();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,8 @@ public:
     void run_due();
     // The owner is being destroyed: its routines and calls end.
     void owner_destroyed(Behaviour& owner);
+    // The same for many owners in one pass (a scene switch).
+    void owners_destroyed(const std::unordered_set<Behaviour*>& owners);
     // Ends everything at once (the world is going away).
     void clear();
     std::size_t routine_count() const { return routines_.size(); }
@@ -48,14 +51,15 @@ private:
         float rate = -1.0f;
         bool done = false;
     };
-    // Resumes one routine; returns false when it has finished.
-    bool resume(Entry& entry);
+    // Resumes routine `index` up to its next wait; it is marked done once it has returned or failed.
+    void resume(std::size_t index);
+    void finish(std::size_t index);
     void compact();
 
     World& world_;
     std::vector<Entry> routines_;
     std::vector<Call> calls_;
-    bool running_ = false;
+    int running_ = 0; // nesting of resumes and runs; the lists are compacted only outside them
 };
 
 } // namespace engine

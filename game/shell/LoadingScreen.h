@@ -24,6 +24,10 @@ struct LoadingScreen {
 // moment, load the scene asynchronously and show its progress until the new scene replaces this one.
 engine::Routine load_scene_behind(LoadingScreen screen, engine::SceneManager& scenes, std::string sceneName);
 
+// One check of the routine: false when the load is done; otherwise the slider and the label show
+// its progress and the routine waits a frame.
+bool show_progress(const LoadingScreen& screen, const engine::AsyncLoad& load);
+
 // The percentage label's text for a progress of 0 to 1: the whole percent followed by "%".
 std::string percent_text(float progress);
 

@@ -25,7 +25,8 @@ TEST(LinksTest, OnlyPlainWebLinksAreAccepted) {
         {"--version", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::Links::is_safe_web_link(c.url), c.safe) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::Links::is_safe_web_link(c.url), c.safe) << c.url;
 }
 
 TEST(LinksTest, HeadlessLinksAreLoggedNotOpened) {
@@ -40,9 +41,10 @@ TEST(LinksTest, HeadlessLinksAreLoggedNotOpened) {
 
 class BuildSettingsTest : public ::testing::Test {
 protected:
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     void write(const std::string& text) { std::ofstream(file) << text; }
     void TearDown() override { std::filesystem::remove(file); }
 };

@@ -1,0 +1,317 @@
+#include "engine/anim/Clip.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+GameObject& find_target(GameObject& root, const std::string& path, const Clip& clip) {
+    GameObject* current = &root;
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        std::size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        current = current->find_child(path.substr(pos, next - pos));
+        if (!current)
+            throw EngineError("clip " + quote(clip.name) + ": " + root.path() + " has no descendant \"" +
+                              path + "\"");
+        pos = next + 1;
+    }
+    return *current;
+}
+
+Vec3 sample_vec(const std::vector<ClipVecKey>& keys, float t) {
+    if (keys.empty()) return Vec3(0.0f);
+    if (t <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const ClipVecKey& b = keys[i];
+        if (t >= b.time) continue;
+        const ClipVecKey& a = keys[i - 1];
+        return math::lerp(a.value, b.value, (t - a.time) / (b.time - a.time));
+    }
+    return keys.back().value;
+}
+
+Quat sample_rotation(const std::vector<ClipVecKey>& keys, float t) {
+    if (keys.empty()) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (t <= keys.front().time) return math::euler(keys.front().value);
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const ClipVecKey& b = keys[i];
+        if (t >= b.time) continue;
+        const ClipVecKey& a = keys[i - 1];
+        return math::nlerp(math::euler(a.value), math::euler(b.value), (t - a.time) / (b.time - a.time));
+    }
+    return math::euler(keys.back().value);
+}
+
+bool sample_bool(const std::vector<ClipBoolKey>& keys, float t) {
+    if (keys.empty()) return false;
+    bool value = keys.front().value;
+    for (const ClipBoolKey& k : keys) {
+        if (k.time > t) break;
+        value = k.value;
+    }
+    return value;
+}
+
+// A track built in code without keys animates nothing rather than snapping its target to zero.
+bool has_keys(const ClipTrack& track) {
+    return track.property == ClipProperty::Active ? !track.bool_keys.empty() : !track.vec_keys.empty();
+}
+
+bool same_target(const PoseValue& a, const PoseValue& b) {
+    return a.object == b.object && a.property == b.property;
+}
+
+bool parse_property(const std::string& s, ClipProperty& out) {
+    if (s == "position")
+        out = ClipProperty::Position;
+    else if (s == "rotation")
+        out = ClipProperty::Rotation;
+    else if (s == "scale")
+        out = ClipProperty::Scale;
+    else if (s == "active")
+        out = ClipProperty::Active;
+    else
+        return false;
+    return true;
+}
+
+bool valid_path(const std::string& path) {
+    if (path.empty()) return true;
+    if (path.front() == '/' || path.back() == '/') return false;
+    return path.find("//") == std::string::npos;
+}
+
+// Reads one track's keys; returns the time of its last key, or -1 when it has none.
+float load_keys(ClipTrack& track, const nlohmann::json& keys, const std::string& where, LoadContext& ctx) {
+    if (!keys.is_array() || keys.empty()) {
+        ctx.error(where + ": \"keys\" is a non-empty array of [time, value]");
+        return -1.0f;
+    }
+    float previous = -1.0f;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const nlohmann::json& k = keys[i];
+        const std::string key_where = where + " key " + std::to_string(i);
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+            ctx.error(key_where + ": a key is [time, value]");
+            continue;
+        }
+        const float time = k[0].get<float>();
+        if (!std::isfinite(time) || time < 0.0f) {
+            ctx.error(key_where + ": the time is a number of seconds from 0");
+            continue;
+        }
+        if (time < previous) ctx.error(key_where + ": keys go in time order");
+        previous = time;
+        if (track.property == ClipProperty::Active) {
+            if (!k[1].is_boolean()) {
+                ctx.error(key_where + ": an active key's value is true or false");
+                continue;
+            }
+            track.bool_keys.push_back({time, k[1].get<bool>()});
+        } else {
+            const nlohmann::json& v = k[1];
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+                !v[2].is_number()) {
+                ctx.error(key_where + ": the value is [x, y, z]");
+                continue;
+            }
+            track.vec_keys.push_back({time, Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>())});
+        }
+    }
+    return previous;
+}
+
+void load_track(Clip& clip, const nlohmann::json& j, std::size_t index, LoadContext& ctx) {
+    const std::string where = "track " + std::to_string(index);
+    if (!j.is_object()) return ctx.error(where + ": a track is an object");
+    ClipTrack track;
+    for (const auto& [key, value] : j.items())
+        if (key != "path" && key != "property" && key != "keys")
+            ctx.error(where + ": a track has no key \"" + key + "\"");
+    if (j.contains("path")) {
+        if (!j["path"].is_string() || !valid_path(j["path"].get<std::string>()))
+            ctx.error(where + ": \"path\" is a text like \"Arm/Hand\" (\"\" for the object itself)");
+        else
+            track.path = j["path"].get<std::string>();
+    }
+    if (!j.contains("property") || !j["property"].is_string() ||
+        !parse_property(j["property"].get<std::string>(), track.property))
+        return ctx.error(where + ": \"property\" is one of position, rotation, scale, active");
+    if (!j.contains("keys")) return ctx.error(where + ": a track needs \"keys\"");
+    load_keys(track, j["keys"], where, ctx);
+    clip.tracks.push_back(std::move(track));
+}
+
+float last_key_time(const ClipTrack& track) {
+    if (!track.vec_keys.empty()) return track.vec_keys.back().time;
+    if (!track.bool_keys.empty()) return track.bool_keys.back().time;
+    return 0.0f;
+}
+
+} // namespace
+
+float Clip::local_time(float t) const {
+    if (!(length > 0.0f)) return 0.0f;
+    if (loop) {
+        float wrapped = std::fmod(t, length);
+        if (wrapped < 0.0f) wrapped += length;
+        return wrapped;
+    }
+    return t < 0.0f ? 0.0f : (t > length ? length : t);
+}
+
+void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
+    const float lt = local_time(t);
+    for (const ClipTrack& track : tracks) {
+        if (!has_keys(track)) continue;
+        PoseValue v;
+        v.object = &find_target(root, track.path, *this);
+        v.property = track.property;
+        switch (track.property) {
+        case ClipProperty::Position:
+        case ClipProperty::Scale:
+            v.vec = sample_vec(track.vec_keys, lt);
+            break;
+        case ClipProperty::Rotation:
+            v.rot = sample_rotation(track.vec_keys, lt);
+            break;
+        case ClipProperty::Active:
+            v.flag = sample_bool(track.bool_keys, lt);
+            break;
+        }
+        out.push_back(v);
+    }
+}
+
+void Clip::current_pose(GameObject& root, Pose& out) const {
+    for (const ClipTrack& track : tracks) {
+        if (!has_keys(track)) continue;
+        PoseValue v;
+        v.object = &find_target(root, track.path, *this);
+        v.property = track.property;
+        const Transform& tr = v.object->transform();
+        switch (track.property) {
+        case ClipProperty::Position:
+            v.vec = tr.local_position();
+            break;
+        case ClipProperty::Scale:
+            v.vec = tr.local_scale();
+            break;
+        case ClipProperty::Rotation:
+            v.rot = tr.local_rotation();
+            break;
+        case ClipProperty::Active:
+            v.flag = v.object->active_self();
+            break;
+        }
+        out.push_back(v);
+    }
+}
+
+void Clip::sample(GameObject& root, float t) const {
+    Pose pose;
+    sample_pose(root, t, pose);
+    apply_pose(pose);
+}
+
+void apply_pose(const Pose& pose) {
+    for (const PoseValue& v : pose) {
+        Transform& tr = v.object->transform();
+        switch (v.property) {
+        case ClipProperty::Position:
+            tr.set_local_position(v.vec);
+            break;
+        case ClipProperty::Scale:
+            tr.set_local_scale(v.vec);
+            break;
+        case ClipProperty::Rotation:
+            tr.set_local_rotation(v.rot);
+            break;
+        case ClipProperty::Active:
+            v.object->set_active(v.flag);
+            break;
+        }
+    }
+}
+
+void overlay_pose(Pose& base, const Pose& over) {
+    for (const PoseValue& v : over) {
+        bool replaced = false;
+        for (PoseValue& b : base)
+            if (same_target(b, v)) {
+                b = v;
+                replaced = true;
+            }
+        if (!replaced) base.push_back(v);
+    }
+}
+
+Pose blend_poses(const Pose& from, const Pose& to, float weight) {
+    if (from.size() != to.size()) throw EngineError("blended poses must have the same targets");
+    Pose out = to;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!same_target(from[i], to[i])) throw EngineError("blended poses must have the same targets");
+        PoseValue& v = out[i];
+        v.vec = math::lerp(from[i].vec, to[i].vec, weight);
+        v.rot = math::nlerp(from[i].rot, to[i].rot, weight);
+        v.flag = weight < 0.5f ? from[i].flag : to[i].flag;
+    }
+    return out;
+}
+
+std::shared_ptr<Clip> Clip::load(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("a clip is an object, got " + detail::json_kind(j));
+        return nullptr;
+    }
+    auto clip = std::make_shared<Clip>();
+    bool has_length = false;
+    for (const auto& [key, value] : j.items()) {
+        if (key == "name")
+            FieldTraits<std::string>::load(clip->name, value, ctx);
+        else if (key == "length") {
+            has_length = true;
+            FieldTraits<float>::load(clip->length, value, ctx);
+        } else if (key == "loop")
+            FieldTraits<bool>::load(clip->loop, value, ctx);
+        else if (key == "root_velocity")
+            FieldTraits<Vec3>::load(clip->root_velocity, value, ctx);
+        else if (key == "tracks") {
+            if (!value.is_array())
+                ctx.error("a clip's \"tracks\" is an array");
+            else
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    load_track(*clip, value[i], i, ctx);
+        } else
+            ctx.error("a clip has no key \"" + key + "\"");
+    }
+    float last = 0.0f;
+    for (const ClipTrack& t : clip->tracks)
+        last = std::max(last, last_key_time(t));
+    if (!has_length)
+        clip->length = last;
+    else if (!std::isfinite(clip->length) || clip->length < 0.0f)
+        ctx.error("a clip's \"length\" is 0 or more seconds");
+    else if (last > clip->length)
+        ctx.error("a clip has keys after its length");
+    // A faulty clip fails the whole file, so what was read is good enough to hand back.
+    return clip;
+}
+
+std::shared_ptr<Clip> Clip::load_named(const nlohmann::json& j, LoadContext& ctx) {
+    const std::string name = j.is_string() ? j.get<std::string>() : "";
+    return load_named_asset<Clip>(j, ctx, "clips", [&name](const nlohmann::json& entry, LoadContext& c) {
+        auto clip = Clip::load(entry, c);
+        if (clip && !name.empty()) clip->name = name;
+        return clip;
+    });
+}
+
+} // namespace engine

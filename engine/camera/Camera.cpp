@@ -1,0 +1,56 @@
+#include "engine/camera/Camera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <string>
+
+namespace engine {
+
+void Camera::describe(ClassBuilder<Camera>& c) {
+    c.field("field_of_view", &Camera::field_of_view);
+    c.field("near", &Camera::near);
+    c.field("far", &Camera::far);
+    c.field("clear_color", &Camera::clear_color);
+    c.field("main", &Camera::main);
+}
+
+glm::mat4 Camera::view_matrix() const {
+    // The scene's +z forward becomes the renderer's -z; scale plays no part in a view.
+    const glm::mat4 pose =
+        glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    return glm::scale(glm::mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+}
+
+glm::mat4 Camera::projection_matrix(float aspect) const {
+    const auto fail = [&](const std::string& why) {
+        throw EngineError(game_object().path() + " Camera: " + why);
+    };
+    if (!(near > 0.0f) || !(far > near)) fail("needs 0 < near < far");
+    if (!(field_of_view > 0.0f && field_of_view < 180.0f))
+        fail("field of view must lie between 0 and 180 degrees");
+    if (!(aspect > 0.0f)) fail("aspect must be positive");
+    return glm::perspective(field_of_view * math::deg2rad, aspect, near, far);
+}
+
+namespace {
+Camera* find_main(const std::vector<std::shared_ptr<GameObject>>& objects) {
+    for (const auto& o : objects) {
+        if (!o->active_in_scene()) continue;
+        for (Camera* c : o->get_components<Camera>())
+            if (c->main && c->enabled()) return c;
+        if (Camera* c = find_main(o->children())) return c;
+    }
+    return nullptr;
+}
+} // namespace
+
+Camera* Camera::main_camera(const World& world) {
+    return find_main(world.roots());
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+template <class T> class ClassBuilder;
+class World;
+
+// A view of the scene from its object's pose, looking along the object's forward (+z).
+class Camera : public Behaviour {
+public:
+    float field_of_view = 60.0f; // vertical, degrees
+    float near = 0.1f;
+    float far = 500.0f;
+    Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
+    bool main = false; // the camera the game is seen through
+
+    // World to view space as the renderer expects it: x right, y up, looking down -z.
+    glm::mat4 view_matrix() const;
+    // View to clip space, depth -1 at `near` and +1 at `far`. An engine error names the camera when
+    // its planes, field of view or the aspect (width / height) cannot make a projection.
+    glm::mat4 projection_matrix(float aspect) const;
+
+    // The first active and enabled camera marked main, in hierarchy order, or nullptr.
+    static Camera* main_camera(const World& world);
+
+    static void describe(ClassBuilder<Camera>& c);
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/Transform.h"
+#include "engine/reflect/ClassBuilder.h"
+
+namespace engine {
+
+ColliderShape BoxCollider::scaled_shape() const {
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Box;
+    shape.half_extents = glm::abs(size * transform().lossy_scale()) * 0.5f;
+    return shape;
+}
+
+void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
+    c.base<Collider>();
+    c.field("size", &BoxCollider::size);
+}
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// Stands along the object's y axis. `height` is end to end, caps included; a height under twice
+// the radius gives a sphere. The y scale stretches the height, the larger of x and z the radius.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+
+    ColliderShape scaled_shape() const override;
+    static void describe(ClassBuilder<CapsuleCollider>& c);
+};
+
+} // namespace engine

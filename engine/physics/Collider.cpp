@@ -1,0 +1,65 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Collider::~Collider() {
+    // The world's teardown frees objects without disabling them first.
+    if (physics_) physics_->remove_collider(*this);
+}
+
+void Collider::describe(ClassBuilder<Collider>& c) {
+    c.field("is_trigger", &Collider::is_trigger);
+    c.field("center", &Collider::center);
+}
+
+Vec3 Collider::world_center() const {
+    return transform().transform_point(center);
+}
+
+Bounds Collider::world_bounds() const {
+    const ColliderShape shape = scaled_shape();
+    const Quat rotation = transform().rotation();
+    Vec3 extents(0.0f);
+    switch (shape.kind) {
+    case ColliderShape::Kind::Box: {
+        const glm::mat3 r = glm::mat3_cast(rotation);
+        for (int axis = 0; axis < 3; ++axis)
+            extents += glm::abs(r[axis]) * shape.half_extents[axis];
+        break;
+    }
+    case ColliderShape::Kind::Sphere:
+        extents = Vec3(shape.radius);
+        break;
+    case ColliderShape::Kind::Capsule: {
+        const float half_segment = std::max(0.0f, shape.height * 0.5f - shape.radius);
+        extents = glm::abs(math::up(rotation)) * half_segment + Vec3(shape.radius);
+        break;
+    }
+    }
+    return {world_center(), extents * 2.0f};
+}
+
+Rigidbody* Collider::attached_rigidbody() const {
+    for (GameObject* o = &game_object(); o; o = o->parent())
+        if (auto* body = o->get_component<Rigidbody>(); body && body->enabled()) return body;
+    return nullptr;
+}
+
+void Collider::on_enable() {
+    if (auto* physics = world().system<PhysicsWorld>()) physics->add_collider(*this);
+}
+
+void Collider::on_disable() {
+    if (physics_) physics_->remove_collider(*this);
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+#include "engine/media/Bounds.h"
+
+#include <cstdint>
+
+namespace engine {
+
+template <class T> class ClassBuilder;
+class PhysicsWorld;
+class Rigidbody;
+
+// A collider's shape in world units, with the object's lossy scale already applied. The physics
+// rebuilds its own shape whenever this changes, so fields may be edited at any time.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    Vec3 half_extents{0.0f}; // box
+    float radius = 0.0f;     // sphere, capsule
+    float height = 0.0f;     // capsule: end to end along its local y axis
+    bool operator==(const ColliderShape&) const = default;
+};
+
+// The part of an object that touches others. A collider under a rigidbody (on its object or on a
+// child without a rigidbody of its own) moves with that body; one without is static and follows its
+// transform. A trigger takes no part in contacts and reports overlaps instead.
+class Collider : public Behaviour {
+public:
+    bool is_trigger = false;
+    Vec3 center{0.0f}; // in the object's local space, so the scale applies to it too
+
+    ~Collider() override;
+
+    virtual ColliderShape scaled_shape() const = 0;
+    Vec3 world_center() const;
+    Bounds world_bounds() const;
+    // The nearest enabled rigidbody on this object or above it, or nullptr.
+    Rigidbody* attached_rigidbody() const;
+
+    void on_enable() override;
+    void on_disable() override;
+
+    static void describe(ClassBuilder<Collider>& c);
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* physics_ = nullptr;
+    std::uint64_t physics_serial_ = 0; // the order triggers and contacts are reported in
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// The world's rigid-body simulation, on Bullet. It runs fixed steps of scaled time, so a time
+// scale of 0 freezes it. Each step it picks up what game code did to transforms (static colliders
+// and kinematic bodies follow them, a dynamic body whose transform was set is teleported), steps
+// the bodies, writes dynamic bodies back to their transforms, and then reports trigger leaves,
+// trigger enters and collision starts, in that order, each sorted by the colliders' creation order.
+//
+// Callbacks run after the step, never from inside Bullet, each inside the world's guard. A behaviour
+// is called only while it is active and enabled; both objects of a pair are told, each with the
+// other's collider.
+class PhysicsWorld : public System {
+public:
+    static constexpr float fixed_step = 0.02f;
+    // A slow frame runs at most this many steps; the time beyond them is dropped.
+    static constexpr int max_steps_per_frame = 5;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Vec3 gravity() const { return gravity_; }
+    void set_gravity(Vec3 gravity);
+
+    void fixed_update(float scaled_dt) override;
+    void object_destroyed(GameObject& object) override;
+
+    // Components join while they are active and enabled.
+    void add_collider(Collider& collider);
+    void remove_collider(Collider& collider);
+    void add_body(Rigidbody& body);
+    void remove_body(Rigidbody& body);
+
+    static float effective_mass(float mass);
+
+private:
+    struct Impl;
+    World& world_;
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    double accumulator_ = 0.0;
+    std::uint64_t next_serial_ = 0;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The physics of a world; an engine error when the world has none.
+PhysicsWorld& physics(World& world);
+
+} // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/physics/SphereCollider.h"
+
+#include "engine/core/Transform.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ColliderShape SphereCollider::scaled_shape() const {
+    const Vec3 scale = glm::abs(transform().lossy_scale());
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Sphere;
+    shape.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});
+    return shape;
+}
+
+void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
+    c.base<Collider>();
+    c.field("radius", &SphereCollider::radius);
+}
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A non-uniform scale keeps the sphere round: its largest axis sets the radius.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    ColliderShape scaled_shape() const override;
+    static void describe(ClassBuilder<SphereCollider>& c);
+};
+
+} // namespace engine

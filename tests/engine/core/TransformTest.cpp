@@ -1,0 +1,147 @@
+#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+#include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+testing::AssertionResult near(Vec3 actual, Vec3 expected) {
+    const Vec3 d = glm::abs(actual - expected);
+    if (d.x <= 1e-4f && d.y <= 1e-4f && d.z <= 1e-4f) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
+}
+
+std::vector<std::string> child_names(const GameObject& parent) {
+    std::vector<std::string> names;
+    for (const auto& c : parent.children())
+        names.push_back(c->name());
+    return names;
+}
+
+TEST(TransformSiblings, MovingOneChildKeepsTheOthersInOrder) {
+    struct Case {
+        int child;
+        int index;
+        std::vector<std::string> expected;
+        int expected_index;
+    };
+    const std::vector<Case> cases = {
+        {2, 0, {"2", "0", "1", "3", "4"}, 0},  {2, 4, {"0", "1", "3", "4", "2"}, 4},
+        {0, 4, {"1", "2", "3", "4", "0"}, 4},  {3, 1, {"0", "3", "1", "2", "4"}, 1},
+        {2, 2, {"0", "1", "2", "3", "4"}, 2},  {2, 99, {"0", "1", "3", "4", "2"}, 4},
+        {2, -3, {"2", "0", "1", "3", "4"}, 0},
+    };
+    for (const auto& c : cases) {
+        World world;
+        GameObject& parent = world.create_object("Parent");
+        for (int i = 0; i < 5; ++i)
+            world.create_object(std::to_string(i), &parent);
+        GameObject& moved = parent.child(c.child);
+        moved.transform().set_sibling_index(c.index);
+        EXPECT_EQ(child_names(parent), c.expected) << "child " << c.child << " to " << c.index;
+        EXPECT_EQ(moved.sibling_index(), c.expected_index) << "child " << c.child << " to " << c.index;
+    }
+}
+
+TEST(TransformSiblings, RootsAreOrderedToo) {
+    World world;
+    world.create_object("A");
+    world.create_object("B");
+    GameObject& c = world.create_object("C");
+    c.set_sibling_index(0);
+    std::vector<std::string> names;
+    for (const auto& r : world.roots())
+        names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+// A parent at (1, 2, 3), turned 90 degrees about y (so +x goes to -z and +z to +x), scaled by 2.
+class TransformPose : public testing::Test {
+protected:
+    TransformPose() : parent(world.create_object("Parent")), child(world.create_object("Child", &parent)) {
+        parent.transform().set_local_position({1, 2, 3});
+        parent.transform().set_local_euler_angles({0, 90, 0});
+        parent.transform().set_local_scale({2, 2, 2});
+    }
+    World world;
+    GameObject& parent;
+    GameObject& child;
+};
+
+TEST_F(TransformPose, WorldPoseFollowsARotatedScaledParent) {
+    Transform& t = child.transform();
+    t.set_local_position({1, 0, 0});
+    t.set_local_euler_angles({90, 0, 0}); // pitched: its own forward points down
+    t.set_local_scale({1, 3, 1});
+
+    EXPECT_TRUE(near(t.position(), {1, 2, 1}));
+    EXPECT_TRUE(near(t.lossy_scale(), {2, 6, 2}));
+    EXPECT_TRUE(near(t.forward(), {0, -1, 0}));
+    EXPECT_TRUE(near(t.up(), {1, 0, 0}));
+    EXPECT_TRUE(near(t.right(), {0, 0, -1}));
+
+    t.set_position({5, 2, 3});
+    EXPECT_TRUE(near(t.local_position(), {0, 0, 2}));
+    EXPECT_TRUE(near(t.position(), {5, 2, 3}));
+
+    t.set_rotation(Quat(1, 0, 0, 0));
+    EXPECT_TRUE(near(t.forward(), {0, 0, 1}));
+    EXPECT_TRUE(near(math::forward(t.local_rotation()), {-1, 0, 0}));
+}
+
+TEST_F(TransformPose, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
+    GameObject& loose = world.create_object("Loose");
+    Transform& t = loose.transform();
+    t.set_local_position({5, 0, 0});
+    t.set_local_euler_angles({0, 45, 0});
+    t.set_local_scale({3, 3, 3});
+    const Vec3 forward = t.forward();
+
+    t.set_parent(&parent.transform());
+    EXPECT_EQ(loose.parent(), &parent);
+    EXPECT_TRUE(near(t.position(), {5, 0, 0}));
+    EXPECT_TRUE(near(t.forward(), forward));
+    EXPECT_TRUE(near(t.lossy_scale(), {3, 3, 3}));
+    EXPECT_TRUE(near(t.local_scale(), {1.5f, 1.5f, 1.5f}));
+
+    t.set_parent(nullptr);
+    EXPECT_EQ(loose.parent(), nullptr);
+    EXPECT_TRUE(near(t.position(), {5, 0, 0}));
+    EXPECT_TRUE(near(t.local_scale(), {3, 3, 3}));
+
+    t.set_parent(&parent.transform(), false);
+    EXPECT_TRUE(near(t.local_position(), {5, 0, 0}));
+    EXPECT_TRUE(near(t.position(), {1, 2, -7}));
+}
+
+TEST(TransformFind, FindSeesActiveObjectsInHierarchyOrderAndFindPathSeesAll) {
+    World world;
+    GameObject& a = world.create_object("A");
+    GameObject& deep = world.create_object("X", &world.create_object("Inner", &a));
+    GameObject& second = world.create_object("X");
+    GameObject& hidden = world.create_object("Hidden", &a);
+    hidden.set_active(false);
+    GameObject& under_hidden = world.create_object("Y", &hidden);
+
+    EXPECT_EQ(world.find("X"), &deep) << "depth first: A's subtree comes before the next root";
+    deep.set_active(false);
+    EXPECT_EQ(world.find("X"), &second);
+    EXPECT_EQ(world.find("Hidden"), nullptr);
+    EXPECT_EQ(world.find("Y"), nullptr) << "active in the scene needs the parents active";
+
+    EXPECT_EQ(world.find_path("/A/Inner/X"), &deep);
+    EXPECT_EQ(world.find_path("/X"), &second);
+    EXPECT_EQ(world.find_path("/A/Hidden/Y"), &under_hidden);
+    EXPECT_EQ(world.find_path("/A/Nope"), nullptr);
+    EXPECT_EQ(world.find_path("A"), nullptr);
+    EXPECT_EQ(under_hidden.path(), "/A/Hidden/Y");
+}
+
+} // namespace
+} // namespace engine

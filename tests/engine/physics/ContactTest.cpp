@@ -1,0 +1,362 @@
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr float kStep = PhysicsWorld::fixed_step;
+using Log = std::vector<std::string>;
+
+// Writes "Self: enter Other" lines to a log the test owns, so lines survive the probe's object.
+class Probe : public Behaviour {
+public:
+    Log* log = nullptr;
+    std::vector<Collision> hits;
+    std::function<void(const Collision&)> on_hit;
+
+    void on_trigger_enter(Collider& other) override { write("enter", other); }
+    void on_trigger_exit(Collider& other) override { write("exit", other); }
+    void on_collision_enter(const Collision& c) override {
+        write("hit", *c.other);
+        hits.push_back(c);
+        if (on_hit) on_hit(c);
+    }
+    static void describe(ClassBuilder<Probe>&) {}
+
+private:
+    void write(const char* what, Collider& other) {
+        if (log) log->push_back(game_object().name() + ": " + what + " " + other.game_object().name());
+    }
+};
+
+class Thrower : public Behaviour {
+public:
+    void on_trigger_enter(Collider&) override { throw EngineError("boom"); }
+    void on_collision_enter(const Collision&) override { throw EngineError("bang"); }
+    static void describe(ClassBuilder<Thrower>&) {}
+};
+
+// A world with the probes registered and a log they write to; one per table row.
+struct Stage {
+    Stage() {
+        world.registry().add<Probe>("Probe");
+        world.registry().add<Thrower>("Thrower");
+    }
+
+    Probe& listen(GameObject& o) {
+        auto* p = o.add_component<Probe>();
+        p->log = &log;
+        return *p;
+    }
+    GameObject& zone(Vec3 position = {0, 0, 0}, Vec3 size = {2, 2, 2}) {
+        GameObject& z = world.create_object("Zone");
+        z.transform().set_position(position);
+        auto* box = z.add_component<BoxCollider>();
+        box->size = size;
+        box->is_trigger = true;
+        return z;
+    }
+    GameObject& sphere(const std::string& name, Vec3 position, bool dynamic = false) {
+        GameObject& o = world.create_object(name);
+        o.transform().set_position(position);
+        o.add_component<SphereCollider>();
+        if (dynamic) o.add_component<Rigidbody>();
+        return o;
+    }
+    GameObject& floor() {
+        GameObject& f = world.create_object("Floor");
+        f.add_component<BoxCollider>()->size = {20, 1, 20};
+        return f;
+    }
+    void run(float seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i)
+            world.step(kStep);
+    }
+    bool logged_error(const std::string& part) {
+        const auto& lines = world.log().lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    World world;
+    Log log;
+};
+
+testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
+    const Vec3 d = glm::abs(actual - expected);
+    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
+}
+
+// Nothing here is moved by the physics: the trigger must notice transforms set by game code.
+// Nothing here is moved by the physics: the trigger must notice transforms set by game code.
+TEST(TriggerMoved, SeesAColliderMovedByItsTransformOnTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& ball)> prepare;
+        bool move_the_zone; // instead of the ball
+    };
+    const std::vector<Case> cases = {
+        {"static collider", [](GameObject&) {}, false},
+        {"kinematic body", [](GameObject& b) { b.add_component<Rigidbody>()->set_kinematic(true); }, false},
+        {"another trigger", [](GameObject& b) { b.get_component<SphereCollider>()->is_trigger = true; },
+         false},
+        {"the trigger moved onto a static collider", [](GameObject&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject& zone = s.zone();
+        s.listen(zone);
+        GameObject& ball = s.sphere("Ball", {5, 0, 0});
+        s.listen(ball);
+        c.prepare(ball);
+        GameObject& mover = c.move_the_zone ? zone : ball;
+        const Vec3 away = mover.transform().position();
+        const Vec3 onto = c.move_the_zone ? ball.transform().position() : zone.transform().position();
+
+        s.run(0.1f);
+        EXPECT_TRUE(s.log.empty());
+        mover.transform().set_position(onto);
+        s.world.step(kStep);
+        EXPECT_EQ(s.log, (Log{"Zone: enter Ball", "Ball: enter Zone"}));
+        s.run(0.5f);
+        EXPECT_EQ(s.log.size(), 2u) << "entered again while staying inside";
+        mover.transform().set_position(away);
+        s.world.step(kStep);
+        EXPECT_EQ(s.log, (Log{"Zone: enter Ball", "Ball: enter Zone", "Zone: exit Ball", "Ball: exit Zone"}));
+    }
+}
+
+TEST(TriggerFall, AFallingBallEntersAndLeavesOnce) {
+    Stage s;
+    s.listen(s.zone({0, 5, 0})); // spans y 4..6
+    s.floor();
+    GameObject& ball = s.sphere("Ball", {0, 10, 0}, true);
+    s.listen(ball);
+    float y_at_enter = 0.0f, y_at_exit = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        const std::size_t before = s.log.size();
+        s.world.step(kStep);
+        if (s.log.size() == before) continue;
+        if (s.log[before] == "Zone: enter Ball") y_at_enter = ball.transform().position().y;
+        if (s.log[before] == "Zone: exit Ball") y_at_exit = ball.transform().position().y;
+    }
+    EXPECT_EQ(s.log, (Log{"Zone: enter Ball", "Ball: enter Zone", "Zone: exit Ball", "Ball: exit Zone",
+                          "Ball: hit Floor"}));
+    // Within one step's fall (under 0.25 m here) of the moment the surfaces met.
+    EXPECT_LT(y_at_enter, 6.5f);
+    EXPECT_GT(y_at_enter, 6.25f);
+    EXPECT_LT(y_at_exit, 3.5f);
+    EXPECT_GT(y_at_exit, 3.25f);
+}
+
+TEST(TriggerLeave, AColliderThatStopsTakingPartReportsLeaving) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& zone, GameObject& ball)> act;
+        Log after;
+    };
+    const std::vector<Case> cases = {
+        {"ball's collider disabled",
+         [](GameObject&, GameObject& b) { b.get_component<SphereCollider>()->set_enabled(false); },
+         {"Zone: exit Ball", "Ball: exit Zone"}},
+        // An inactive object's behaviours hear nothing.
+        {"ball deactivated", [](GameObject&, GameObject& b) { b.set_active(false); }, {"Zone: exit Ball"}},
+        {"ball destroyed", [](GameObject&, GameObject& b) { b.world().destroy(b); }, {"Zone: exit Ball"}},
+        {"trigger disabled",
+         [](GameObject& z, GameObject&) { z.get_component<BoxCollider>()->set_enabled(false); },
+         {"Zone: exit Ball", "Ball: exit Zone"}},
+        {"trigger destroyed", [](GameObject& z, GameObject&) { z.world().destroy(z); }, {"Ball: exit Zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject& zone = s.zone();
+        s.listen(zone);
+        GameObject& ball = s.sphere("Ball", {0, 0, 0});
+        s.listen(ball);
+        s.world.step(kStep);
+        ASSERT_EQ(s.log, (Log{"Zone: enter Ball", "Ball: enter Zone"}));
+        s.log.clear();
+        c.act(zone, ball);
+        s.run(0.1f);
+        EXPECT_EQ(s.log, c.after);
+    }
+}
+
+TEST(TriggerLeave, ComingBackReportsEnteringAgain) {
+    Stage s;
+    s.listen(s.zone());
+    GameObject& ball = s.sphere("Ball", {0, 0, 0});
+    s.run(0.1f);
+    ball.set_active(false);
+    s.run(0.1f);
+    ball.set_active(true);
+    s.run(0.1f);
+    EXPECT_EQ(s.log, (Log{"Zone: enter Ball", "Zone: exit Ball", "Zone: enter Ball"}));
+}
+
+TEST(TriggerOrder, ReportsInTheOrderCollidersWereCreated) {
+    Stage s;
+    s.listen(s.zone());
+    GameObject& b = s.sphere("B", {5, 0, 0});
+    GameObject& a = s.sphere("A", {-5, 0, 0});
+    s.run(0.1f);
+    a.transform().set_position({0, 0, 0.5f});
+    b.transform().set_position({0, 0, -0.5f});
+    s.world.step(kStep);
+    EXPECT_EQ(s.log, (Log{"Zone: enter B", "Zone: enter A"}));
+}
+
+TEST(TriggerOwnBody, IgnoresCollidersOfItsOwnObjectAndBody) {
+    Stage s;
+    physics(s.world).set_gravity({0, 0, 0});
+    GameObject& ball = s.sphere("Ball", {0, 0, 0}, true);
+    auto* reach = ball.add_component<SphereCollider>();
+    reach->radius = 2.0f;
+    reach->is_trigger = true;
+    GameObject& sensor = s.world.create_object("Sensor", &ball);
+    sensor.add_component<BoxCollider>()->is_trigger = true;
+    s.listen(ball);
+    s.listen(sensor);
+    s.run(0.2f);
+    EXPECT_TRUE(s.log.empty());
+    s.sphere("Post", {1.5f, 0, 0});
+    s.world.step(kStep);
+    EXPECT_EQ(s.log, (Log{"Ball: enter Post"}));
+}
+
+TEST(TriggerGuard, AThrowingCallbackIsLoggedAndTheOthersStillHear) {
+    Stage s;
+    GameObject& zone = s.zone();
+    zone.add_component<Thrower>();
+    s.listen(zone);
+    s.listen(s.sphere("Ball", {0, 0, 0}));
+    s.world.step(kStep);
+    EXPECT_TRUE(s.logged_error("/Zone Thrower.on_trigger_enter: boom"));
+    EXPECT_EQ(s.log, (Log{"Zone: enter Ball", "Ball: enter Zone"}));
+}
+
+TEST(CollisionEnter, ReportedOncePerContactStartWithTheImpact) {
+    Stage s;
+    GameObject& floor = s.floor(); // top at 0.5
+    Probe& floor_probe = s.listen(floor);
+    GameObject& ball = s.sphere("Ball", {0, 3, 0}, true); // falls 2 m
+    Probe& ball_probe = s.listen(ball);
+    s.run(3.0f);
+    ASSERT_EQ(s.log, (Log{"Floor: hit Ball", "Ball: hit Floor"}));
+
+    const float impact = std::sqrt(2 * 9.81f * 2.0f);
+    const Collision& on_ball = ball_probe.hits.at(0);
+    EXPECT_EQ(on_ball.other, floor.get_component<BoxCollider>());
+    EXPECT_EQ(on_ball.other_body, nullptr);
+    EXPECT_TRUE(near(on_ball.normal, {0, 1, 0}, 1e-3f));
+    EXPECT_TRUE(near(on_ball.point, {0, 0.5f, 0}, 0.05f));
+    EXPECT_TRUE(near(on_ball.relative_velocity, {0, -impact, 0}, 0.25f));
+    const Collision& on_floor = floor_probe.hits.at(0);
+    EXPECT_EQ(on_floor.other, ball.get_component<SphereCollider>());
+    EXPECT_EQ(on_floor.other_body, ball.get_component<Rigidbody>());
+    EXPECT_TRUE(near(on_floor.normal, {0, -1, 0}, 1e-3f));
+    EXPECT_TRUE(near(on_floor.relative_velocity, {0, impact, 0}, 0.25f));
+
+    ball.transform().set_position({0, 3, 0});
+    s.run(3.0f);
+    EXPECT_EQ(s.log.size(), 4u) << "a new landing is a new contact";
+}
+
+TEST(CollisionEnter, NeedsADynamicBodyAndNoTrigger) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& a, GameObject& b)> setup;
+        Log expected;
+    };
+    const auto kinematic = [](GameObject& o) { o.add_component<Rigidbody>()->set_kinematic(true); };
+    const auto dynamic = [](GameObject& o) { o.add_component<Rigidbody>(); };
+    const std::vector<Case> cases = {
+        {"two static colliders", [](GameObject&, GameObject&) {}, {}},
+        {"kinematic in a static", [&](GameObject&, GameObject& b) { kinematic(b); }, {}},
+        {"two kinematic bodies",
+         [&](GameObject& a, GameObject& b) {
+             kinematic(a);
+             kinematic(b);
+         },
+         {}},
+        {"dynamic in a trigger",
+         [&](GameObject& a, GameObject& b) {
+             a.get_component<SphereCollider>()->is_trigger = true;
+             dynamic(b);
+         },
+         {"A: enter B", "B: enter A"}},
+        {"dynamic on a kinematic",
+         [&](GameObject& a, GameObject& b) {
+             kinematic(a);
+             dynamic(b);
+         },
+         {"A: hit B", "B: hit A"}},
+        {"dynamic on a static", [&](GameObject&, GameObject& b) { dynamic(b); }, {"A: hit B", "B: hit A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject& a = s.sphere("A", {0, 0, 0});
+        s.listen(a);
+        GameObject& b = s.sphere("B", {0, 0.8f, 0}); // overlapping A from the start
+        s.listen(b);
+        c.setup(a, b);
+        s.run(0.2f);
+        EXPECT_EQ(s.log, c.expected);
+    }
+}
+
+TEST(CollisionEnter, OnACompoundBodyNamesThePartThatTouched) {
+    Stage s;
+    s.listen(s.floor());
+    GameObject& bar = s.world.create_object("Bar");
+    bar.transform().set_position({0, 2, 0});
+    auto* body = bar.add_component<Rigidbody>();
+    for (const auto& [name, at] :
+         {std::pair{"Left", Vec3(-1, -0.3f, 0)}, std::pair{"Right", Vec3(1, 0, 0)}}) {
+        GameObject& end = s.world.create_object(name, &bar);
+        end.transform().set_local_position(at);
+        end.add_component<SphereCollider>()->radius = 0.25f;
+    }
+    s.run(4.0f);
+    ASSERT_GE(s.log.size(), 2u);
+    EXPECT_EQ(s.log[0], "Floor: hit Left");
+    EXPECT_NE(std::find(s.log.begin(), s.log.end(), "Floor: hit Right"), s.log.end());
+    for (const Collision& hit : s.world.find("Floor")->get_component<Probe>()->hits)
+        EXPECT_EQ(hit.other_body, body);
+}
+
+TEST(CollisionGuard, CallbacksThatThrowOrDestroyDoNotStopTheOthers) {
+    Stage s;
+    s.listen(s.floor());
+    GameObject& ball = s.sphere("Ball", {0, 2, 0}, true);
+    ball.add_component<Thrower>();
+    s.listen(ball).on_hit = [&](const Collision&) { s.world.destroy(ball); };
+    s.run(2.0f);
+    EXPECT_TRUE(s.logged_error("/Ball Thrower.on_collision_enter: bang"));
+    EXPECT_EQ(s.log, (Log{"Floor: hit Ball", "Ball: hit Floor"}));
+    EXPECT_EQ(s.world.find("Ball"), nullptr);
+}
+
+} // namespace
+} // namespace engine

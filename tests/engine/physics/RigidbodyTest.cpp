@@ -1,0 +1,497 @@
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/io/SceneBuilder.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <glm/gtx/string_cast.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr float kStep = PhysicsWorld::fixed_step;
+
+testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
+    const Vec3 d = glm::abs(actual - expected);
+    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
+}
+
+void run(World& world, float seconds, float frame = kStep) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / frame)); i < n; ++i)
+        world.step(frame);
+}
+
+GameObject& make_floor(World& world, float top = 0.5f) {
+    GameObject& floor = world.create_object("Floor");
+    floor.transform().set_position({0, top - 0.5f, 0});
+    floor.add_component<BoxCollider>()->size = {20, 1, 20};
+    return floor;
+}
+
+GameObject& make_ball(World& world, Vec3 position, float radius = 0.5f) {
+    GameObject& ball = world.create_object("Ball");
+    ball.transform().set_position(position);
+    ball.add_component<SphereCollider>()->radius = radius;
+    ball.add_component<Rigidbody>();
+    return ball;
+}
+
+// A body out in space: only what the test itself does changes its velocity.
+Rigidbody& floating_body(World& world) {
+    Rigidbody& body = *make_ball(world, {0, 0, 0}).get_component<Rigidbody>();
+    body.set_use_gravity(false);
+    return body;
+}
+
+TEST(RigidbodyFall, EachShapeComesToRestOnItsScaledExtent) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> shape;
+        Vec3 scale;
+        float rest_y; // the floor's top is at 0.5
+    };
+    const std::vector<Case> cases = {
+        {"sphere", [](GameObject& o) { o.add_component<SphereCollider>(); }, {1, 1, 1}, 1.0f},
+        {"sphere scaled by its largest axis",
+         [](GameObject& o) { o.add_component<SphereCollider>(); },
+         {1, 2, 1},
+         1.5f},
+        {"box", [](GameObject& o) { o.add_component<BoxCollider>(); }, {1, 1, 1}, 1.0f},
+        {"tall box", [](GameObject& o) { o.add_component<BoxCollider>(); }, {1, 3, 1}, 2.0f},
+        {"capsule on its end", [](GameObject& o) { o.add_component<CapsuleCollider>(); }, {1, 1, 1}, 1.5f},
+        {"offset box",
+         [](GameObject& o) {
+             o.add_component<BoxCollider>()->center = {0, 1, 0};
+         },
+         {1, 1, 1},
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        make_floor(world);
+        GameObject& body = world.create_object("Body");
+        body.transform().set_position({0, 4, 0});
+        body.transform().set_local_scale(c.scale);
+        c.shape(body);
+        auto* rb = body.add_component<Rigidbody>();
+        run(world, 4.0f);
+        EXPECT_NEAR(body.transform().position().y, c.rest_y, 0.02f);
+        EXPECT_LT(glm::length(rb->velocity()), 1e-3f);
+    }
+}
+
+// Gravity and forces are integrated once per step, before Bullet moves the body, so the numbers
+// are exact: v_n = n * g * step.
+TEST(PhysicsGravity, AcceleratesBodiesByItsVectorEachStep) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> setup;
+        Vec3 velocity_after_10_steps;
+    };
+    const std::vector<Case> cases = {
+        {"default", [](World&) {}, Vec3(0, -9.81f, 0) * (10 * kStep)},
+        {"changed",
+         [](World& w) {
+             physics(w).set_gravity({0, 0, 5});
+         },
+         Vec3(0, 0, 5) * (10 * kStep)},
+        {"changed mid-flight",
+         [](World& w) {
+             run(w, 5 * kStep);
+             physics(w).set_gravity({2, 0, 0});
+         },
+         Vec3(0, -9.81f, 0) * (5 * kStep) + Vec3(2, 0, 0) * (5 * kStep)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        EXPECT_EQ(physics(world).gravity(), Vec3(0, -9.81f, 0));
+        auto* body = make_ball(world, {0, 100, 0}).get_component<Rigidbody>();
+        c.setup(world);
+        while (world.time().elapsed() < 10 * kStep - 1e-4)
+            world.step(kStep);
+        EXPECT_TRUE(near(body->velocity(), c.velocity_after_10_steps, 1e-4f));
+    }
+}
+
+TEST(PhysicsGravity, ChangeWakesABodyAsleepOnTheFloor) {
+    World world;
+    make_floor(world);
+    GameObject& ball = make_ball(world, {0, 1, 0});
+    run(world, 4.0f); // long enough for Bullet to put it to sleep
+    physics(world).set_gravity({0, 9.81f, 0});
+    run(world, 0.5f);
+    EXPECT_GT(ball.transform().position().y, 1.5f);
+}
+
+TEST(RigidbodyForce, EachModeChangesTheVelocityOnTheNextStepOnly) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        Vec3 force;
+        Vec3 change;
+    };
+    const std::vector<Case> cases = {
+        {ForceMode::Force, 2.0f, {10, 0, 0}, {10 * kStep / 2, 0, 0}},
+        {ForceMode::Force, 0.5f, {0, 0, -3}, {0, 0, -3 * kStep / 0.5f}},
+        {ForceMode::Acceleration, 2.0f, {10, 0, 0}, {10 * kStep, 0, 0}},
+        {ForceMode::Impulse, 2.0f, {10, 0, 0}, {5, 0, 0}},
+        {ForceMode::VelocityChange, 2.0f, {10, 0, 0}, {10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        World world;
+        Rigidbody& body = floating_body(world);
+        body.mass = c.mass;
+        body.set_velocity({1, 1, 1});
+        body.add_force(c.force, c.mode);
+        // Half-step frames: the force waits for the step instead of being lost or counted twice.
+        world.step(kStep / 2);
+        world.step(kStep / 2);
+        EXPECT_TRUE(near(body.velocity(), Vec3(1) + c.change, 1e-4f));
+        run(world, 3 * kStep);
+        EXPECT_TRUE(near(body.velocity(), Vec3(1) + c.change, 1e-4f)) << "the force went on acting";
+    }
+}
+
+TEST(RigidbodyForce, ForcesOfOneFrameAddUp) {
+    World world;
+    Rigidbody& body = floating_body(world);
+    body.add_force({1, 0, 0});
+    body.add_force({0, 2, 0});
+    body.add_force({1, 0, 0});
+    world.step(kStep);
+    EXPECT_TRUE(near(body.velocity(), Vec3(2, 2, 0) * kStep, 1e-6f));
+}
+
+TEST(RigidbodyDrag, DividesTheVelocityEachStep) {
+    for (const float drag : {0.0f, 0.5f, 5.0f, 40.0f}) {
+        SCOPED_TRACE(drag);
+        World world;
+        Rigidbody& body = floating_body(world);
+        body.set_drag(drag);
+        body.set_velocity({10, 0, -4});
+        float x = 0.0f;
+        Vec3 expected(10, 0, -4);
+        for (int i = 0; i < 20; ++i) {
+            world.step(kStep);
+            expected /= 1.0f + drag * kStep;
+            x += expected.x * kStep;
+        }
+        EXPECT_TRUE(near(body.velocity(), expected, 1e-4f));
+        EXPECT_NEAR(body.position().x, x, 1e-3f);
+    }
+}
+
+TEST(RigidbodyDrag, NegativeDragIsRefused) {
+    World world;
+    Rigidbody& body = floating_body(world);
+    EXPECT_THROW(body.set_drag(-1.0f), EngineError);
+    EXPECT_EQ(body.drag, 0.0f);
+}
+
+TEST(RigidbodyKinematic, FollowsItsTransformAndIgnoresGravity) {
+    World world;
+    GameObject& paddle = world.create_object("Paddle");
+    paddle.transform().set_position({0, 5, 0});
+    paddle.add_component<BoxCollider>();
+    auto* body = paddle.add_component<Rigidbody>();
+    body->set_kinematic(true);
+    run(world, 1.0f);
+    EXPECT_EQ(paddle.transform().position(), Vec3(0, 5, 0));
+    EXPECT_EQ(body->velocity(), Vec3(0));
+
+    body->move_position({0.1f, 5, 0});
+    world.step(kStep);
+    EXPECT_EQ(body->position(), Vec3(0.1f, 5, 0));
+    EXPECT_TRUE(near(body->velocity(), {0.1f / kStep, 0, 0}, 1e-3f)) << "the speed it moved at";
+}
+
+TEST(RigidbodyKinematic, PushesADynamicBodyItMovesInto) {
+    World world;
+    physics(world).set_gravity({0, 0, 0});
+    GameObject& ball = make_ball(world, {2, 0, 0});
+    GameObject& bat = world.create_object("Bat");
+    bat.add_component<BoxCollider>();
+    bat.add_component<Rigidbody>()->set_kinematic(true);
+    for (int i = 1; i <= 50; ++i) {
+        bat.get_component<Rigidbody>()->move_position({0.05f * i, 0, 0});
+        world.step(kStep);
+    }
+    EXPECT_GT(ball.transform().position().x, 3.0f);
+    EXPECT_GT(ball.get_component<Rigidbody>()->velocity().x, 1.0f);
+}
+
+TEST(RigidbodyKinematic, SwitchingBackToDynamicFalls) {
+    World world;
+    GameObject& crate = make_ball(world, {0, 5, 0});
+    auto* body = crate.get_component<Rigidbody>();
+    body->set_kinematic(true);
+    run(world, 0.5f);
+    EXPECT_EQ(crate.transform().position().y, 5.0f);
+    body->set_kinematic(false);
+    run(world, 0.5f);
+    EXPECT_LT(crate.transform().position().y, 4.0f);
+}
+
+// Counts steps by the velocity a free fall picks up, exactly 9.81 * step per step.
+TEST(PhysicsStepping, RunsFixedStepsOfScaledTimeAtMostFivePerFrame) {
+    struct Frame {
+        float dt;
+        float scale;
+        int count;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        int steps;
+    };
+    const std::vector<Case> cases = {
+        {"one step a frame", {{kStep, 1, 10}}, 10},
+        {"half-step frames", {{kStep / 2, 1, 10}}, 5},
+        {"sixty frames a second", {{1 / 60.f, 1, 60}}, 50},
+        {"time scale 0 freezes", {{kStep, 0, 50}}, 0},
+        {"half time scale", {{kStep, 0.5f, 10}}, 5},
+        {"a long frame runs five", {{1.0f, 1, 1}}, 5},
+        {"and drops the rest", {{1.0f, 1, 1}, {kStep, 1, 1}}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto* body = make_ball(world, {0, 100, 0}).get_component<Rigidbody>();
+        for (const Frame& f : c.frames) {
+            world.time().set_scale(f.scale);
+            for (int i = 0; i < f.count; ++i)
+                world.step(f.dt);
+        }
+        EXPECT_NEAR(-body->velocity().y / (9.81f * kStep), c.steps, 1e-3f);
+    }
+}
+
+TEST(PhysicsStepping, TimeScaleZeroHoldsPoseAndVelocity) {
+    World world;
+    GameObject& ball = make_ball(world, {0, 10, 0});
+    ball.get_component<Rigidbody>()->set_velocity({3, 0, 0});
+    run(world, 0.2f);
+    const Vec3 position = ball.transform().position();
+    const Vec3 velocity = ball.get_component<Rigidbody>()->velocity();
+    world.time().set_scale(0.0f);
+    run(world, 1.0f);
+    EXPECT_EQ(ball.transform().position(), position);
+    EXPECT_EQ(ball.get_component<Rigidbody>()->velocity(), velocity);
+    world.time().set_scale(1.0f);
+    run(world, 0.2f);
+    EXPECT_GT(ball.transform().position().x, position.x);
+}
+
+TEST(RigidbodyTransform, SettingTheTransformTeleportsTheBody) {
+    World world;
+    make_floor(world);
+    GameObject& ball = make_ball(world, {0, 1, 0});
+    run(world, 4.0f); // asleep by now
+    ball.transform().set_position({3, 6, 0});
+    world.step(kStep);
+    EXPECT_NEAR(ball.transform().position().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(ball.transform().position().y, 6.0f, 0.01f);
+    run(world, 3.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f) << "fell again from where it was put";
+}
+
+// A sleeping body must notice that what held it moved or went away.
+TEST(RigidbodyTransform, ABodyAtRestFallsWhenItsSupportGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& floor)> take_away;
+    };
+    const std::vector<Case> cases = {
+        {"floor collider disabled",
+         [](GameObject& f) { f.get_component<BoxCollider>()->set_enabled(false); }},
+        {"floor deactivated", [](GameObject& f) { f.set_active(false); }},
+        {"floor moved down",
+         [](GameObject& f) {
+             f.transform().translate({0, -3, 0});
+         }},
+        {"floor made thin",
+         [](GameObject& f) {
+             f.get_component<BoxCollider>()->size = {20, 0.1f, 20};
+         }},
+        {"floor destroyed", [](GameObject& f) { f.world().destroy(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& floor = make_floor(world);
+        GameObject& ball = make_ball(world, {0, 1, 0});
+        run(world, 4.0f);
+        c.take_away(floor);
+        run(world, 0.5f);
+        EXPECT_LT(ball.transform().position().y, 0.7f);
+    }
+}
+
+TEST(RigidbodyContinuous, AFastSmallBallDoesNotPassAThinBoard) {
+    World world;
+    physics(world).set_gravity({0, 0, 0});
+    GameObject& board = world.create_object("Board");
+    board.transform().set_position({0, 0, 3});
+    board.add_component<BoxCollider>()->size = {2, 2, 0.05f};
+    GameObject& ball = make_ball(world, {0, 0, 0}, 0.1f);
+    ball.get_component<Rigidbody>()->set_velocity({0, 0, 40}); // 0.8 m a step
+    run(world, 0.5f);
+    EXPECT_LT(ball.transform().position().z, 3.0f);
+}
+
+TEST(RigidbodyShape, CollidersOnChildrenMakeTheBodysShape) {
+    World world;
+    make_floor(world);
+    GameObject& bar = world.create_object("Bar");
+    bar.transform().set_position({0, 3, 0});
+    auto* body = bar.add_component<Rigidbody>();
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject& end = world.create_object(x < 0 ? "Left" : "Right", &bar);
+        end.transform().set_local_position({x, 0, 0});
+        end.add_component<SphereCollider>()->radius = 0.25f;
+    }
+    run(world, 4.0f);
+    EXPECT_NEAR(bar.transform().position().y, 0.75f, 0.02f);
+    EXPECT_NEAR(bar.transform().position().x, 0.0f, 0.02f);
+    EXPECT_LT(glm::length(body->velocity()), 1e-3f);
+}
+
+TEST(RigidbodyShape, EditingItsCollidersReshapesTheBody) {
+    World world;
+    make_floor(world);
+    GameObject& ball = make_ball(world, {-3, 1, 0});
+    GameObject& bar = world.create_object("Bar");
+    bar.transform().set_position({3, 0.75f, 0});
+    bar.add_component<Rigidbody>();
+    GameObject* ends[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ends[i] = &world.create_object(i ? "Right" : "Left", &bar);
+        ends[i]->transform().set_local_position({i ? 1.0f : -1.0f, 0, 0});
+        ends[i]->add_component<SphereCollider>()->radius = 0.25f;
+    }
+    run(world, 3.0f);
+    ball.get_component<SphereCollider>()->radius = 1.0f;
+    world.destroy(*ends[0]); // the bar keeps one end and tips over it
+    run(world, 3.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.02f);
+    EXPECT_LT(bar.transform().position().y, 0.5f);
+    EXPECT_NEAR(ends[1]->transform().position().y, 0.75f, 0.02f);
+}
+
+// The names scene files use: a misspelt field name would refuse every scene that sets it.
+TEST(RigidbodyScene, FieldsLoadFromASceneFile) {
+    World world;
+    const auto doc = nlohmann::json::parse(R"({"objects": [
+        {"name": "Ball", "transform": {"position": [0, 0, 0], "scale": [2, 2, 2]}, "components": [
+            {"type": "Rigidbody", "mass": 3, "drag": 0.5, "angular_drag": 0.1, "use_gravity": false,
+             "is_kinematic": false},
+            {"type": "SphereCollider", "radius": 0.25, "center": [0, 1, 0], "is_trigger": true}]},
+        {"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 2, 3]}]},
+        {"name": "Pill", "components": [{"type": "CapsuleCollider", "radius": 0.2, "height": 1.5}]}]})");
+    SceneBuilder builder(world.registry(), world.scenes(), "test.json");
+    auto roots = builder.build_scene(doc);
+    builder.throw_if_failed();
+    world.attach_roots(std::move(roots));
+
+    const GameObject& ball = *world.find("Ball");
+    const auto* body = ball.get_component<Rigidbody>();
+    EXPECT_EQ(body->mass, 3.0f);
+    EXPECT_EQ(body->drag, 0.5f);
+    EXPECT_EQ(body->angular_drag, 0.1f);
+    EXPECT_FALSE(body->use_gravity);
+    const auto* sphere = ball.get_component<SphereCollider>();
+    EXPECT_TRUE(sphere->is_trigger);
+    const Bounds bounds = sphere->world_bounds();
+    EXPECT_TRUE(near(bounds.center, {0, 2, 0}, 1e-6f));
+    EXPECT_TRUE(near(bounds.size, {1, 1, 1}, 1e-6f));
+    EXPECT_EQ(world.find("Crate")->get_component<BoxCollider>()->size, Vec3(1, 2, 3));
+    EXPECT_EQ(world.find("Pill")->get_component<CapsuleCollider>()->height, 1.5f);
+}
+
+TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(GameObject&)> make;
+        Vec3 scale;
+        Vec3 euler;
+        Bounds expected;
+    };
+    const std::vector<Case> cases = {
+        {"box",
+         [](GameObject& o) { return o.add_component<BoxCollider>(); },
+         {1, 1, 1},
+         {0, 0, 0},
+         {{0, 0, 0}, {1, 1, 1}}},
+        {"box scaled and offset",
+         [](GameObject& o) {
+             auto* b = o.add_component<BoxCollider>();
+             b->size = {1, 2, 3};
+             b->center = {1, 0, 0};
+             return b;
+         },
+         {2, 1, 1},
+         {0, 0, 0},
+         {{2, 0, 0}, {2, 2, 3}}},
+        {"box turned a quarter about y",
+         [](GameObject& o) {
+             auto* b = o.add_component<BoxCollider>();
+             b->size = {1, 2, 3};
+             return b;
+         },
+         {1, 1, 1},
+         {0, 90, 0},
+         {{0, 0, 0}, {3, 2, 1}}},
+        {"sphere takes the largest scale",
+         [](GameObject& o) { return o.add_component<SphereCollider>(); },
+         {1, 3, -2},
+         {0, 0, 0},
+         {{0, 0, 0}, {3, 3, 3}}},
+        {"capsule standing",
+         [](GameObject& o) { return o.add_component<CapsuleCollider>(); },
+         {1, 1, 1},
+         {0, 0, 0},
+         {{0, 0, 0}, {1, 2, 1}}},
+        {"capsule lying along x",
+         [](GameObject& o) { return o.add_component<CapsuleCollider>(); },
+         {1, 1, 1},
+         {0, 0, 90},
+         {{0, 0, 0}, {2, 1, 1}}},
+        {"capsule shorter than its width is a ball",
+         [](GameObject& o) {
+             auto* c = o.add_component<CapsuleCollider>();
+             c->height = 0.5f;
+             return c;
+         },
+         {1, 1, 1},
+         {0, 0, 0},
+         {{0, 0, 0}, {1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& o = world.create_object("Shape");
+        o.transform().set_local_scale(c.scale);
+        o.transform().set_local_euler_angles(c.euler);
+        const Bounds b = c.make(o)->world_bounds();
+        EXPECT_TRUE(near(b.center, c.expected.center, 1e-5f));
+        EXPECT_TRUE(near(b.size, c.expected.size, 1e-5f));
+    }
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Format.h"
+#include "engine/reflect/Registry.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+TEST(ReflectParse, WholeNumbersOnly) {
+    struct Case {
+        const char* text;
+        bool is_int;
+        int int_value;
+        bool is_float;
+        float float_value;
+    };
+    const std::vector<Case> cases = {
+        {"42", true, 42, true, 42.0f},     {"+7", true, 7, true, 7.0f},
+        {"-3", true, -3, true, -3.0f},     {"2.5", false, 0, true, 2.5f},
+        {"-0.25", false, 0, true, -0.25f}, {"", false, 0, false, 0.0f},
+        {"4x", false, 0, false, 0.0f},     {" 4", false, 0, false, 0.0f},
+        {"+", false, 0, false, 0.0f},      {"+-5", false, 0, false, 0.0f},
+        {"--5", false, 0, false, 0.0f},    {"nan", false, 0, false, 0.0f},
+        {"inf", false, 0, false, 0.0f},    {"99999999999", false, 0, true, 99999999999.0f},
+    };
+    for (const auto& c : cases) {
+        int i = 0;
+        float f = 0.0f;
+        EXPECT_EQ(parse_int(c.text, i), c.is_int) << '"' << c.text << '"';
+        if (c.is_int) {
+            EXPECT_EQ(i, c.int_value) << c.text;
+        }
+        EXPECT_EQ(parse_float(c.text, f), c.is_float) << '"' << c.text << '"';
+        if (c.is_float) {
+            EXPECT_EQ(f, c.float_value) << c.text;
+        }
+    }
+}
+
+TEST(ReflectFormat, NumbersReadBackInTheirShortestForm) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.0f, "1"}, Case{0.5f, "0.5"}, Case{-0.1f, "-0.1"}, Case{-0.0f, "0"},
+                          Case{12.25f, "12.25"}, Case{0.9f, "0.9"}}) {
+        EXPECT_EQ(format_number(c.value), c.text);
+        float back = 0.0f;
+        ASSERT_TRUE(parse_float(format_number(c.value), back));
+        EXPECT_EQ(back, c.value);
+    }
+}
+
+class Base : public Behaviour {
+public:
+    int hits = 0;
+    virtual void Hit() { hits += 1; }
+    static void describe(ClassBuilder<Base>& c) {
+        c.field("hits", &Base::hits);
+        c.operation("Hit", &Base::Hit);
+    }
+};
+
+class Derived : public Base {
+public:
+    void Hit() override { hits += 10; }
+    void Reset() { hits = 0; }
+    static void describe(ClassBuilder<Derived>& c) {
+        c.base<Base>();
+        c.operation("Reset", &Derived::Reset);
+    }
+};
+
+TEST(ReflectRegistry, DerivedClassInheritsAndOverridesItsBaseEntries) {
+    World world;
+    world.registry().add<Base>("Base");
+    const ClassInfo& derived = world.registry().add<Derived>("Derived");
+    EXPECT_TRUE(derived.is_a(typeid(Base)));
+    EXPECT_FALSE(world.registry().require(typeid(Base)).is_a(typeid(Derived)));
+    ASSERT_NE(derived.find_field("hits"), nullptr);
+    ASSERT_NE(derived.find_operation("Reset"), nullptr);
+
+    auto* d = world.create_object("D").add_component<Derived>();
+    derived.find_operation("Hit")->call(*d, Value{});
+    EXPECT_EQ(d->hits, 10) << "a base operation calls through to the override";
+    EXPECT_EQ(derived.find_field("hits")->print(*d), "10");
+    derived.find_field("hits")->assign(*d, Value{3});
+    EXPECT_EQ(d->hits, 3);
+    EXPECT_THROW(derived.find_field("hits")->assign(*d, Value{std::string("3")}), EngineError);
+}
+
+TEST(ReflectRegistry, NameIsRegisteredOnce) {
+    World world;
+    world.registry().add<Base>("Base");
+    EXPECT_THAT([&] { world.registry().add<Derived>("Base"); },
+                testing::ThrowsMessage<EngineError>(testing::HasSubstr("class Base is registered twice")));
+    EXPECT_EQ(world.registry().find("Nope"), nullptr);
+    EXPECT_THROW((void)world.registry().require(typeid(Derived)), EngineError);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/CutscenePlayer.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/store/Store.h"
+#include "game/level/Game_Manager.h"
+#include "game/level/Relays.h"
+#include "tests/game/GameFixture.h"
+
+#include <string>
+
+namespace {
+
+// Counts how often its object is switched off.
+class OffCounter : public engine::Behaviour {
+public:
+    int offs = 0;
+    void on_disable() override { ++offs; }
+    static void describe(engine::ClassBuilder<OffCounter>&) {}
+};
+
+std::string level_scene(bool use_pref, int prefs) {
+    std::string players, levels;
+    for (int i = 0; i < 5; ++i) {
+        players += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "active": false)" +
+                   (i == 0 ? R"(, "components": [{"type": "OffCounter"}])" : "") + "}";
+        levels += std::string(i ? "," : "") + R"({"name": "L)" + std::to_string(i) + R"(", "active": false})";
+    }
+    return R"({"controllers": {"Set0": {"states": [{"name": "Idle", "clip": "Idle"}]},
+                              "Set1": {"states": [{"name": "Aim", "clip": "Idle"}]}},
+              "clips": {"Idle": {"length": 1, "loop": true, "tracks": []}},
+              "objects": [
+        {"name": "Camera", "components": [{"type": "CameraBrain", "default_blend": 0.5}]},
+        {"name": "Cutscene_Player", "components": [{"type": "CutscenePlayer"}]},
+        {"name": "Player", "active": false, "components": [{"type": "Animator", "controller": "Set1"}],
+         "children": [)" +
+           players + R"(]},
+        {"name": "Levels", "children": [)" +
+           levels + R"(]},
+        {"name": "Manager", "components": [{"type": "Game_Manager", "Animators": ["Set0", "Set1"],
+            "Player": "/Player", "Level_Container": "/Levels", "Prefs": )" +
+           std::to_string(prefs) + R"(, "Use_Pref": )" + (use_pref ? "true" : "false") + R"(,
+            "Cutscene_Player": "/Cutscene_Player", "Brain_Cam": "/Camera"}]},
+        {"name": "Cutscene", "components": [{"type": "Timeline", "duration": 2}]},
+        {"name": "Handler", "components": [{"type": "Timeline_Events"}]}]})";
+}
+
+class GameManagerTest : public game_test::GameFixture {
+protected:
+    GameManagerTest() { world.registry().add<OffCounter>("OffCounter"); }
+    std::string order() {
+        std::string s;
+        for (const auto& c : at("/Player").children()) s += c->name().substr(1);
+        return s;
+    }
+};
+
+TEST_F(GameManagerTest, BootstrapPutsTheChosenCharacterFirstAndOpensTheStoredLevel) {
+    world.store().set_int("Selected_Player", 2);
+    world.store().set_int("Level", 3);
+    build(level_scene(false, 0));
+    frames(1);
+    EXPECT_EQ(order(), "20134");
+    EXPECT_TRUE(at("/Player/C2").active_in_scene());
+    EXPECT_FALSE(at("/Player/C0").active_self());
+    EXPECT_TRUE(at("/Player").active_self());
+    EXPECT_TRUE(at("/Levels/L3").active_self());
+    for (int i : {0, 1, 2, 4}) EXPECT_FALSE(at("/Levels/L" + std::to_string(i)).active_self());
+    EXPECT_FLOAT_EQ(component<engine::CameraBrain>("/Camera").default_blend, 2.0f);
+    EXPECT_EQ(world.store().get_int("Level"), 3);
+}
+
+TEST_F(GameManagerTest, DesignerOverridePicksBothCharacterAndLevelAndStoresTheLevel) {
+    world.store().set_int("Selected_Player", 1);
+    world.store().set_int("Level", 0);
+    build(level_scene(true, 3));
+    frames(1);
+    EXPECT_EQ(order(), "30124");
+    EXPECT_TRUE(at("/Levels/L3").active_self());
+    EXPECT_EQ(world.store().get_int("Level"), 3);
+}
+
+TEST_F(GameManagerTest, AStoredIndexBeyondTheSceneIsAClearErrorNotACrash) {
+    world.store().set_int("Selected_Player", 7);
+    build(level_scene(false, 0));
+    frames(1);
+    ASSERT_EQ(world.log().lines().size(), 1u);
+    EXPECT_NE(world.log().lines()[0].find("Game_Manager.on_start: index 7 is out of range for 5 items"),
+              std::string::npos)
+        << world.log().lines()[0];
+}
+
+TEST_F(GameManagerTest, StopCutsceneTwiceWithinASecondSwapsTheSetTwiceWithTheSameResult) {
+    world.store().set_int("Level", 0);
+    build(level_scene(false, 0));
+    frames(1);
+    auto& manager = component<game::Game_Manager>("/Manager");
+    auto& animator = component<engine::Animator>("/Player");
+    manager.Play_Cutscene(&component<engine::Timeline>("/Cutscene"));
+    EXPECT_EQ(animator.controller(), nullptr);
+    EXPECT_TRUE(component<engine::CutscenePlayer>("/Cutscene_Player").is_playing());
+    manager.Stop_Cutscene();
+    frames(30);
+    manager.Stop_Cutscene();
+    frames(29);
+    EXPECT_EQ(animator.controller(), nullptr) << "swapped before its second";
+    auto& counter = component<OffCounter>("/Player/C0");
+    frames(1);
+    EXPECT_EQ(counter.offs, 1);
+    EXPECT_EQ(animator.controller(), manager.Animators[0]);
+    frames(30);
+    EXPECT_EQ(counter.offs, 2);
+    EXPECT_EQ(animator.controller(), manager.Animators[0]);
+    EXPECT_TRUE(at("/Player/C0").active_in_scene());
+}
+
+TEST_F(GameManagerTest, StoppingWaitsWhileTheGameIsPaused) {
+    build(level_scene(false, 0));
+    frames(1);
+    component<game::Game_Manager>("/Manager").Stop_Cutscene();
+    world.time().set_scale(0.0f);
+    frames(120);
+    EXPECT_EQ(component<OffCounter>("/Player/C0").offs, 0);
+    world.time().set_scale(1.0f);
+    frames(60);
+    EXPECT_EQ(component<OffCounter>("/Player/C0").offs, 1);
+}
+
+TEST_F(GameManagerTest, SkipRaisesTheHandlersEndOnce) {
+    build(level_scene(false, 0));
+    frames(1);
+    int ends = 0;
+    component<game::Timeline_Events>("/Handler").On_End.add_listener([&] { ++ends; });
+    component<game::Game_Manager>("/Manager").Skip_Cutscene();
+    EXPECT_EQ(ends, 1);
+    // A cutscene left playing would later switch the handler off and raise the end a second time;
+    // the scene's skip button stops the player for that reason.
+    at("/Handler").set_active(false);
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(GameManagerTest, SkipWithoutAnActiveHandlerSaysSo) {
+    build(level_scene(false, 0));
+    frames(1);
+    at("/Handler").set_active(false);
+    EXPECT_THROW(component<game::Game_Manager>("/Manager").Skip_Cutscene(), engine::EngineError);
+}
+
+TEST_F(GameManagerTest, ChangePosMovesThePlayerToTheSpot) {
+    build(level_scene(false, 0));
+    frames(1);
+    engine::GameObject& spot = world.create_object("Spot");
+    spot.transform().set_position({1, 2, 3});
+    spot.transform().set_euler_angles({0, 90, 0});
+    component<game::Game_Manager>("/Manager").Change_Pos(&spot.transform());
+    EXPECT_TRUE(engine::math::approx_equal(at("/Player").transform().position(), {1, 2, 3}));
+    EXPECT_NEAR(at("/Player").transform().euler_angles().y, 90.0f, 1e-3);
+}
+
+class RelayTest : public game_test::GameFixture {};
+
+TEST_F(RelayTest, TriggerRelayComparesTheTagExactly) {
+    build(R"({"objects": [{"name": "Hoop", "components": [{"type": "Trigger_Event", "Tag": "Ball"}]},
+                          {"name": "A", "tag": "Ball", "components": [{"type": "BoxCollider"}]},
+                          {"name": "B", "tag": "ball", "components": [{"type": "BoxCollider"}]}]})");
+    auto& relay = component<game::Trigger_Event>("/Hoop");
+    int enters = 0, exits = 0;
+    relay.On_Enter.add_listener([&] { ++enters; });
+    relay.On_Exit.add_listener([&] { ++exits; });
+    relay.on_trigger_enter(component<engine::BoxCollider>("/A"));
+    relay.on_trigger_enter(component<engine::BoxCollider>("/B"));
+    relay.on_trigger_exit(component<engine::BoxCollider>("/B"));
+    relay.on_trigger_exit(component<engine::BoxCollider>("/A"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(RelayTest, TimelineEventsRaiseStartAndEndEachTime) {
+    build(R"({"objects": [{"name": "Handler", "active": false, "components": [{"type": "Timeline_Events"}]}]})");
+    auto& relay = component<game::Timeline_Events>("/Handler");
+    int starts = 0, ends = 0;
+    relay.On_Start.add_listener([&] { ++starts; });
+    relay.On_End.add_listener([&] { ++ends; });
+    for (int i = 0; i < 2; ++i) {
+        at("/Handler").set_active(true);
+        at("/Handler").set_active(false);
+    }
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(RelayTest, ActivityManagerRaisesOnStartOnceItsObjectStarts) {
+    build(R"({"objects": [{"name": "Relay", "components": [{"type": "Activity_Manager",
+        "On_Start": [{"target": "/Flag", "op": "SetActive", "arg": true}]}]},
+        {"name": "Flag", "active": false}]})");
+    EXPECT_FALSE(at("/Flag").active_self());
+    frames(1);
+    EXPECT_TRUE(at("/Flag").active_self());
+}
+
+} // namespace
