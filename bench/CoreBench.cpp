@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +77,10 @@ double peak_kb() {
     return 0;
 }
 
-// So that each benchmark reports its own peak rather than the largest run before it.
+// So that each benchmark reports its own peak rather than the largest run before it: the heap the
+// previous one freed is handed back first, or it would still count as resident.
 void reset_peak() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -148,10 +152,5 @@ BENCHMARK(BM_ClearScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-
-// Printed once at exit: the peak since the last benchmark began.
-struct PeakAtExit {
-    ~PeakAtExit() { std::fprintf(stderr, "peak resident set (VmHWM): %.0f kB\n", peak_kb()); }
-} peak_at_exit;
 
 } // namespace
