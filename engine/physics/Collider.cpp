@@ -44,6 +44,13 @@ Bounds Collider::world_bounds() const {
         extents = glm::abs(math::up(rotation)) * half_segment + Vec3(shape.radius);
         break;
     }
+    case ColliderShape::Kind::Cylinder: {
+        // The disc ends reach `radius` across the axis and the axis reaches half the height.
+        const Vec3 axis = math::up(rotation);
+        const Vec3 across = glm::sqrt(glm::max(Vec3(0.0f), Vec3(1.0f) - axis * axis));
+        extents = glm::abs(axis) * (shape.height * 0.5f) + across * shape.radius;
+        break;
+    }
     }
     return {world_center(), extents * 2.0f};
 }

@@ -15,11 +15,11 @@ class Rigidbody;
 // A collider's shape in world units, with the object's lossy scale already applied. The physics
 // rebuilds its own shape whenever this changes, so fields may be edited at any time.
 struct ColliderShape {
-    enum class Kind { Box, Sphere, Capsule };
+    enum class Kind { Box, Sphere, Capsule, Cylinder };
     Kind kind = Kind::Box;
     Vec3 half_extents{0.0f}; // box
-    float radius = 0.0f;     // sphere, capsule
-    float height = 0.0f;     // capsule: end to end along its local y axis
+    float radius = 0.0f;     // sphere, capsule, cylinder
+    float height = 0.0f;     // capsule, cylinder: end to end along its local y axis
     bool operator==(const ColliderShape&) const = default;
 };
 

@@ -67,6 +67,14 @@ std::shared_ptr<btCollisionShape> make_shape(const ColliderShape& s) {
         const float radius = std::max(s.radius, kMinExtent);
         return std::make_shared<btCapsuleShape>(radius, std::max(0.0f, s.height - 2.0f * radius));
     }
+    case ColliderShape::Kind::Cylinder: {
+        const float radius = std::max(s.radius, kMinExtent);
+        const float half_height = std::max(s.height * 0.5f, kMinExtent);
+        auto cylinder = std::make_shared<btCylinderShape>(btVector3(radius, half_height, radius));
+        // As for boxes, the margin lies inside: a thin disc keeps its thickness.
+        cylinder->setMargin(std::min(kBoxMargin, 0.5f * std::min(radius, half_height)));
+        return cylinder;
+    }
     }
     throw EngineError("unknown collider shape");
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/register_physics.h"
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +15,7 @@ void register_physics(Registry& registry) {
     registry.add<Rigidbody>("Rigidbody");
     registry.add<Collider>("Collider");
     registry.add<BoxCollider>("BoxCollider");
+    registry.add<CylinderCollider>("CylinderCollider");
     registry.add<SphereCollider>("SphereCollider");
     registry.add<CapsuleCollider>("CapsuleCollider");
 }

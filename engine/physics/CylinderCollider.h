@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// An upright cylinder along the object's local y axis: a disc when it is thin (a target ring).
+class CylinderCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 1.0f;
+
+    ColliderShape scaled_shape() const override;
+    static void describe(ClassBuilder<CylinderCollider>& c);
+};
+
+} // namespace engine
