@@ -1,0 +1,166 @@
+#include "app/audio/AudioMixer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace app {
+
+namespace {
+
+void collect_sources(const engine::GameObject& object, std::vector<engine::AudioSource*>& out) {
+    for (auto* source : object.get_components<engine::AudioSource>())
+        out.push_back(source);
+    for (const auto& child : object.children())
+        collect_sources(*child, out);
+}
+
+// Holds the device lock for a scope; the audio thread mixes under the same lock.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+} // namespace
+
+AudioMixer::AudioMixer(engine::Log& log) {
+    voices_.reserve(max_voices);
+    retired_.reserve(max_voices * 2);
+    const auto silent = [&log] {
+        log.write(std::string("sound: no audio device, playing silently (") + SDL_GetError() + ")");
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        silent();
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = sample_rate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = 512; // about 11 ms: a tap's click follows the finger
+    wanted.callback = &AudioMixer::fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the device wants, so the mix stays mono float.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
+        silent();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioMixer::~AudioMixer() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_); // waits for the audio thread, so the voices can go after it
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::size_t AudioMixer::voice_count() const {
+    if (device_ == 0) return 0;
+    DeviceLock lock(device_);
+    return voices_.size();
+}
+
+bool AudioMixer::newly_played(engine::AudioSource& source) {
+    const auto [it, first_time] = seen_.try_emplace(&source);
+    Seen& seen = it->second;
+    if (first_time) seen.source = engine::ref_to(&source);
+    const bool played = first_time ? source.play_count() > 0 : source.play_count() != seen.play_count;
+    seen.play_count = source.play_count();
+    return played;
+}
+
+AudioMixer::Voice AudioMixer::start(engine::AudioSource& source) {
+    Voice v;
+    v.clip = synth_.clip(SoundParams::of(source));
+    v.loop = source.loop;
+    v.source = engine::ref_to(&source);
+    v.play_count = source.play_count();
+    // A sound met part way (the mixer came up after the play) joins where the source is.
+    const double offset = std::floor(static_cast<double>(std::max(0.0f, source.time())) * sample_rate);
+    v.position = std::min(static_cast<std::size_t>(offset), v.clip->size());
+    return v;
+}
+
+void AudioMixer::update(engine::World& world) {
+    if (device_ == 0) return;
+    std::erase_if(seen_, [](const auto& entry) { return entry.second.source.empty(); });
+    std::vector<engine::AudioSource*> sources;
+    for (const auto& root : world.roots())
+        collect_sources(*root, sources);
+    std::vector<Voice> starting;
+    for (auto* source : sources)
+        if (newly_played(*source) && source->is_playing()) {
+            Voice v = start(*source);
+            if (!v.clip->empty()) starting.push_back(std::move(v));
+        }
+
+    {
+        DeviceLock lock(device_);
+        const auto ended = [](const Voice& v) {
+            const engine::AudioSource* source = v.source.try_get();
+            // A new play of the same source restarts it: the old voice gives way to the new one.
+            return v.done || !source || !source->is_playing() || source->play_count() != v.play_count;
+        };
+        for (auto& v : voices_)
+            if (ended(v)) retired_.push_back(std::move(v));
+        std::erase_if(voices_, [](const Voice& v) { return !v.clip; }); // the ones just moved out
+        for (auto& v : starting) {
+            if (voices_.size() == max_voices) {
+                retired_.push_back(std::move(voices_.front()));
+                voices_.erase(voices_.begin());
+            }
+            voices_.push_back(std::move(v));
+        }
+    }
+    retired_.clear();
+}
+
+void AudioMixer::mix(std::span<Voice> voices, std::span<float> out) {
+    for (Voice& v : voices) {
+        if (v.done || !v.clip || v.clip->empty()) continue;
+        const std::vector<float>& clip = *v.clip;
+        if (v.position >= clip.size()) {
+            if (!v.loop) {
+                v.done = true;
+                continue;
+            }
+            v.position %= clip.size();
+        }
+        for (float& sample : out) {
+            sample += clip[v.position];
+            if (++v.position < clip.size()) continue;
+            if (!v.loop) {
+                v.done = true;
+                break;
+            }
+            v.position = 0;
+        }
+    }
+    for (float& sample : out)
+        sample = std::clamp(sample, -1.0f, 1.0f);
+}
+
+void AudioMixer::fill(void* self, std::uint8_t* stream, int bytes) {
+    auto* mixer = static_cast<AudioMixer*>(self);
+    const std::size_t count = bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(float) : 0;
+    float* out = reinterpret_cast<float*>(stream);
+    std::fill_n(out, count, 0.0f);
+    mix(mixer->voices_, std::span<float>(out, count));
+}
+
+} // namespace app

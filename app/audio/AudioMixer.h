@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/audio/Synth.h"
+#include "engine/core/Ref.h"
+#include "engine/media/AudioSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Log;
+class World;
+} // namespace engine
+
+namespace app {
+
+// Plays the world's AudioSources on the default SDL audio device. Without a device the game goes on
+// silently: one line in the engine log says so, and every later call does nothing.
+class AudioMixer {
+public:
+    static constexpr int sample_rate = 48000;
+    // More sounds at once than this only adds noise; the oldest gives way.
+    static constexpr std::size_t max_voices = 32;
+
+    // One sound being played from its clip.
+    struct Voice {
+        std::shared_ptr<const std::vector<float>> clip;
+        std::size_t position = 0;
+        bool loop = false;
+        bool done = false; // reached the end of a clip that does not loop
+        engine::Ref<engine::AudioSource> source;
+        std::uint64_t play_count = 0; // the play() this voice answers
+    };
+
+    explicit AudioMixer(engine::Log& log);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    bool has_device() const { return device_ != 0; }
+    // Once a frame, after the world stepped: starts the sounds played since the last call and stops
+    // those whose source stopped, was disabled or is gone.
+    void update(engine::World& world);
+    std::size_t voice_count() const;
+
+    // Adds every voice into `out` (mono), moving them on, then clamps to [-1, 1]. Voices that end
+    // are marked done. Allocates nothing: it runs on the audio thread.
+    static void mix(std::span<Voice> voices, std::span<float> out);
+
+private:
+    // What the mixer last saw of a source, so a play is started once and not again every frame.
+    struct Seen {
+        engine::Ref<engine::AudioSource> source;
+        std::uint64_t play_count = 0;
+    };
+
+    static void fill(void* self, std::uint8_t* stream, int bytes);
+    // True when `source` was played since the mixer last looked, or is met for the first time playing.
+    bool newly_played(engine::AudioSource& source);
+    Voice start(engine::AudioSource& source);
+
+    std::uint32_t device_ = 0;
+    Synth synth_{sample_rate};
+    std::vector<Voice> voices_;  // shared with the audio thread, under the device lock
+    std::vector<Voice> retired_; // freed after the lock is let go, so the audio thread never waits on it
+    // Keyed by address only while the source lives: entries whose source is gone are dropped first.
+    std::unordered_map<const engine::AudioSource*, Seen> seen_;
+};
+
+} // namespace app
