@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
+#include "engine/services/OfflineAdService.h"
 #include "engine/services/Screen.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
@@ -21,6 +22,7 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     world_->add_system(std::make_unique<engine::BuildSettings>(engine::BuildSettings::load(settings.assets / "settings.json")));
     world_->add_system(std::make_unique<engine::Links>(world_->log(), settings.open_links));
     world_->add_system(std::make_unique<engine::Screen>());
+    world_->add_system(std::make_unique<engine::OfflineAdService>(world_->log()));
     // The world exists before the store opens, so a fault found while opening reaches its log.
     if (settings.store == "memory")
         store_ = std::make_unique<engine::MemoryStore>();

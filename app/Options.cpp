@@ -38,6 +38,48 @@ std::uint64_t parse_seed(const std::string& text) {
     return value;
 }
 
+// "1280x720": whole pixels, each side from 1 to 16384 (the largest a GL texture is sure to reach).
+void parse_window(const std::string& text, Options& o) {
+    const auto x = text.find_first_of("xX");
+    const auto side = [&](const std::string& part, int& out) {
+        const char* end = part.data() + part.size();
+        auto res = std::from_chars(part.data(), end, out);
+        return !part.empty() && res.ec == std::errc() && res.ptr == end && out >= 1 && out <= 16384;
+    };
+    if (x == std::string::npos || !side(text.substr(0, x), o.window_width) ||
+        !side(text.substr(x + 1), o.window_height))
+        throw OptionError("--window takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + text + "\"");
+}
+
+void parse_at(const std::string& text, Options& o) {
+    if (o.screenshots.empty() || o.screenshots.back().at >= 0.0)
+        throw OptionError("--at " + text + " must follow a --screenshot FILE");
+    const float seconds = parse_seconds("--at", text);
+    if (seconds < 0.0f) throw OptionError("--at must be at least 0, not " + text);
+    const auto count = o.screenshots.size();
+    if (count > 1 && seconds < o.screenshots[count - 2].at)
+        throw OptionError("--at times must not go backwards: " + text + " comes after " +
+                          engine::format_number(o.screenshots[count - 2].at));
+    o.screenshots.back().at = seconds;
+}
+
+void check_combinations(const Options& o, const std::vector<std::string>& args) {
+    if (!o.screenshots.empty() && o.screenshots.back().at < 0.0)
+        throw OptionError("--screenshot " + o.screenshots.back().file.string() + " needs --at SECONDS after it");
+    const auto given = [&](const std::string& name) {
+        for (const auto& a : args)
+            if (a == name || a.rfind(name + "=", 0) == 0) return true;
+        return false;
+    };
+    if (o.headless)
+        for (const char* name : {"--screenshot", "--window", "--fullscreen", "--record"})
+            if (given(name)) throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
+    if (!o.record.empty() && !o.screenshots.empty())
+        throw OptionError("--record writes down a played session; it does not go with --screenshot");
+    if (!o.record.empty() && !o.script.empty())
+        throw OptionError("--record writes down a played session; it does not go with --script");
+}
+
 } // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -85,20 +127,45 @@ Options parse_options(const std::vector<std::string>& args) {
             if (o.assets.empty()) throw OptionError("--assets needs a folder");
         } else if (name == "--seconds") {
             o.seconds = parse_duration(value());
+        } else if (name == "--window") {
+            parse_window(value(), o);
+        } else if (name == "--fullscreen") {
+            flag();
+            o.fullscreen = true;
+        } else if (name == "--screenshot") {
+            const std::string file = value();
+            if (file.empty()) throw OptionError("--screenshot needs a file name");
+            if (!o.screenshots.empty() && o.screenshots.back().at < 0.0)
+                throw OptionError("--screenshot " + o.screenshots.back().file.string() +
+                                  " needs --at SECONDS after it");
+            o.screenshots.push_back({file, -1.0});
+        } else if (name == "--at") {
+            parse_at(value(), o);
+        } else if (name == "--record") {
+            o.record = value();
+            if (o.record.empty()) throw OptionError("--record needs a file name");
         } else {
             throw OptionError("unknown option \"" + args[i] + "\"");
         }
     }
+    check_combinations(o, args);
     return o;
 }
 
 std::string usage() {
     return "usage: sports_game [options]\n"
            "  --headless          run without a window at a fixed frame time\n"
-           "  --script FILE       run the scenario FILE (headless) and exit\n"
+           "  --script FILE       run the scenario FILE (headless) and exit; with --screenshot, run it first\n"
+           "  --window WxH        the window's size in pixels (default 1280x720)\n"
+           "  --fullscreen        fill the screen\n"
+           "  --screenshot FILE --at SECONDS\n"
+           "                      write a PNG of the window at SECONDS of unscaled time (repeatable, in\n"
+           "                      ascending time); runs offscreen at the fixed --dt and exits after the last\n"
+           "  --record FILE       write the window session down as a scenario FILE that replays it\n"
            "  --store PATH        the progress file (default: the user's data folder); \"memory\" keeps "
            "nothing\n"
-           "  --dt SECONDS        frame time, greater than 0 and at most 1 (default 1/60)\n"
+           "  --dt SECONDS        fixed frame time of headless runs and screenshots, greater than 0 and at\n"
+           "                      most 1 (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
            "  --trace             with --script: also print scene changes and log lines as they happen\n"

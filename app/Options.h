@@ -14,6 +14,13 @@ public:
     explicit OptionError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A picture of the window written to `file` once `at` unscaled seconds have run (after the script,
+// when there is one).
+struct ScreenshotRequest {
+    std::filesystem::path file;
+    double at = -1.0; // below 0 until its --at is read
+};
+
 // What the command line asks for. Values are checked here, so the rest of the program can trust them.
 struct Options {
     bool help = false;
@@ -27,6 +34,12 @@ struct Options {
     std::filesystem::path assets; // empty: app::find_assets()
     bool trace = false;           // with a script: also print scene changes and log lines as they happen
     float seconds = 10.0f;        // headless without a script: how long to run, in unscaled time
+    int window_width = 1280;
+    int window_height = 720;
+    bool fullscreen = false;
+    // In ascending order of time; any at all runs the window offscreen at the fixed frame time.
+    std::vector<ScreenshotRequest> screenshots;
+    std::filesystem::path record; // empty: the window session is not written down
 };
 
 // Parses the arguments after the program name; throws OptionError naming the offending option.

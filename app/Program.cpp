@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SceneChecker.h"
+#include "app/WindowRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/StorePath.h"
@@ -55,15 +56,28 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             return 2;
         }
     }
-    if (!options.headless) err << "sports_game: there is no window yet; running headless\n";
+    // A script alone is automation and needs no window; with screenshots it sets up what they show.
+    const bool windowed = !options.headless && (!script.is_open() || !options.screenshots.empty());
 
     SessionSettings settings;
     settings.store = options.store.empty() ? engine::default_store_path().string() : options.store;
     settings.seed = options.seed;
     settings.assets = assets;
-    settings.open_links = !options.headless;
+    settings.open_links = windowed && options.screenshots.empty();
     try {
         GameSession session(settings, err);
+        if (windowed) {
+            WindowRunSettings window;
+            window.window.width = options.window_width;
+            window.window.height = options.window_height;
+            window.window.fullscreen = options.fullscreen;
+            window.dt = options.dt;
+            window.screenshots = options.screenshots;
+            window.record = options.record;
+            window.font = find_font(assets);
+            window.trace = options.trace;
+            return WindowRunner(session.world(), window, out, err).run(script.is_open() ? &script : nullptr);
+        }
         if (script.is_open()) {
             engine::World& world = session.world();
             if (options.trace) {

@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "engine/reflect/Registry.h"
+#include "game/activities/register_activities.h"
 #include "game/level/register_level.h"
 #include "game/selection/register_selection.h"
 #include "game/shell/register_shell.h"
@@ -11,6 +12,7 @@ void register_game_types(engine::Registry& registry) {
     register_shell(registry);
     register_selection(registry);
     register_level(registry);
+    register_activities(registry);
 }
 
 } // namespace game

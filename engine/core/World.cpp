@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/camera/CameraSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -21,6 +22,7 @@ World::World() : scheduler_(*this) {
     tweens_ = std::make_unique<TweenPlayer>(*this);
     fallback_store_ = std::make_unique<MemoryStore>();
     add_system(std::make_unique<PhysicsWorld>(*this));
+    add_system(std::make_unique<CameraSystem>(*this));
 }
 
 World::~World() {

@@ -206,6 +206,13 @@ std::shared_ptr<GameObject> SceneBuilder::build_object(const nlohmann::json& obj
     return root;
 }
 
+Quat TemplateAsset::own_rotation() const {
+    Vec3 euler(0.0f);
+    if (object.contains("transform") && object["transform"].is_object() && object["transform"].contains("rotation"))
+        read_vec3(object["transform"]["rotation"], euler);
+    return math::euler(euler);
+}
+
 std::shared_ptr<GameObject> TemplateAsset::build(const Registry& registry, TemplateSource& templates) const {
     SceneBuilder builder(registry, templates, file.string());
     auto root = builder.build_object(object);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/reflect/FieldTraits.h"
 
 #include <filesystem>
@@ -22,6 +23,8 @@ struct TemplateAsset {
 
     // A new object tree off-world; throws EngineError naming the file and every fault.
     std::shared_ptr<GameObject> build(const Registry& registry, TemplateSource& templates) const;
+    // The rotation the template's root is written with (identity when it gives none).
+    Quat own_rotation() const;
 };
 
 using Template = std::shared_ptr<const TemplateAsset>;

@@ -4,6 +4,7 @@
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
+#include "game/level/Ui_Manager.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void register_level(engine::Registry& registry) {
     registry.add<Timeline_Events>("Timeline_Events");
     registry.add<Trigger_Event>("Trigger_Event");
     registry.add<Change_Pos>("Change_Pos");
+    registry.add<Ui_Manager>("Ui_Manager");
 }
 
 } // namespace game

@@ -1,0 +1,166 @@
+#include "app/Autoplay.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+const char* const kSports[] = {"basketball", "archery", "baseball", "soccer", "frisbee"};
+
+float yaw_of(engine::Vec3 v) { return std::atan2(v.x, v.z) * engine::math::rad2deg; }
+float pitch_of(engine::Vec3 v) { return std::asin(std::clamp(glm::normalize(v).y, -1.0f, 1.0f)) * engine::math::rad2deg; }
+
+engine::Button* usable_button(engine::GameObject* object) {
+    if (!object) return nullptr;
+    engine::Button* button = object->get_component<engine::Button>();
+    return button && button->can_receive() ? button : nullptr;
+}
+
+engine::Button* find_usable(const std::vector<std::shared_ptr<engine::GameObject>>& list, const std::string& name) {
+    for (const auto& o : list) {
+        if (!o->active_in_scene()) continue;
+        if (o->name() == name)
+            if (engine::Button* b = usable_button(o.get())) return b;
+        if (engine::Button* b = find_usable(o->children(), name)) return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Autoplay::Autoplay(engine::World& world, Goal goal, std::ostream& out) : world_(world), goal_(goal), out_(out) {}
+
+bool Autoplay::tap(const std::string& path) {
+    engine::Button* button = usable_button(world_.find_path(path));
+    return button && button->click();
+}
+
+bool Autoplay::tap_named(const std::string& name) {
+    engine::Button* button = find_usable(world_.roots(), name);
+    return button && button->click();
+}
+
+void Autoplay::act() {
+    if (done_) return;
+    const std::string& scene = world_.scenes().active_scene();
+    if (scene == "Main_Menu" || scene == "Character_Selection") {
+        tap_named("Play");
+        return;
+    }
+    if (scene != "Gameplay") return; // the splash runs on its own
+    engine::GameObject* levels = world_.find_path("/Levels");
+    if (!levels) return;
+    for (std::size_t i = 0; i < levels->child_count(); ++i) {
+        engine::GameObject& level = levels->child(static_cast<long long>(i));
+        if (level.active_in_scene()) return play_level(level, static_cast<int>(i));
+    }
+}
+
+void Autoplay::play_level(engine::GameObject& level, int index) {
+    const std::string sport = index < 5 ? kSports[index] : level.name();
+    engine::GameObject* passed = world_.find_path("/HUD/Canvas/YouWin");
+    engine::GameObject* failed = world_.find_path("/HUD/Canvas/levelfailed");
+    if (passed && passed->active_in_scene()) return report(index, sport, true);
+    if (failed && failed->active_in_scene()) return report(index, sport, false);
+    if (sport == "archery") return play_archery();
+    // Levels the bot has not learnt yet: say so once their cutscene has handed over.
+    engine::GameObject* activity = level.find_child("Activity");
+    if (activity && activity->active_in_scene()) {
+        out_ << "level " << index << " " << sport << ": the bot cannot play this sport yet\n";
+        done_ = true;
+        exit_code_ = 1;
+    }
+}
+
+void Autoplay::report(int index, const std::string& sport, bool passed) {
+    int stars = 0;
+    if (engine::GameObject* box = world_.find_path("/HUD/Canvas/YouWin/Box"))
+        for (const auto& child : box->children())
+            if (child->name().rfind("Star_", 0) == 0 && child->active_in_scene()) ++stars;
+    out_ << "level " << index << " " << sport << ": " << (passed ? "passed" : "failed") << ", stars " << stars
+         << ", coins " << world_.store().get_int("coins") << '\n';
+    release_pointer();
+    done_ = true;
+}
+
+void Autoplay::play_archery() {
+    const std::string controls = "/HUD/Canvas/controls/Archery/";
+    if (tap(controls + "Aim")) return;
+    if (!usable_button(world_.find_path(controls + "Shoot"))) return;
+    engine::GameObject* bullseye = world_.find("Ring_10");
+    if (!bullseye) return;
+    engine::Vec3 target = bullseye->transform().position();
+    // To lose, aim well beside the target: every arrow flies past into the miss zone.
+    if (goal_ == Goal::Fail) target += engine::Vec3(4.5f, 0.0f, 0.0f);
+    if (!aim_at(target)) return;
+    tap(controls + "Shoot");
+}
+
+bool Autoplay::aim_at(engine::Vec3 point) {
+    engine::Camera* camera = engine::Camera::main_camera(world_);
+    if (!camera) return false;
+    const engine::Transform& view = camera->transform();
+    const engine::Vec3 forward = view.forward();
+    const bool still = engine::math::approx_equal(forward, last_forward_);
+    // What the last drag did teaches how far a drag turns the view.
+    if (dragging_ && !still) {
+        const float dyaw = yaw_of(forward) - yaw_of(last_forward_);
+        const float dpitch = pitch_of(forward) - pitch_of(last_forward_);
+        if (std::abs(last_drag_.x) > 0.5f) degrees_per_unit_.x = dyaw / last_drag_.x;
+        if (std::abs(last_drag_.y) > 0.5f) degrees_per_unit_.y = dpitch / last_drag_.y;
+    }
+    last_forward_ = forward;
+    settle_frames_ = still ? settle_frames_ + 1 : 0;
+
+    const engine::Vec3 wanted = point - view.position();
+    const float yaw_error = yaw_of(wanted) - yaw_of(forward);
+    const float pitch_error = pitch_of(wanted) - pitch_of(forward);
+    if (std::abs(yaw_error) < 0.15f && std::abs(pitch_error) < 0.15f) {
+        if (dragging_) release_pointer();
+        // Shoot only once the camera has come to rest on the aim.
+        return settle_frames_ >= 3;
+    }
+    if (!dragging_) {
+        dragging_ = true;
+        world_.input().set_pointer(true);
+        world_.input().set_pointer_position(pointer_);
+        last_drag_ = {0.0f, 0.0f};
+        return false;
+    }
+    if (!still && last_drag_ != engine::Vec2(0.0f)) return false; // the view is still answering
+    // Until the view has answered once, small probing drags; then proportional steps.
+    engine::Vec2 drag;
+    drag.x = degrees_per_unit_.x != 0.0f ? yaw_error / degrees_per_unit_.x : std::copysign(8.0f, yaw_error);
+    drag.y = degrees_per_unit_.y != 0.0f ? pitch_error / degrees_per_unit_.y : -std::copysign(8.0f, pitch_error);
+    drag = glm::clamp(drag, engine::Vec2(-120.0f), engine::Vec2(120.0f));
+    pointer_ += drag;
+    // Keep the pointer on the canvas: start over from its middle when it would leave.
+    if (pointer_.x < 0.0f || pointer_.x > 1280.0f || pointer_.y < 0.0f || pointer_.y > 720.0f) {
+        release_pointer();
+        pointer_ = {640.0f, 360.0f};
+        return false;
+    }
+    world_.input().set_pointer_position(pointer_);
+    last_drag_ = drag;
+    return false;
+}
+
+void Autoplay::release_pointer() {
+    if (!dragging_) return;
+    dragging_ = false;
+    last_drag_ = {0.0f, 0.0f};
+    world_.input().set_pointer(false);
+}
+
+} // namespace app

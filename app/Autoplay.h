@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class Button;
+class GameObject;
+class World;
+} // namespace engine
+
+namespace app {
+
+// The autoplay bot: plays the game as a player would, through input only. It looks at which
+// buttons are on screen and usable, where objects are and what the labels say, and it taps,
+// drags and steers; it never calls a behaviour's operation. It plays to pass, or to fail.
+class Autoplay {
+public:
+    enum class Goal { Pass, Fail };
+    Autoplay(engine::World& world, Goal goal, std::ostream& out);
+
+    // Looks at the game and acts, between two frames. Once a level has finished it prints
+    // "level N SPORT: passed|failed, stars S, coins C" and reports done.
+    void act();
+    bool done() const { return done_; }
+    // 0 once a level was played to its result; 1 when the bot could not play it.
+    int exit_code() const { return exit_code_; }
+
+private:
+    void play_level(engine::GameObject& level, int index);
+    void play_archery();
+    void report(int index, const std::string& sport, bool passed);
+    // Taps the button at `path` if it is on screen and usable; true when it was.
+    bool tap(const std::string& path);
+    bool tap_named(const std::string& name);
+    // Turns the steerable view so the centre of the screen points at `point`; true once it does.
+    bool aim_at(engine::Vec3 point);
+    void release_pointer();
+
+    engine::World& world_;
+    Goal goal_;
+    std::ostream& out_;
+    bool done_ = false;
+    int exit_code_ = 0;
+
+    // Aiming by dragging: the pointer stays down while the view turns.
+    bool dragging_ = false;
+    engine::Vec2 pointer_{640.0f, 360.0f};
+    engine::Vec3 last_forward_{0.0f};
+    engine::Vec2 last_drag_{0.0f};
+    engine::Vec2 degrees_per_unit_{0.0f}; // learnt from how the view answered the first drags
+    int settle_frames_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Options.h"
+#include "app/render/GlContext.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct WindowRunSettings {
+    WindowSettings window;
+    // Screenshot runs step at this fixed frame time, so the same command gives the same pictures.
+    float dt = 1.0f / 60.0f;
+    // Any at all makes the run offscreen and deterministic; it ends after the last one.
+    std::vector<ScreenshotRequest> screenshots;
+    std::filesystem::path record; // empty: nothing is written down
+    std::filesystem::path font;   // the UI's typeface
+    bool trace = false;           // with a script: print scene changes and log lines as they happen
+};
+
+// The font the UI draws with: the one the assets ship, else the system's DejaVu Sans.
+std::filesystem::path find_font(const std::filesystem::path& assets);
+
+// The game in an SDL window: events to the input mapper, the world stepped on real time (at most a
+// tenth of a second a frame, so a stall does not tunnel through the physics), the scene and then the
+// UI drawn, sound updated, buffers swapped. Closing the window ends the run with 0.
+//
+// With screenshots it runs offscreen at the fixed frame time instead and writes a PNG at each moment.
+class WindowRunner {
+public:
+    WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out, std::ostream& err);
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // Runs `script` first when given (as the headless scenario runner does, drawing nothing) and then
+    // the window from where it left off; without one it starts at `first_scene`. Returns the exit
+    // code: 0, or 1 when the window cannot open, the script fails or a scene or file cannot be loaded
+    // or written.
+    int run(std::istream* script = nullptr, const std::string& first_scene = "Boot");
+
+private:
+    class Frontend;
+    int play(Frontend& frontend);
+    int shoot(Frontend& frontend);
+    // False when the window was closed.
+    bool poll_events(Frontend& frontend);
+    void update_screensaver();
+
+    engine::World& world_;
+    WindowRunSettings settings_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool screensaver_off_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,186 @@
+#include "app/input/InputMapper.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasMapping.h"
+#include "engine/ui/UiRaycast.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace app {
+
+InputMapper::InputMapper(engine::World& world, InputListener* listener)
+    : world_(world), listener_(listener) {}
+
+engine::Vec2 InputMapper::canvas_point(float x, float y, int window_w, int window_h) const {
+    // A window with no area (minimised) cannot place the pointer; it stays where it was.
+    if (window_w <= 0 || window_h <= 0) return position_;
+    return engine::CanvasMapping::fit(window_w, window_h).to_canvas({x, y});
+}
+
+void InputMapper::handle(const SDL_Event& e, int window_w, int window_h) {
+    const auto finger_point = [&](const SDL_TouchFingerEvent& f) {
+        return canvas_point(f.x * static_cast<float>(window_w), f.y * static_cast<float>(window_h), window_w,
+                            window_h);
+    };
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) return;
+        const engine::Vec2 p =
+            canvas_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y), window_w, window_h);
+        return e.type == SDL_MOUSEBUTTONDOWN ? pointer_down(p) : pointer_up(p);
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) return;
+        return pointer_moved(
+            canvas_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window_w, window_h));
+    case SDL_FINGERDOWN:
+        if (held_) return; // a second finger, or the mouse already has the pointer
+        finger_ = e.tfinger.fingerId;
+        return pointer_down(finger_point(e.tfinger));
+    case SDL_FINGERMOTION:
+        if (finger_ == e.tfinger.fingerId) pointer_moved(finger_point(e.tfinger));
+        return;
+    case SDL_FINGERUP:
+        if (finger_ != e.tfinger.fingerId) return;
+        finger_.reset();
+        return pointer_up(finger_point(e.tfinger));
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return key_changed(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+    case SDL_MOUSEWHEEL: {
+        const float notches =
+            e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        return set_wheel(wheel_ + notches * kWheelStep);
+    }
+    case SDL_WINDOWEVENT:
+        // The key-up events of keys held while the window loses focus go elsewhere.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_keys();
+        return;
+    default:
+        return;
+    }
+}
+
+void InputMapper::pointer_down(engine::Vec2 canvas) {
+    if (held_) return;
+    held_ = true;
+    position_ = canvas;
+    world_.input().set_pointer_position(canvas);
+    world_.input().set_pointer(true);
+    if (listener_) listener_->pointer(true);
+
+    engine::Button* button = engine::ui_raycast(world_, canvas);
+    down_on_ = engine::ref_to(button);
+    over_down_button_ = button != nullptr;
+    if (!button || !button->reports_held) return;
+    bool pressed = false;
+    const std::string path = button->game_object().path();
+    world_.guarded(*button, "press", [&] { pressed = button->press(); });
+    if (!pressed) return;
+    holding_ = engine::ref_to(button);
+    if (listener_) listener_->pressed(path);
+}
+
+void InputMapper::pointer_moved(engine::Vec2 canvas) {
+    if (held_) drag_ += canvas - position_;
+    position_ = canvas;
+    world_.input().set_pointer_position(canvas);
+    if (held_ && !down_on_.empty())
+        over_down_button_ = engine::ui_raycast(world_, canvas) == down_on_.try_get();
+}
+
+void InputMapper::pointer_up(engine::Vec2 canvas) {
+    if (!held_) return;
+    held_ = false;
+    position_ = canvas;
+    world_.input().set_pointer_position(canvas);
+
+    if (engine::Button* pad = holding_.try_get()) {
+        bool released = false;
+        const std::string path = pad->game_object().path();
+        world_.guarded(*pad, "release", [&] { released = pad->release(); });
+        if (released && listener_) listener_->released(path);
+    }
+    holding_ = {};
+    engine::Button* button = down_on_.try_get();
+    down_on_ = {};
+    over_down_button_ = false;
+    if (button && engine::ui_raycast(world_, canvas) == button) {
+        bool clicked = false;
+        const std::string path = button->game_object().path();
+        world_.guarded(*button, "click", [&] { clicked = button->click(); });
+        if (clicked && listener_) listener_->tapped(path);
+    }
+
+    world_.input().set_pointer(false);
+    if (listener_) listener_->pointer(false);
+}
+
+void InputMapper::key_changed(int scancode, bool down, bool repeat) {
+    struct Binding {
+        SDL_Scancode scancode;
+        HeldKey held;
+        const char* key_name; // the arrows are also keys the carousel steps by
+        engine::Key key;
+    };
+    static constexpr Binding kBindings[] = {
+        {SDL_SCANCODE_LEFT, kLeft, "Left", engine::Key::Left},
+        {SDL_SCANCODE_RIGHT, kRight, "Right", engine::Key::Right},
+        {SDL_SCANCODE_UP, kUp, "Up", engine::Key::Up},
+        {SDL_SCANCODE_DOWN, kDown, "Down", engine::Key::Down},
+        {SDL_SCANCODE_A, kA, nullptr, {}},
+        {SDL_SCANCODE_D, kD, nullptr, {}},
+        {SDL_SCANCODE_W, kW, nullptr, {}},
+        {SDL_SCANCODE_S, kS, nullptr, {}},
+    };
+    // Held keys repeat; the game wants each press once.
+    if (repeat) return;
+    const auto* binding = std::find_if(std::begin(kBindings), std::end(kBindings),
+                                       [&](const Binding& b) { return b.scancode == scancode; });
+    if (binding == std::end(kBindings)) return;
+    keys_[binding->held] = down;
+    if (down && binding->key_name) {
+        world_.input().press_key(binding->key);
+        if (listener_) listener_->key(binding->key_name);
+    }
+    update_axes();
+}
+
+void InputMapper::release_keys() {
+    keys_.fill(false);
+    update_axes();
+}
+
+void InputMapper::update_axis(const char* name, float value, float& current) {
+    if (value == current) return;
+    current = value;
+    world_.input().set_axis(name, value);
+    if (listener_) listener_->axis(name, value);
+}
+
+void InputMapper::update_axes() {
+    const auto either = [&](HeldKey a, HeldKey b) { return keys_[a] || keys_[b] ? 1.0f : 0.0f; };
+    update_axis("Horizontal", either(kRight, kD) - either(kLeft, kA), horizontal_);
+    update_axis("Vertical", either(kUp, kW) - either(kDown, kS), vertical_);
+}
+
+void InputMapper::set_wheel(float value) {
+    update_axis("Mouse ScrollWheel", std::clamp(value, -1.0f, 1.0f), wheel_);
+}
+
+void InputMapper::end_frame() {
+    drag_ = {0.0f, 0.0f};
+    set_wheel(0.0f);
+}
+
+const engine::Button* InputMapper::pressed_button() const {
+    const engine::Button* button = down_on_.try_get();
+    return held_ && over_down_button_ && button && button->can_receive() ? button : nullptr;
+}
+
+} // namespace app

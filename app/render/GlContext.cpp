@@ -1,0 +1,111 @@
+#include "app/render/GlContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+bool has_env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool has_display() {
+    return has_env("DISPLAY") || has_env("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+GlContext::GlContext(const WindowSettings& settings) {
+    // A hint rather than the environment: it ends with this context, so a later window in the same
+    // process (a test run, say) does not inherit the offscreen driver.
+    const bool hinted = settings.offscreen && !has_env("SDL_VIDEODRIVER");
+    if (hinted) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    try {
+        open(settings);
+    } catch (const GlContextError&) {
+        if (!hinted || !has_display()) {
+            if (hinted) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            throw;
+        }
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        open(settings);
+    }
+    if (hinted) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+void GlContext::open(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw GlContextError(std::string("cannot open a window: ") + SDL_GetError());
+    // SDL falls back to a window nobody sees when it finds no display; a game played there would run
+    // unseen until killed. Asked for by name, it is the user's choice.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!settings.offscreen && !has_env("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw GlContextError("cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= settings.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
+    if (window_ == nullptr) {
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw GlContextError("cannot open a window: " + why);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw GlContextError("cannot make an OpenGL 3.3 core context: " + why);
+    }
+    // Without vsync the loop still runs, only hotter; some drivers refuse it and that is fine.
+    SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
+}
+
+GlContext::~GlContext() {
+    close();
+}
+
+void GlContext::close() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+void GlContext::drawable_size(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void GlContext::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::string GlContext::describe() const {
+    const auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s != nullptr ? s : "?");
+    };
+    return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
+} // namespace app

@@ -1,0 +1,72 @@
+#include "app/Assets.h"
+#include "app/GameSession.h"
+#include "app/render/GlContext.h"
+#include "app/render/SceneRenderer.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/store/Store.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kDt = 1.0f / 60.0f;
+
+// The real gameplay scene at the window's default size on whatever GL the offscreen driver finds
+// (software GL on a machine without a GPU). glFinish makes the time include the drawing itself, not
+// only handing the commands over.
+struct GameplayFixture {
+    std::unique_ptr<app::GlContext> context;
+    std::unique_ptr<app::SceneRenderer> renderer;
+    std::unique_ptr<app::GameSession> session;
+
+    GameplayFixture() {
+        app::WindowSettings window;
+        window.width = kWidth;
+        window.height = kHeight;
+        window.offscreen = true;
+        context = std::make_unique<app::GlContext>(window);
+        renderer = std::make_unique<app::SceneRenderer>();
+        app::SessionSettings settings;
+        settings.assets = app::find_assets();
+        session = std::make_unique<app::GameSession>(settings, std::cerr);
+        engine::World& world = session->world();
+        world.store().set_int("Level", 1);
+        world.scenes().load_now("Gameplay");
+        // Past the first frames, so every start has run and the cutscene is under way.
+        for (int i = 0; i < 30; ++i)
+            world.step(kDt);
+    }
+};
+
+void BM_RenderGameplayScene(benchmark::State& state) {
+    GameplayFixture f;
+    for (auto _ : state) {
+        f.renderer->render(f.session->world(), kWidth, kHeight);
+        glFinish();
+    }
+    state.counters["draw_calls"] = f.renderer->draw_calls();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderGameplayScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole frame as the window runs it: the game's step with the scene drawn in it, then the swap.
+void BM_GameplayFrame(benchmark::State& state) {
+    GameplayFixture f;
+    engine::World& world = f.session->world();
+    for (auto _ : state) {
+        world.step(kDt, [&] { f.renderer->render(world, kWidth, kHeight); });
+        f.context->swap();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

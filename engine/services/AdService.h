@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class BannerPosition { TopLeft, TopCenter, TopRight, Centered, BottomLeft, BottomCenter, BottomRight };
+
+// The largest banner a request accepts, in device-independent pixels.
+struct BannerSize {
+    int width = 320;
+    int height = 50;
+};
+
+enum class ConsentStatus { Unknown, Granted, Revoked };
+
+// Whether the privacy rules for personalised ads (GDPR) apply to this player.
+enum class Applicability { Unknown, Yes, No };
+
+// The advertising service as the game sees it: every call the game makes to it. The service fetches
+// and shows in its own time; callers never wait for it and only the queries answer anything.
+class AdService : public System {
+public:
+    ~AdService() override;
+
+    virtual void request_interstitial(const std::string& ad_unit, const std::string& keywords,
+                                      const std::string& user_data_keywords) = 0;
+
+    virtual void declare_consent_rules_apply() = 0;
+    virtual void grant_consent() = 0;
+    virtual void revoke_consent() = 0;
+
+    virtual void load_banner_adapters(const std::vector<std::string>& ad_units) = 0;
+    virtual void load_interstitial_adapters(const std::vector<std::string>& ad_units) = 0;
+    virtual void load_rewarded_video_adapters(const std::vector<std::string>& ad_units) = 0;
+
+    virtual void request_banner(const std::string& ad_unit, BannerPosition position, BannerSize max_size) = 0;
+    // true shows the unit's banner, false hides it.
+    virtual void show_banner(const std::string& ad_unit, bool show) = 0;
+
+    virtual void request_rewarded_video(const std::string& ad_unit, const std::string& keywords,
+                                        double latitude, double longitude,
+                                        const std::string& customer_id) = 0;
+    // An empty custom data text means none.
+    virtual void show_rewarded_video(const std::string& ad_unit, const std::string& custom_data) = 0;
+    virtual bool has_rewarded_video(const std::string& ad_unit) = 0;
+    virtual void select_reward(const std::string& ad_unit, const std::string& reward) = 0;
+
+    // The consent as the service holds it.
+    virtual bool can_collect_personal_info() = 0;
+    virtual ConsentStatus current_consent_status() = 0;
+    virtual bool should_show_consent_dialog() = 0;
+    virtual Applicability is_gdpr_applicable() = 0;
+};
+
+// Lower-case words for log lines: "top centre", "granted", "unknown".
+std::string describe(BannerPosition position);
+std::string describe(ConsentStatus status);
+std::string describe(Applicability applicability);
+
+} // namespace engine

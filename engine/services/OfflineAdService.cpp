@@ -1,0 +1,118 @@
+#include "engine/services/OfflineAdService.h"
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Format.h"
+
+namespace engine {
+
+namespace {
+std::string unit_list(const std::vector<std::string>& ad_units) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < ad_units.size(); ++i) {
+        if (i) s += ", ";
+        s += ad_units[i];
+    }
+    return s + "]";
+}
+
+const char* yes_no(bool b) {
+    return b ? "yes" : "no";
+}
+} // namespace
+
+void OfflineAdService::record(const std::string& line) {
+    calls_.push_back(line);
+    log_.write("ads: " + line);
+}
+
+void OfflineAdService::request_interstitial(const std::string& ad_unit, const std::string& keywords,
+                                            const std::string& user_data_keywords) {
+    record("request interstitial " + ad_unit + " keywords " + quote(keywords) + " user data keywords " +
+           quote(user_data_keywords));
+}
+
+void OfflineAdService::declare_consent_rules_apply() {
+    rules_apply_ = Applicability::Yes;
+    record("declare consent rules apply");
+}
+
+void OfflineAdService::grant_consent() {
+    consent_ = ConsentStatus::Granted;
+    record("grant consent");
+}
+
+void OfflineAdService::revoke_consent() {
+    consent_ = ConsentStatus::Revoked;
+    record("revoke consent");
+}
+
+void OfflineAdService::load_banner_adapters(const std::vector<std::string>& ad_units) {
+    record("load banner adapters " + unit_list(ad_units));
+}
+
+void OfflineAdService::load_interstitial_adapters(const std::vector<std::string>& ad_units) {
+    record("load interstitial adapters " + unit_list(ad_units));
+}
+
+void OfflineAdService::load_rewarded_video_adapters(const std::vector<std::string>& ad_units) {
+    record("load rewarded video adapters " + unit_list(ad_units));
+}
+
+void OfflineAdService::request_banner(const std::string& ad_unit, BannerPosition position,
+                                      BannerSize max_size) {
+    record("request banner " + ad_unit + " at " + describe(position) + " max " +
+           std::to_string(max_size.width) + "x" + std::to_string(max_size.height));
+}
+
+void OfflineAdService::show_banner(const std::string& ad_unit, bool show) {
+    record(std::string(show ? "show" : "hide") + " banner " + ad_unit);
+}
+
+void OfflineAdService::request_rewarded_video(const std::string& ad_unit, const std::string& keywords,
+                                              double latitude, double longitude,
+                                              const std::string& customer_id) {
+    ready_rewarded_.insert(ad_unit);
+    record("request rewarded video " + ad_unit + " keywords " + quote(keywords) + " at " +
+           format_number(latitude) + " " + format_number(longitude) + " customer " + quote(customer_id));
+}
+
+// Showing uses up the fetched video; showing one that was never fetched is recorded and does nothing.
+void OfflineAdService::show_rewarded_video(const std::string& ad_unit, const std::string& custom_data) {
+    ready_rewarded_.erase(ad_unit);
+    record("show rewarded video " + ad_unit + " custom data " + quote(custom_data));
+}
+
+bool OfflineAdService::has_rewarded_video(const std::string& ad_unit) {
+    const bool ready = ready_rewarded_.count(ad_unit) > 0;
+    record("has rewarded video " + ad_unit + ": " + yes_no(ready));
+    return ready;
+}
+
+void OfflineAdService::select_reward(const std::string& ad_unit, const std::string& reward) {
+    record("select reward " + ad_unit + " " + quote(reward));
+}
+
+bool OfflineAdService::can_collect_personal_info() {
+    const bool can = consent_ == ConsentStatus::Granted;
+    record(std::string("can collect personal info: ") + yes_no(can));
+    return can;
+}
+
+ConsentStatus OfflineAdService::current_consent_status() {
+    record("current consent status: " + describe(consent_));
+    return consent_;
+}
+
+// The service would ask the player itself only where the rules apply and nobody has answered yet.
+bool OfflineAdService::should_show_consent_dialog() {
+    const bool show = rules_apply_ == Applicability::Yes && consent_ == ConsentStatus::Unknown;
+    record(std::string("should show consent dialog: ") + yes_no(show));
+    return show;
+}
+
+Applicability OfflineAdService::is_gdpr_applicable() {
+    record("is gdpr applicable: " + describe(rules_apply_));
+    return rules_apply_;
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#include "game/activities/ActivityContract.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/store/Store.h"
+
+
+namespace game::contract {
+
+Outcome decide(int attempts_left, int successes, int required) {
+    if (attempts_left >= 1) return Outcome::NextAttempt;
+    return successes >= required ? Outcome::Success : Outcome::Failure;
+}
+
+int stars(int successes, int divisor) {
+    if (divisor <= 0) throw engine::EngineError("a stars divisor must be positive");
+    return successes / divisor;
+}
+
+void write_stars(engine::Store& store, int successes, int divisor) {
+    store.set_int("Stars", stars(successes, divisor));
+}
+
+// The steps come by value: a routine keeps its arguments for as long as it runs.
+engine::Routine ending(std::vector<std::function<void()>> before_wait, const engine::Event& final_event) {
+    for (const auto& step : before_wait) step();
+    co_await engine::wait_seconds(kEndingDelay);
+    final_event.invoke();
+}
+
+bool open_tutorial(engine::Time& time, int tutorial_counter, engine::GameObject& panel) {
+    if (tutorial_counter != 0) return false;
+    time.set_scale(0.0f);
+    panel.set_active(true);
+    return true;
+}
+
+void close_tutorial(engine::Time& time, engine::GameObject& panel) {
+    time.set_scale(1.0f);
+    panel.set_active(false);
+}
+
+} // namespace game::contract

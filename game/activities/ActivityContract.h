@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/reflect/Event.h"
+#include "engine/routine/Routine.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Store;
+class Time;
+} // namespace engine
+
+// How every activity ends, and the tutorial pause four of them share. Each activity class keeps its
+// own counters, divisor, step order and operation names, and calls these for the shared rules.
+namespace game::contract {
+
+// Seconds between the start of an ending and its final event.
+inline constexpr float kEndingDelay = 0.75f;
+
+enum class Outcome { NextAttempt, Success, Failure };
+
+// The ending decision, taken once an attempt is fully resolved: attempts left go on; otherwise the
+// successes meet the requirement (equality passes) or they do not.
+Outcome decide(int attempts_left, int successes, int required);
+
+// Stars are the successes in whole multiples of the divisor; nothing clamps them.
+int stars(int successes, int divisor);
+// Writes "Stars" for a success. Failures never write it.
+void write_stars(engine::Store& store, int successes, int divisor);
+
+// An ending: `before_wait` runs in order in the frame it starts (FadeDelay and, for some
+// activities, the stars), then 0.75 s of scaled time, then `final_event`.
+engine::Routine ending(std::vector<std::function<void()>> before_wait, const engine::Event& final_event);
+
+// The one-time tutorial pause. `open` freezes the game under the panel and returns true the first
+// time (counter 0), and does nothing afterwards; the caller marks its counter its own way.
+bool open_tutorial(engine::Time& time, int tutorial_counter, engine::GameObject& panel);
+// Closing never tests the counter: the game runs again and the panel goes.
+void close_tutorial(engine::Time& time, engine::GameObject& panel);
+
+} // namespace game::contract

@@ -1,0 +1,195 @@
+#include "game/activities/Arrow_Shooting.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/LegacyAnimation.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
+#include "engine/store/Store.h"
+#include "engine/ui/TweenPlayer.h"
+#include "game/activities/ActivityContract.h"
+#include "game/level/Game_Manager.h"
+#include "game/level/Props_Script.h"
+
+namespace game {
+
+void Arrow_Shooting::on_start() {
+    Brain_Cam->set_default_blend(2.0f);
+    anim = engine::ref_to(&manager->Player->require_component<engine::Animator>());
+    Props = engine::ref_to(&manager->Player->child(0).require_component<Props_Script>());
+    Bow = engine::at(Props->Archery, 0);
+    Props->Activate_Props(Props->Archery);
+    Remaining_Shots->text = std::to_string(Shoot_Allocated);
+    Score = 0;
+    Score_Text->text = std::to_string(Score);
+    DummyArrow = engine::at(Props->Archery, 1);
+}
+
+// The arrow flies straight and stops exactly at the aim point; it keeps the rotation it was made with.
+void Arrow_Shooting::on_update() {
+    if (!Thrown) return;
+    engine::Transform& arrow = Arrow->transform();
+    arrow.set_position(engine::math::move_towards(arrow.position(), directions, movementSpeed * time().delta()));
+}
+
+void Arrow_Shooting::Start_Game() { start_routine("Change_Cam"); }
+void Arrow_Shooting::Start_Aim() { start_routine("Starting_Aim"); }
+void Arrow_Shooting::Hit() { start_routine("Hit_Process"); }
+
+engine::Routine Arrow_Shooting::Change_Cam() {
+    Props->Activate_Props(Props->Archery);
+    co_await engine::wait_seconds(0.01f);
+    sound(0).play();
+    view(1).set_active(true);
+    Bow->require_component<engine::LegacyAnimation>().play("Archer_charging");
+    anim->set_bool("Charge", true);
+    co_await engine::wait_seconds(1.5f);
+    sound(0).stop();
+    Aim_Button->set_active(true);
+}
+
+engine::Routine Arrow_Shooting::Starting_Aim() {
+    view(2).set_active(true);
+    Aim_Button->set_active(false);
+    co_await engine::wait_seconds(1.5f);
+    Center_Point->set_active(true);
+    Shoot_Button->set_active(true);
+}
+
+engine::Routine Arrow_Shooting::Hit_Process() {
+    Shoot_Allocated -= 1;
+    Remaining_Shots->text = std::to_string(Shoot_Allocated);
+    Bow->require_component<engine::LegacyAnimation>().play("Archer_shoting");
+    anim->cross_fade("Shoot", 0.0f);
+    sound(1).play();
+    Hit_Check = false;
+    DummyArrow->set_active(false);
+    Shoot_Button->set_active(false);
+    // The change to the arrow's view is a cut.
+    Brain_Cam->set_default_blend(0.0f);
+    const engine::Transform& spawn = Arrow_Instanciate_Point->transform();
+    Arrow = world().instantiate(*Arrow_Prefab, spawn.position(), spawn.rotation()).ref();
+    const engine::Transform& view_from = cam->transform();
+    Aim->transform().set_position(view_from.position() + view_from.forward() * speed);
+    Aim->set_active(true);
+    Center_Point->set_active(false);
+    directions = Aim->transform().position();
+    view(3).set_active(true);
+    Arrow_Cam->set_follow(Arrow);
+    Arrow_Cam->set_look_at(Arrow);
+    co_await engine::wait_seconds(0.2f);
+    Thrown = true;
+}
+
+void Arrow_Shooting::Is_Hit(int Hit_Points) {
+    // A second ring reporting the same arrow comes after the shot is resolved.
+    if (Hit_Check) return;
+    tweens().pause(*Arrow);
+    Brain_Cam->set_default_blend(0.75f);
+    point_Text->game_object().set_active(true);
+    tweens().restart(point_Text->game_object(), "Play");
+    point_Text->text = std::to_string(Hit_Points) + " + points";
+    Score += Hit_Points;
+    Score_Text->text = std::to_string(Score);
+    start_routine("Hit_Delay");
+}
+
+void Arrow_Shooting::text_Color(int colorArrayIndex) { point_Text->color = engine::at(colorArray, colorArrayIndex); }
+
+// No guard here: the arrow stops and loses its tag, so the relays cannot report it again.
+void Arrow_Shooting::Reset() {
+    point_Text->color = engine::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    point_Text->text = "Missed";
+    tweens().restart(point_Text->game_object(), "Play");
+    start_routine("Hit_Delay");
+}
+
+engine::Routine Arrow_Shooting::Hit_Delay() {
+    anim->set_bool("Shoot", false);
+    sound(2).play();
+    Hit_Check = true;
+    Thrown = false;
+    Aim->set_active(false);
+    world().instantiate(*Particle_Effect, Aim->transform().position(), Particle_Effect->own_rotation());
+    Arrow->set_tag("Untagged");
+    view(3).set_active(false);
+    view(4).set_active(true);
+    co_await engine::wait_seconds(2.0f);
+    DummyArrow->set_active(true);
+    view(4).set_active(false);
+    switch (contract::decide(Shoot_Allocated, Score, kPointsToPass)) {
+    case contract::Outcome::NextAttempt:
+        // The next shot starts from the aiming view, which is still live.
+        Shoot_Button->set_active(true);
+        Center_Point->set_active(true);
+        break;
+    case contract::Outcome::Success:
+        end_round();
+        start_routine("ActivityComplete");
+        break;
+    case contract::Outcome::Failure:
+        end_round();
+        start_routine("ActivityFailed");
+        break;
+    }
+}
+
+// Both outcomes put the bow away and hold the result view.
+void Arrow_Shooting::end_round() {
+    Props->Deactivate_Props(Props->Archery);
+    view(4).set_active(true);
+}
+
+void Arrow_Shooting::Percentage_Calculator() { contract::write_stars(store(), Score, kPointsToPass); }
+
+engine::Routine Arrow_Shooting::ActivityComplete() {
+    return contract::ending({[this] { Percentage_Calculator(); }, [this] { FadeDelay.invoke(); }}, OnComplete);
+}
+
+engine::Routine Arrow_Shooting::ActivityFailed() {
+    return contract::ending({[this] { FadeDelay.invoke(); }}, OnFailed);
+}
+
+void Arrow_Shooting::describe(engine::ClassBuilder<Arrow_Shooting>& c) {
+    c.field("Aim", &Arrow_Shooting::Aim)
+        .field("Arrow_Prefab", &Arrow_Shooting::Arrow_Prefab)
+        .field("Arrow_Instanciate_Point", &Arrow_Shooting::Arrow_Instanciate_Point)
+        .field("Center_Point", &Arrow_Shooting::Center_Point)
+        .field("Shoot_Button", &Arrow_Shooting::Shoot_Button)
+        .field("Aim_Button", &Arrow_Shooting::Aim_Button)
+        .field("Particle_Effect", &Arrow_Shooting::Particle_Effect)
+        .field("cams", &Arrow_Shooting::cams)
+        .field("colorArray", &Arrow_Shooting::colorArray)
+        .field("Shoot_Allocated", &Arrow_Shooting::Shoot_Allocated)
+        .field("Brain_Cam", &Arrow_Shooting::Brain_Cam)
+        .field("Arrow_Cam", &Arrow_Shooting::Arrow_Cam)
+        .field("Arrow_Soundeffects", &Arrow_Shooting::Arrow_Soundeffects)
+        .field("speed", &Arrow_Shooting::speed)
+        .field("movementSpeed", &Arrow_Shooting::movementSpeed)
+        .field("point_Text", &Arrow_Shooting::point_Text)
+        .field("Score_Text", &Arrow_Shooting::Score_Text)
+        .field("Remaining_Shots", &Arrow_Shooting::Remaining_Shots)
+        .field("cam", &Arrow_Shooting::cam)
+        .field("manager", &Arrow_Shooting::manager)
+        .field("OnComplete", &Arrow_Shooting::OnComplete)
+        .field("OnFailed", &Arrow_Shooting::OnFailed)
+        .field("FadeDelay", &Arrow_Shooting::FadeDelay)
+        .operation("Start_Game", &Arrow_Shooting::Start_Game)
+        .operation("Start_Aim", &Arrow_Shooting::Start_Aim)
+        .operation("Hit", &Arrow_Shooting::Hit)
+        .operation("Is_Hit", &Arrow_Shooting::Is_Hit)
+        .operation("text_Color", &Arrow_Shooting::text_Color)
+        .operation("Reset", &Arrow_Shooting::Reset)
+        .operation("Percentage_Calculator", &Arrow_Shooting::Percentage_Calculator)
+        .routine("ActivityComplete", &Arrow_Shooting::ActivityComplete)
+        .routine("ActivityFailed", &Arrow_Shooting::ActivityFailed)
+        .routine("Change_Cam", &Arrow_Shooting::Change_Cam)
+        .routine("Starting_Aim", &Arrow_Shooting::Starting_Aim)
+        .routine("Hit_Process", &Arrow_Shooting::Hit_Process)
+        .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay);
+}
+
+} // namespace game

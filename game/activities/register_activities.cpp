@@ -1,0 +1,10 @@
+#include "game/activities/register_activities.h"
+
+#include "engine/reflect/Registry.h"
+#include "game/activities/Arrow_Shooting.h"
+
+namespace game {
+
+void register_activities(engine::Registry& registry) { registry.add<Arrow_Shooting>("Arrow_Shooting"); }
+
+} // namespace game

@@ -1,0 +1,161 @@
+#include "game/level/Ui_Manager.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/AdService.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/store/Store.h"
+#include "game/shell/LoadingScreen.h"
+
+#include <algorithm>
+
+namespace game {
+
+void Ui_Manager::on_start() {
+    request_interstitial();
+    time().set_scale(1.0f);
+}
+
+// Fire and forget: the HUD uses nothing the service returns, and a world without the service (a
+// test, a tool) simply shows no ads.
+void Ui_Manager::request_interstitial() {
+    auto* ads = world().system<engine::AdService>();
+    if (!ads) return;
+    auto* settings = world().system<engine::BuildSettings>();
+    if (!settings) {
+        log().write("HUD: no build settings, so no interstitial ad unit to request");
+        return;
+    }
+    ads->request_interstitial(settings->interstitial_ad_unit, "", "");
+}
+
+void Ui_Manager::pause_Button() {
+    controls->set_active(false);
+    time().set_scale(0.0f);
+}
+
+void Ui_Manager::Resume_Button() {
+    controls->set_active(true);
+    time().set_scale(1.0f);
+}
+
+void Ui_Manager::Pause_Gameplay(int time) {
+    if (time == 1) Behaviour::time().set_scale(1.0f);
+    if (time == 0) Behaviour::time().set_scale(0.0f);
+}
+
+void Ui_Manager::Exit_Button() {
+    leave_for("Main_Menu");
+}
+
+void Ui_Manager::Restart_Button() {
+    leave_for(scenes().active_scene());
+}
+
+void Ui_Manager::Next_Button() {
+    const int level = store().get_int("Level");
+    time().set_scale(1.0f);
+    Loading->set_active(true);
+    store_next_level(level);
+    start_routine("LoadNewScene", std::string("Gameplay"));
+}
+
+void Ui_Manager::SkipBtn() {
+    unlock_next_level();
+    Next_Button();
+}
+
+void Ui_Manager::Unlock_Level() {
+    store().set_int("coins", store().get_int("coins") + kLevelReward);
+    unlock_next_level();
+}
+
+void Ui_Manager::ActivityComplete() {
+    start_routine("LevelPassed");
+}
+
+void Ui_Manager::ActivityFailed() {
+    start_routine("LevelFailed");
+}
+
+void Ui_Manager::Double_Reward() {
+    store().set_int("coins", store().get_int("coins") + kDoubleReward);
+    Reward_Text->text = kDoubledRewardText;
+}
+
+// The panel is already up: each HUD button switched it on before starting this.
+engine::Routine Ui_Manager::LoadNewScene(std::string sceneName) {
+    return load_scene_behind({Loading, Loading_Slider, loadingText, false, 1.5f}, scenes(),
+                             std::move(sceneName));
+}
+
+engine::Routine Ui_Manager::LevelPassed() {
+    Unlock_Level();
+    controls->set_active(false);
+    for (int i = 0; i < stars_to_show(); ++i)
+        engine::at(Stars, i)->set_active(true);
+    co_await engine::wait_seconds(kResultDelay);
+    time().set_scale(0.0f);
+    YouWin->set_active(true);
+}
+
+engine::Routine Ui_Manager::LevelFailed() {
+    controls->set_active(false);
+    co_await engine::wait_seconds(kResultDelay);
+    time().set_scale(0.0f);
+    levelfailed->set_active(true);
+}
+
+// Passing the highest unlocked level opens the next one; the last level has none to open.
+void Ui_Manager::unlock_next_level() {
+    const int level = store().get_int("Level");
+    const int unlocked = store().get_int("Unlocked_level");
+    if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
+}
+
+// After the last level the game goes on with any of the five.
+void Ui_Manager::store_next_level(int level) {
+    store().set_int("Level", level == kLastLevel ? random().range(0, kLastLevel + 1) : level + 1);
+}
+
+// Time runs again first, or the loading routine's first wait would never end under a result panel.
+void Ui_Manager::leave_for(std::string scene) {
+    time().set_scale(1.0f);
+    Loading->set_active(true);
+    start_routine("LoadNewScene", std::move(scene));
+}
+
+// Activities write as many stars as the player earned, which can be more than the panel has star
+// objects; lighting them unchecked would stop the routine on an out-of-range index before the panel
+// appears and leave the player stuck in a frozen level. Read afresh on every step, as the activity
+// owns the value.
+int Ui_Manager::stars_to_show() const {
+    return std::min(store().get_int("Stars"), static_cast<int>(Stars.size()));
+}
+
+void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {
+    c.field("levelfailed", &Ui_Manager::levelfailed)
+        .field("YouWin", &Ui_Manager::YouWin)
+        .field("Loading", &Ui_Manager::Loading)
+        .field("controls", &Ui_Manager::controls)
+        .field("Stars", &Ui_Manager::Stars)
+        .field("Reward_Text", &Ui_Manager::Reward_Text)
+        .field("loadingText", &Ui_Manager::loadingText)
+        .field("Loading_Slider", &Ui_Manager::Loading_Slider)
+        .operation("pause_Button", &Ui_Manager::pause_Button)
+        .operation("Resume_Button", &Ui_Manager::Resume_Button)
+        .operation("Pause_Gameplay", &Ui_Manager::Pause_Gameplay)
+        .operation("Exit_Button", &Ui_Manager::Exit_Button)
+        .operation("Restart_Button", &Ui_Manager::Restart_Button)
+        .operation("Next_Button", &Ui_Manager::Next_Button)
+        .operation("SkipBtn", &Ui_Manager::SkipBtn)
+        .operation("Unlock_Level", &Ui_Manager::Unlock_Level)
+        .operation("ActivityComplete", &Ui_Manager::ActivityComplete)
+        .operation("ActivityFailed", &Ui_Manager::ActivityFailed)
+        .operation("Double_Reward", &Ui_Manager::Double_Reward)
+        .routine("LoadNewScene", &Ui_Manager::LoadNewScene)
+        .routine("LevelPassed", &Ui_Manager::LevelPassed)
+        .routine("LevelFailed", &Ui_Manager::LevelFailed);
+}
+
+} // namespace game

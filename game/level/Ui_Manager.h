@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The gameplay scene's HUD: pause and resume, the ways out of the level behind the loading panel,
+// and the result panels the running activity's outcome leads to, with the reward and the unlock of
+// the next level.
+class Ui_Manager : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> levelfailed;
+    engine::Ref<engine::GameObject> YouWin;
+    engine::Ref<engine::GameObject> Loading;
+    engine::Ref<engine::GameObject> controls;
+    std::vector<engine::Ref<engine::GameObject>> Stars;
+    engine::Ref<engine::Text> Reward_Text;
+    engine::Ref<engine::Text> loadingText;
+    engine::Ref<engine::Slider> Loading_Slider;
+
+    static constexpr int kLevelReward = 500;
+    static constexpr int kDoubleReward = 500;
+    static constexpr int kLastLevel = 4;
+    static constexpr float kResultDelay = 1.0f;
+    static constexpr const char* kDoubledRewardText = "Rewarded   Coins  :  1000";
+
+    void on_start() override;
+    void pause_Button();
+    void Resume_Button();
+    void Pause_Gameplay(int time);
+    void Exit_Button();
+    void Restart_Button();
+    void Next_Button();
+    void SkipBtn();
+    void Unlock_Level();
+    void ActivityComplete();
+    void ActivityFailed();
+    void Double_Reward();
+    engine::Routine LoadNewScene(std::string sceneName);
+    engine::Routine LevelPassed();
+    engine::Routine LevelFailed();
+    static void describe(engine::ClassBuilder<Ui_Manager>& c);
+
+private:
+    void request_interstitial();
+    void unlock_next_level();
+    void store_next_level(int level);
+    void leave_for(std::string scene);
+    int stars_to_show() const;
+};
+
+} // namespace game

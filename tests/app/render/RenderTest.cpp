@@ -1,0 +1,253 @@
+#include "app/render/GlContext.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/Screenshot.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/media/LineRenderer.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace app {
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+using Pixel = std::array<std::uint8_t, 4>;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+const Vec4 kClear{0.1f, 0.2f, 0.6f, 1.0f};
+
+int channel(float f) {
+    return static_cast<int>(f * 255.0f + 0.5f);
+}
+
+::testing::AssertionResult is_color(Pixel p, Vec4 c) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<int>(p[static_cast<std::size_t>(i)]) - channel(c[i])) > 2)
+            return ::testing::AssertionFailure() << "pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
+                                                 << " is not " << channel(c.x) << "," << channel(c.y) << ","
+                                                 << channel(c.z);
+    return ::testing::AssertionSuccess();
+}
+
+// Which of red, green and blue clearly outweighs the other two (by half again), or -1.
+int dominant(Pixel p) {
+    for (int i = 0; i < 3; ++i) {
+        const int me = p[static_cast<std::size_t>(i)];
+        const int a = p[static_cast<std::size_t>((i + 1) % 3)], b = p[static_cast<std::size_t>((i + 2) % 3)];
+        if (me * 2 > a * 3 && me * 2 > b * 3 && me > 40) return i;
+    }
+    return -1;
+}
+
+int brightness(Pixel p) {
+    return p[0] + p[1] + p[2];
+}
+
+constexpr int kRed = 0, kGreen = 1, kBlue = 2;
+
+// One small offscreen window for the whole suite: software GL makes a context in tens of
+// milliseconds, and every test draws into the same back buffer anyway.
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.offscreen = true;
+        context_ = std::make_unique<GlContext>(settings);
+        renderer_ = std::make_unique<SceneRenderer>();
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        context_.reset();
+    }
+
+    void SetUp() override {
+        camera_ = &world_.create_object("Camera");
+        camera_->transform().set_position(Vec3(0.0f, 0.0f, -5.0f));
+        auto* camera = camera_->add_component<engine::Camera>();
+        camera->main = true;
+        camera->clear_color = kClear;
+    }
+
+    engine::MeshRenderer& add_mesh(const std::string& name, Vec3 position, Vec4 color,
+                                   engine::PrimitiveKind kind = engine::PrimitiveKind::Box, Vec3 size = Vec3(1.0f),
+                                   engine::GameObject* parent = nullptr) {
+        auto& object = world_.create_object(name, parent);
+        object.transform().set_position(position);
+        auto* mesh = object.add_component<engine::MeshRenderer>();
+        mesh->mesh = kind;
+        mesh->size = size;
+        mesh->material().color = color;
+        return *mesh;
+    }
+
+    Screenshot frame() {
+        renderer_->render(world_, kWidth, kHeight);
+        return Screenshot::capture(kWidth, kHeight);
+    }
+    static Pixel centre(const Screenshot& s) { return s.pixel(kWidth / 2, kHeight / 2); }
+
+    static std::unique_ptr<GlContext> context_;
+    static std::unique_ptr<SceneRenderer> renderer_;
+    engine::World world_;
+    engine::GameObject* camera_ = nullptr;
+};
+
+std::unique_ptr<GlContext> RenderTest::context_;
+std::unique_ptr<SceneRenderer> RenderTest::renderer_;
+
+TEST_F(RenderTest, BoxShowsItsColourAtTheCentreAndTheClearColourAtTheCorners) {
+    add_mesh("Box", Vec3(0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    const Screenshot shot = frame();
+    EXPECT_EQ(dominant(centre(shot)), kRed);
+    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
+        EXPECT_TRUE(is_color(shot.pixel(x, y), kClear)) << "corner " << x << "," << y;
+}
+
+TEST_F(RenderTest, DrawsOnlyWhatIsActiveEnabledAndInFrontOfTheCamera) {
+    struct Case {
+        const char* what;
+        Vec3 position;
+        bool parent_active;
+        bool renderer_enabled;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in front", Vec3(0.0f), true, true, true},
+        {"behind the camera", Vec3(0.0f, 0.0f, -10.0f), true, true, false},
+        {"under an inactive parent", Vec3(0.0f), false, true, false},
+        {"with its renderer disabled", Vec3(0.0f), true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& parent = world_.create_object("Parent");
+        auto& mesh = add_mesh("Box", c.position, Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
+                              Vec3(1.0f), &parent);
+        parent.set_active(c.parent_active);
+        mesh.set_enabled(c.renderer_enabled);
+        const Pixel p = centre(frame());
+        if (c.drawn)
+            EXPECT_EQ(dominant(p), kGreen);
+        else
+            EXPECT_TRUE(is_color(p, kClear));
+        world_.destroy(parent);
+        world_.step(1.0f / 60.0f);
+    }
+}
+
+TEST_F(RenderTest, RightIsRightAndUpIsUp) {
+    // The camera looks along +z, so +x must land on the right of the picture and +y at its top.
+    add_mesh("Right", Vec3(1.5f, 0.0f, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    add_mesh("Up", Vec3(0.0f, 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
+    const Screenshot shot = frame();
+    EXPECT_EQ(dominant(shot.pixel(kWidth * 2 / 3, kHeight / 2)), kRed);
+    EXPECT_TRUE(is_color(shot.pixel(kWidth / 3, kHeight / 2), kClear)) << "mirrored left to right";
+    EXPECT_EQ(dominant(shot.pixel(kWidth / 2, kHeight / 4)), kBlue);
+    EXPECT_TRUE(is_color(shot.pixel(kWidth / 2, kHeight * 3 / 4), kClear)) << "upside down";
+}
+
+TEST_F(RenderTest, PlaneShowsFromItsFaceAndIsCulledFromBehind) {
+    add_mesh("Floor", Vec3(0.0f), Vec4(0.9f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    camera_->transform().set_position(Vec3(0.0f, 5.0f, 0.0f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    EXPECT_NE(dominant(centre(frame())), kBlue) << "the floor seen from above";
+    EXPECT_FALSE(is_color(centre(frame()), kClear));
+    camera_->transform().set_position(Vec3(0.0f, -5.0f, 0.0f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
+    EXPECT_TRUE(is_color(centre(frame()), kClear)) << "the floor's back seen from below";
+}
+
+TEST_F(RenderTest, SphereIsLitFromAboveFrontLeft) {
+    add_mesh("Ball", Vec3(0.0f), Vec4(1.0f), engine::PrimitiveKind::Sphere, Vec3(4.0f));
+    const Screenshot shot = frame();
+    // Screen offsets of about half the ball's radius towards the light and away from it.
+    const Pixel lit = shot.pixel(kWidth / 2 - 8, kHeight / 2 - 8);
+    const Pixel shaded = shot.pixel(kWidth / 2 + 8, kHeight / 2 + 8);
+    EXPECT_GT(brightness(lit), brightness(shaded) + 90);
+    // The side away from the light still gets the ambient share, not black.
+    EXPECT_GT(brightness(shaded), 3 * 255 * SceneRenderer::kAmbient * 0.8f);
+}
+
+TEST_F(RenderTest, TextureOffsetMovesTheTextureAcrossTheSurface) {
+    // The checker has eight cells a side; an offset of a sixteenth puts the face's centre in the middle
+    // of a cell, and one more eighth moves it into the neighbouring, darker one.
+    auto& box = add_mesh("Box", Vec3(0.0f), Vec4(1.0f), engine::PrimitiveKind::Box, Vec3(4.0f));
+    box.material().texture = "checker";
+    box.material().texture_offset = {1.0f / 16.0f, 1.0f / 16.0f};
+    const Pixel light_cell = centre(frame());
+    box.material().texture_offset = {1.0f / 16.0f + 1.0f / 8.0f, 1.0f / 16.0f};
+    const Pixel dark_cell = centre(frame());
+    EXPECT_GT(brightness(light_cell), brightness(dark_cell) * 2);
+}
+
+TEST_F(RenderTest, UnknownTextureDrawsTheColourAndSaysSoOnce) {
+    auto& box = add_mesh("Box", Vec3(0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    box.material().texture = "no_such_texture";
+    frame();
+    EXPECT_EQ(dominant(centre(frame())), kRed);
+    int mentions = 0;
+    for (const auto& line : world_.log().lines())
+        mentions += line.find("no_such_texture") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
+
+TEST_F(RenderTest, TranslucentBoxBlendsWithWhatIsBehindIt) {
+    add_mesh("Glass", Vec3(0.0f, 0.0f, -1.0f), Vec4(0.9f, 0.1f, 0.1f, 0.5f));
+    add_mesh("Wall", Vec3(0.0f, 0.0f, 2.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box, Vec3(6.0f));
+    const Pixel p = centre(frame());
+    EXPECT_GT(p[0], 50);
+    EXPECT_GT(p[1], 50);
+}
+
+TEST_F(RenderTest, LinesAndParticlesAreDrawnFacingTheCamera) {
+    auto& line_object = world_.create_object("Guide");
+    auto* line = line_object.add_component<engine::LineRenderer>();
+    line->set_positions({Vec3(-3.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), Vec3(3.0f, 0.0f, 0.0f)});
+    line->width = 0.5f;
+    line->material().color = Vec4(0.1f, 0.9f, 0.1f, 1.0f);
+
+    auto& sparks = world_.create_object("Sparks");
+    sparks.transform().set_position(Vec3(0.0f, 1.5f, 0.0f));
+    auto* particles = sparks.add_component<engine::ParticleSystem>();
+    particles->rate = 0.0f;
+    particles->burst = 1;
+    particles->start_speed = 0.0f;
+    particles->start_size = 1.0f;
+    particles->lifetime = 100.0f;
+    particles->color = Vec4(0.9f, 0.1f, 0.9f, 1.0f);
+    particles->play();
+    world_.step(1.0f / 60.0f);
+    ASSERT_EQ(particles->particles().size(), 1u);
+
+    const Screenshot shot = frame();
+    EXPECT_EQ(dominant(centre(shot)), kGreen);
+    const Pixel spark = shot.pixel(kWidth / 2, kHeight / 4);
+    EXPECT_GT(spark[0], 150);
+    EXPECT_LT(spark[1], 80);
+    EXPECT_GT(spark[2], 150);
+}
+
+TEST_F(RenderTest, NoMainCameraClearsToDarkGrey) {
+    add_mesh("Box", Vec3(0.0f, 0.0f, 5.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    camera_->get_component<engine::Camera>()->main = false;
+    const Screenshot shot = frame();
+    EXPECT_TRUE(is_color(centre(shot), SceneRenderer::kNoCameraColor));
+    EXPECT_EQ(renderer_->draw_calls(), 0);
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,102 @@
+#include "engine/core/Log.h"
+#include "engine/services/OfflineAdService.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kUnit = "9c8b7a6f5e4d4c3b8a29180f7e6d5c4b";
+
+// Every call the game makes, each as its line: recorded in order and logged the same way.
+TEST(AdServiceTest, EveryCallIsRecordedAndLoggedAsOneLine) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    engine::AdService& service = ads;
+    service.request_interstitial("3f2b", "", "");
+    service.declare_consent_rules_apply();
+    service.grant_consent();
+    service.revoke_consent();
+    service.load_banner_adapters({"7a1c"});
+    service.load_interstitial_adapters({"3f2b", "3f2c"});
+    service.load_rewarded_video_adapters({});
+    service.request_banner("7a1c", engine::BannerPosition::TopCenter, {});
+    service.show_banner("7a1c", true);
+    service.show_banner("7a1c", false);
+    service.request_rewarded_video(kUnit, "rewarded,video,offline", 37.7833, 122.4167, "customer101");
+    service.show_rewarded_video(kUnit, "");
+    service.has_rewarded_video(kUnit);
+    service.select_reward(kUnit, "50 coins");
+    service.can_collect_personal_info();
+    service.current_consent_status();
+    service.should_show_consent_dialog();
+    service.is_gdpr_applicable();
+
+    const std::vector<std::string> expected = {
+        R"(request interstitial 3f2b keywords "" user data keywords "")",
+        "declare consent rules apply",
+        "grant consent",
+        "revoke consent",
+        "load banner adapters [7a1c]",
+        "load interstitial adapters [3f2b, 3f2c]",
+        "load rewarded video adapters []",
+        "request banner 7a1c at top centre max 320x50",
+        "show banner 7a1c",
+        "hide banner 7a1c",
+        "request rewarded video " + kUnit +
+            R"( keywords "rewarded,video,offline" at 37.7833 122.4167 customer "customer101")",
+        "show rewarded video " + kUnit + R"( custom data "")",
+        "has rewarded video " + kUnit + ": no",
+        "select reward " + kUnit + R"( "50 coins")",
+        "can collect personal info: no",
+        "current consent status: revoked",
+        "should show consent dialog: no",
+        "is gdpr applicable: yes",
+    };
+    EXPECT_EQ(ads.calls(), expected);
+    ASSERT_EQ(log.lines().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log.lines()[i], "ads: " + expected[i]);
+}
+
+TEST(AdServiceTest, ARequestedRewardedVideoIsReadyUntilItIsShown) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    EXPECT_FALSE(ads.has_rewarded_video(kUnit));
+    ads.request_rewarded_video(kUnit, "", 0.0, 0.0, "");
+    EXPECT_TRUE(ads.has_rewarded_video(kUnit));
+    EXPECT_FALSE(ads.has_rewarded_video("another unit")) << "readiness is per unit";
+    ads.show_rewarded_video(kUnit, "");
+    EXPECT_FALSE(ads.has_rewarded_video(kUnit));
+    // Showing again with nothing fetched changes nothing; the next request makes it ready again.
+    ads.show_rewarded_video(kUnit, "");
+    EXPECT_FALSE(ads.has_rewarded_video(kUnit));
+    ads.request_rewarded_video(kUnit, "", 0.0, 0.0, "");
+    EXPECT_TRUE(ads.has_rewarded_video(kUnit));
+}
+
+TEST(AdServiceTest, ConsentAnswersFollowWhatTheGameLastSaid) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    EXPECT_EQ(ads.is_gdpr_applicable(), engine::Applicability::Unknown);
+    EXPECT_EQ(ads.current_consent_status(), engine::ConsentStatus::Unknown);
+    EXPECT_FALSE(ads.should_show_consent_dialog());
+
+    ads.declare_consent_rules_apply();
+    EXPECT_EQ(ads.is_gdpr_applicable(), engine::Applicability::Yes);
+    EXPECT_TRUE(ads.should_show_consent_dialog()) << "the rules apply and nobody has answered";
+    EXPECT_FALSE(ads.can_collect_personal_info());
+
+    ads.grant_consent();
+    EXPECT_EQ(ads.current_consent_status(), engine::ConsentStatus::Granted);
+    EXPECT_TRUE(ads.can_collect_personal_info());
+    EXPECT_FALSE(ads.should_show_consent_dialog());
+
+    ads.revoke_consent();
+    EXPECT_EQ(ads.current_consent_status(), engine::ConsentStatus::Revoked);
+    EXPECT_FALSE(ads.can_collect_personal_info());
+    EXPECT_EQ(ads.is_gdpr_applicable(), engine::Applicability::Yes);
+}
+
+} // namespace

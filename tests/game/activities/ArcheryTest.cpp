@@ -1,0 +1,135 @@
+#include "app/Assets.h"
+#include "engine/core/Transform.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Text.h"
+#include "game/activities/Arrow_Shooting.h"
+#include "tests/game/GameFixture.h"
+
+#include <vector>
+
+namespace {
+
+// The real archery level of the gameplay scene, played up to the moment a shot can be taken.
+class ArcheryTest : public game_test::GameFixture {
+protected:
+    ArcheryTest() {
+        world.scenes().set_assets(app::find_assets());
+        world.store().set_int("Level", 1);
+        world.store().set_int("Unlocked_level", 1);
+        play_to_aiming();
+    }
+    void play_to_aiming() {
+        world.time().set_scale(1.0f);
+        world.scenes().load_now("Gameplay");
+        frames(1);
+        // The cutscene, then the draw, then the aim button.
+        seconds(3.0f + 1.6f);
+        EXPECT_TRUE(at(kControls + "Aim").active_in_scene());
+        archery().Start_Aim();
+        seconds(1.6f);
+        EXPECT_TRUE(shoot_button().active_in_scene());
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    game::Arrow_Shooting& archery() { return component<game::Arrow_Shooting>("/Levels/Archery/Archery_Manager"); }
+    engine::GameObject& shoot_button() { return at(kControls + "Shoot"); }
+    engine::Text& points() { return component<engine::Text>(kControls + "Points"); }
+    std::string score() { return component<engine::Text>(kControls + "Score/Value").text; }
+    // One shot that a ring reports with `value` points (0: the miss zone reports it).
+    void shot(int value) {
+        archery().Hit();
+        frames(1);
+        if (value > 0)
+            archery().Is_Hit(value);
+        else
+            archery().Reset();
+        seconds(2.1f);
+    }
+    const std::string kControls = "/HUD/Canvas/controls/Archery/";
+};
+
+TEST_F(ArcheryTest, ThirtyPointsPassWithOneStarAndTwentyNineFail) {
+    const struct {
+        std::vector<int> shots;
+        bool passes;
+        int stars;
+    } rounds[] = {{{10, 10, 10}, true, 1}, {{10, 10, 9}, false, 7}, {{10, 10, 10, 10, 10, 10, 10, 10, 10}, true, 3}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.shots.size());
+        world.store().set_int("Stars", 7);
+        world.store().set_int("coins", 0);
+        archery().Shoot_Allocated = static_cast<int>(r.shots.size());
+        for (int s : r.shots) shot(s);
+        seconds(2.0f);
+        EXPECT_EQ(at("/HUD/Canvas/YouWin").active_self(), r.passes);
+        EXPECT_EQ(at("/HUD/Canvas/levelfailed").active_self(), !r.passes);
+        EXPECT_EQ(world.store().get_int("Stars"), r.stars);
+        EXPECT_EQ(world.store().get_int("coins"), r.passes ? 500 : 0);
+        if (r.passes) {
+            EXPECT_EQ(world.store().get_int("Unlocked_level"), 2);
+        }
+        // The next round plays the level again from its start.
+        world.store().set_int("Unlocked_level", 1);
+        play_to_aiming();
+    }
+}
+
+TEST_F(ArcheryTest, TwoRingsReportingOneArrowCountOnce) {
+    archery().Hit();
+    frames(1);
+    archery().Is_Hit(10);
+    archery().Is_Hit(8);
+    EXPECT_EQ(score(), "10");
+}
+
+TEST_F(ArcheryTest, AMissShowsMissedInRedThenAHitShowsItsRingsColour) {
+    shot(0);
+    EXPECT_EQ(points().text, "Missed");
+    EXPECT_EQ(points().color, engine::Vec4(1, 0, 0, 1));
+    archery().Hit();
+    frames(1);
+    archery().Is_Hit(8);
+    archery().text_Color(1);
+    EXPECT_EQ(points().text, "8 + points");
+    EXPECT_EQ(points().color, archery().colorArray[1]);
+}
+
+TEST_F(ArcheryTest, TheShootButtonComesBackTwoSecondsAfterEachResolvedShot) {
+    for (int i = 0; i < 2; ++i) {
+        archery().Hit();
+        EXPECT_FALSE(shoot_button().active_self());
+        frames(1);
+        archery().Is_Hit(6);
+        frames(119);
+        EXPECT_FALSE(shoot_button().active_self()) << "shot " << i;
+        frames(1);
+        EXPECT_TRUE(shoot_button().active_self()) << "shot " << i;
+        EXPECT_TRUE(at(kControls + "Reticle").active_self());
+    }
+}
+
+TEST_F(ArcheryTest, TheImpactEffectAppearsAtTheAimPointOnAMiss) {
+    archery().Hit();
+    const engine::Vec3 aim = at("/Levels/Archery/Aim").transform().position();
+    frames(1);
+    archery().Reset();
+    engine::GameObject* effect = world.find("Arrow_Impact");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(engine::math::approx_equal(effect->transform().position(), aim));
+}
+
+// No shortcut: the arrow leaves the bow, flies and a ring of the target reports it.
+TEST_F(ArcheryTest, AnArrowAimedAtTheTargetReallyHitsARing) {
+    seconds(1.0f); // the aiming view's blend ends: the camera's pose at release is the aim
+    archery().Hit();
+    seconds(3.0f);
+    EXPECT_NE(score(), "0");
+    // The instance is a root of the scene; the bow's own arrow on the player has the same name.
+    engine::GameObject* arrow = nullptr;
+    for (const auto& root : world.roots())
+        if (root->name() == "Arrow") arrow = root.get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->tag(), "Untagged");
+    EXPECT_NEAR(arrow->transform().position().z, 15.0f, 0.8f);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "engine/services/BuildSettings.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/store/Store.h"
+#include "game/level/Ui_Manager.h"
+#include "tests/game/GameFixture.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The HUD with three star objects on its level-passed panel, and the loading panel it leaves through.
+const char* const kHudScene = R"({"objects": [
+    {"name": "HUD", "components": [{"type": "Ui_Manager", "levelfailed": "/Failed", "YouWin": "/Win",
+        "Loading": "/Loading", "controls": "/Controls", "Stars": ["/Win/Star1", "/Win/Star2", "/Win/Star3"],
+        "Reward_Text": "/Win/Reward", "loadingText": "/Loading/Label", "Loading_Slider": "/Loading/Slider"}]},
+    {"name": "Controls"},
+    {"name": "Failed", "active": false},
+    {"name": "Win", "active": false, "children": [
+        {"name": "Star1", "active": false}, {"name": "Star2", "active": false}, {"name": "Star3", "active": false},
+        {"name": "Reward", "components": [{"type": "Text", "text": "Rewarded   Coins  :  500"}]}]},
+    {"name": "Loading", "active": false, "children": [
+        {"name": "Slider", "components": [{"type": "Slider"}]},
+        {"name": "Label", "components": [{"type": "Text", "text": "-"}]}]}]})";
+
+class UiManagerTest : public game_test::GameFixture {
+protected:
+    // A fresh level each time: a scene named "Next" holding the HUD, started by its first frame.
+    game::Ui_Manager& start_level() {
+        world.scenes().load_now("Next");
+        build(kHudScene);
+        frames(1);
+        return component<game::Ui_Manager>("/HUD");
+    }
+    engine::Store& store() { return world.store(); }
+    int stars_shown() {
+        int n = 0;
+        for (const char* s : {"/Win/Star1", "/Win/Star2", "/Win/Star3"})
+            n += at(s).active_self() ? 1 : 0;
+        return n;
+    }
+    std::string loading_label() { return component<engine::Text>("/Loading/Label").text; }
+};
+
+TEST_F(UiManagerTest, PassingALevelPaysAndOpensTheNextOnlyFromTheHighestUnlocked) {
+    const struct {
+        int level, unlocked, unlocked_after;
+    } cases[] = {
+        {2, 2, 3},
+        {1, 3, 3},
+        {4, 4, 4},
+        {0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", unlocked " + std::to_string(c.unlocked));
+        store().set_int("Level", c.level);
+        store().set_int("Unlocked_level", c.unlocked);
+        store().set_int("coins", 120);
+        start_level().ActivityComplete();
+        // Written at once, before the panel: leaving during the delay keeps them.
+        EXPECT_EQ(store().get_int("coins"), 620);
+        EXPECT_EQ(store().get_int("Unlocked_level"), c.unlocked_after);
+        EXPECT_EQ(store().get_int("Level"), c.level);
+        EXPECT_FALSE(at("/Controls").active_self());
+    }
+}
+
+TEST_F(UiManagerTest, NextGoesOnByOneAndAfterTheLastLevelToAnyLevel) {
+    auto& hud = start_level();
+    store().set_int("Level", 3);
+    hud.Next_Button();
+    EXPECT_EQ(store().get_int("Level"), 4);
+
+    std::set<int> reached;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        world.random().reseed(seed);
+        store().set_int("Level", 4);
+        hud.Next_Button();
+        reached.insert(store().get_int("Level"));
+    }
+    EXPECT_EQ(reached, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(UiManagerTest, SkipOpensAndStartsTheNextLevelWithoutCoins) {
+    store().set_int("Level", 0);
+    store().set_int("Unlocked_level", 0);
+    start_level().SkipBtn();
+    EXPECT_EQ(store().get_int("Unlocked_level"), 1);
+    EXPECT_EQ(store().get_int("Level"), 1);
+    EXPECT_EQ(store().get_int("coins"), 0);
+    frames(120);
+    EXPECT_EQ(world.scenes().active_scene(), "Gameplay");
+    EXPECT_NE(world.find_path("/Gameplay_Arrived"), nullptr);
+}
+
+TEST_F(UiManagerTest, LevelPassedShowsTheStoredStarsButNeverMoreThanItHasAndThenThePanel) {
+    const struct { int stored, shown; } cases[] = {{0, 0}, {3, 3}, {4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Stars " + std::to_string(c.stored));
+        store().set_int("Stars", c.stored);
+        start_level().ActivityComplete();
+        EXPECT_EQ(stars_shown(), c.shown);
+        frames(59);
+        EXPECT_FALSE(at("/Win").active_self());
+        EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+        frames(1);
+        EXPECT_TRUE(at("/Win").active_self());
+        EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
+        EXPECT_FALSE(at("/Failed").active_self());
+        EXPECT_TRUE(world.log().lines().empty()) << world.log().lines().front();
+    }
+}
+
+TEST_F(UiManagerTest, FailedLevelShowsItsPanelWithoutStarsCoinsOrUnlock) {
+    store().set_int("Level", 2);
+    store().set_int("Unlocked_level", 2);
+    store().set_int("coins", 300);
+    store().set_int("Stars", 2);
+    start_level().ActivityFailed();
+    EXPECT_FALSE(at("/Controls").active_self());
+    frames(59);
+    EXPECT_FALSE(at("/Failed").active_self());
+    frames(1);
+    EXPECT_TRUE(at("/Failed").active_self());
+    EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
+    EXPECT_FALSE(at("/Win").active_self());
+    EXPECT_EQ(stars_shown(), 0);
+    EXPECT_EQ(store().get_int("coins"), 300);
+    EXPECT_EQ(store().get_int("Unlocked_level"), 2);
+}
+
+TEST_F(UiManagerTest, DoubleRewardPaysOnEveryUseAndReadsTheSame) {
+    store().set_int("coins", 40);
+    auto& hud = start_level();
+    for (int use : {1, 2}) {
+        hud.Double_Reward();
+        EXPECT_EQ(store().get_int("coins"), 40 + 500 * use);
+        EXPECT_EQ(component<engine::Text>("/Win/Reward").text, "Rewarded   Coins  :  1000");
+    }
+}
+
+TEST_F(UiManagerTest, PauseHidesTheControlsAndOnlyZeroAndOneSetTheTimeScale) {
+    auto& hud = start_level();
+    hud.pause_Button();
+    EXPECT_FALSE(at("/Controls").active_self());
+    EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
+    hud.Resume_Button();
+    EXPECT_TRUE(at("/Controls").active_self());
+    EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+
+    const struct {
+        float before;
+        int arg;
+        float after;
+    } cases[] = {{1.0f, 0, 0.0f}, {0.0f, 1, 1.0f}, {0.0f, 2, 0.0f}, {1.0f, 2, 1.0f}, {1.0f, -1, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        world.time().set_scale(c.before);
+        hud.Pause_Gameplay(c.arg);
+        EXPECT_FLOAT_EQ(world.time().scale(), c.after);
+    }
+    EXPECT_TRUE(at("/Controls").active_self());
+}
+
+// Under a result panel time stands still; every way out must run it again, or the loading
+// routine's first wait would never end.
+TEST_F(UiManagerTest, EveryWayOutUnfreezesTimeThenLoadsBehindThePanel) {
+    const struct {
+        const char* button;
+        void (game::Ui_Manager::*press)();
+        const char* scene;
+    } ways[] = {
+        {"Exit_Button", &game::Ui_Manager::Exit_Button, "Main_Menu"},
+        {"Restart_Button", &game::Ui_Manager::Restart_Button, "Next"},
+        {"Next_Button", &game::Ui_Manager::Next_Button, "Gameplay"},
+        {"SkipBtn", &game::Ui_Manager::SkipBtn, "Gameplay"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.button);
+        auto& hud = start_level();
+        hud.ActivityFailed();
+        frames(60);
+        ASSERT_FLOAT_EQ(world.time().scale(), 0.0f);
+        (hud.*w.press)();
+        EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+        EXPECT_TRUE(at("/Loading").active_self());
+        frames(89);
+        EXPECT_EQ(loading_label(), "-") << "the load began before the 1.5 s wait";
+        frames(1);
+        EXPECT_EQ(loading_label(), "0%");
+        frames(30);
+        EXPECT_EQ(world.scenes().active_scene(), w.scene);
+        EXPECT_EQ(world.find_path("/HUD"), nullptr);
+    }
+}
+
+TEST_F(UiManagerTest, StartRequestsTheInterstitialOfTheBuildAndRunsTime) {
+    engine::BuildSettings settings;
+    settings.interstitial_ad_unit = "0123456789abcdef0123456789abcdef";
+    world.add_system(std::make_unique<engine::BuildSettings>(settings));
+    auto ads = std::make_unique<engine::OfflineAdService>(world.log());
+    const engine::OfflineAdService& service = *ads;
+    world.add_system(std::move(ads));
+    world.time().set_scale(0.0f);
+
+    start_level();
+    const std::string request =
+        R"(request interstitial 0123456789abcdef0123456789abcdef keywords "" user data keywords "")";
+    EXPECT_EQ(service.calls(), std::vector<std::string>{request});
+    EXPECT_TRUE(world.log().contains("ads: " + request));
+    EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+}
+
+} // namespace
