@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots again (docs/*.png): the game rendered offscreen at a fixed frame time,
+# so the same build gives the same pictures, with or without a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh release >/dev/null
+game=build/release/sports_game
+size=640x360
+mkdir -p docs
+
+"$game" --store memory --window "$size" \
+  --screenshot docs/boot.png --at 1 \
+  --screenshot docs/main_menu.png --at 4
+
+# The basketball level with the second character: a moment of the opening cutscene, then play.
+scenario="$(mktemp)"
+trap 'rm -f "$scenario"' EXIT
+printf 'store set Selected_Player 1\nstore set Level 0\nload Gameplay\n' >"$scenario"
+"$game" --store memory --window "$size" --script "$scenario" \
+  --screenshot docs/gameplay_cutscene.png --at 1.5 \
+  --screenshot docs/gameplay.png --at 4
