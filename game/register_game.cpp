@@ -3,6 +3,7 @@
 #include "engine/reflect/Registry.h"
 #include "game/activities/register_activities.h"
 #include "game/level/register_level.h"
+#include "game/projectile/register_projectile.h"
 #include "game/selection/register_selection.h"
 #include "game/shell/register_shell.h"
 
@@ -12,6 +13,7 @@ void register_game_types(engine::Registry& registry) {
     register_shell(registry);
     register_selection(registry);
     register_level(registry);
+    register_projectile(registry);
     register_activities(registry);
 }
 

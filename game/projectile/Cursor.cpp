@@ -1,0 +1,7 @@
+#include "game/projectile/Cursor.h"
+
+namespace game {
+
+void Cursor::describe(engine::ClassBuilder<Cursor>&) {}
+
+} // namespace game

@@ -1,0 +1,20 @@
+#include "game/projectile/register_projectile.h"
+
+#include "engine/reflect/Registry.h"
+#include "game/projectile/CannonBall.h"
+#include "game/projectile/CannonController.h"
+#include "game/projectile/CannonInterface.h"
+#include "game/projectile/Cursor.h"
+#include "game/projectile/ProjectileArc.h"
+
+namespace game {
+
+void register_projectile(engine::Registry& registry) {
+    registry.add<ProjectileArc>("ProjectileArc");
+    registry.add<CannonController>("CannonController");
+    registry.add<Cursor>("Cursor");
+    registry.add<CannonInterface>("CannonInterface");
+    registry.add<CannonBall>("CannonBall");
+}
+
+} // namespace game
