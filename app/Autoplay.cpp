@@ -55,7 +55,9 @@ void Autoplay::act() {
     if (done_) return;
     const std::string& scene = world_.scenes().active_scene();
     if (scene == "Main_Menu" || scene == "Character_Selection") {
-        tap_named("Play");
+        // One tap a screen, as a player would: a second would start the load over.
+        engine::GameObject* first = world_.roots().empty() ? nullptr : world_.roots().back().get();
+        if (first && menu_tapped_.try_get() != first && tap_named("Play")) menu_tapped_ = first->ref();
         return;
     }
     if (scene != "Gameplay") return; // the splash runs on its own
@@ -74,6 +76,7 @@ void Autoplay::play_level(engine::GameObject& level, int index) {
     if (passed && passed->active_in_scene()) return report(index, sport, true);
     if (failed && failed->active_in_scene()) return report(index, sport, false);
     if (sport == "archery") return play_archery();
+    if (sport == "basketball") return play_basketball();
     // Levels the bot has not learnt yet: say so once their cutscene has handed over.
     engine::GameObject* activity = level.find_child("Activity");
     if (activity && activity->active_in_scene()) {
@@ -105,6 +108,20 @@ void Autoplay::play_archery() {
     if (goal_ == Goal::Fail) target += engine::Vec3(4.5f, 0.0f, 0.0f);
     if (!aim_at(target)) return;
     tap(controls + "Shoot");
+}
+
+// The marker sweeps across the hoop; the ball flies to wherever it stands at the tap.
+void Autoplay::play_basketball() {
+    const std::string shoot = "/HUD/Canvas/controls/Basketball/Shoot";
+    if (!usable_button(world_.find_path(shoot))) return;
+    engine::GameObject* marker = world_.find_path("/Levels/Basketball/Ball_Pointer/Cursor");
+    engine::GameObject* rim = world_.find_path("/Levels/Basketball/Hoop/Rim");
+    if (!marker || !rim) return;
+    const float off = std::abs(marker->transform().position().x - rim->transform().position().x);
+    // The tutorial holds the game still: its first tap shoots wherever the marker stopped.
+    engine::GameObject* tutorial = world_.find_path("/HUD/Canvas/Basketball_Tutorial");
+    const bool frozen = tutorial && tutorial->active_in_scene();
+    if (frozen || (goal_ == Goal::Pass ? off < 0.06f : off > 0.9f)) tap(shoot);
 }
 
 bool Autoplay::aim_at(engine::Vec3 point) {
@@ -161,6 +178,28 @@ void Autoplay::release_pointer() {
     dragging_ = false;
     last_drag_ = {0.0f, 0.0f};
     world_.input().set_pointer(false);
+}
+
+} // namespace app
+
+namespace app {
+
+int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& first_scene, float dt,
+                 std::ostream& out, std::ostream& err) {
+    world.scenes().load_now(first_scene);
+    Autoplay bot(world, goal, out);
+    const double limit = 600.0;
+    while (!bot.done() && world.time().unscaled_elapsed() < limit) {
+        bot.act();
+        world.step(dt);
+    }
+    if (!bot.done()) {
+        err << "autoplay: no result after " << limit << " s of play\n";
+        return 1;
+    }
+    for (const auto& line : world.log().lines())
+        if (line.rfind("error:", 0) == 0) err << "log: " << line << '\n';
+    return bot.exit_code();
 }
 
 } // namespace app

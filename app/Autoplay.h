@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 #include <iosfwd>
@@ -31,6 +32,7 @@ public:
 private:
     void play_level(engine::GameObject& level, int index);
     void play_archery();
+    void play_basketball();
     void report(int index, const std::string& sport, bool passed);
     // Taps the button at `path` if it is on screen and usable; true when it was.
     bool tap(const std::string& path);
@@ -43,6 +45,7 @@ private:
     Goal goal_;
     std::ostream& out_;
     bool done_ = false;
+    engine::Ref<engine::GameObject> menu_tapped_; // a root of the menu screen already tapped through
     int exit_code_ = 0;
 
     // Aiming by dragging: the pointer stays down while the view turns.
@@ -54,4 +57,11 @@ private:
     int settle_frames_ = 0;
 };
 
+} // namespace app
+
+namespace app {
+// Plays from `first_scene` until the bot has a result (or ten minutes of game have passed); the exit
+// code is the bot's.
+int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& first_scene, float dt,
+                 std::ostream& out, std::ostream& err);
 } // namespace app

@@ -74,6 +74,8 @@ void check_combinations(const Options& o, const std::vector<std::string>& args) 
     if (o.headless)
         for (const char* name : {"--screenshot", "--window", "--fullscreen", "--record"})
             if (given(name)) throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
+    if (o.autoplay && !o.script.empty())
+        throw OptionError("--autoplay plays by itself; it does not go with --script");
     if (!o.record.empty() && !o.screenshots.empty())
         throw OptionError("--record writes down a played session; it does not go with --screenshot");
     if (!o.record.empty() && !o.script.empty())
@@ -106,6 +108,16 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--headless") {
             flag();
             o.headless = true;
+        } else if (name == "--autoplay") {
+            if (inline_value && *inline_value != "fail")
+                throw OptionError("--autoplay takes no value, or =fail to play to lose, not \"" + *inline_value + "\"");
+            o.autoplay = true;
+            o.autoplay_to_fail = inline_value.has_value();
+        } else if (name == "--level") {
+            const std::string text = value();
+            if (text.size() != 1 || text[0] < '0' || text[0] > '4')
+                throw OptionError("--level takes a level from 0 to 4, not \"" + text + "\"");
+            o.level = text[0] - '0';
         } else if (name == "--trace") {
             flag();
             o.trace = true;
@@ -168,6 +180,8 @@ std::string usage() {
            "                      most 1 (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
+           "  --autoplay[=fail]   headless: the bot plays the game to pass (or to fail) and prints the result\n"
+           "  --level N           store \"Level\" N (0 to 4) and start at the gameplay scene, not the splash\n"
            "  --trace             with --script: also print scene changes and log lines as they happen\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"

@@ -32,6 +32,10 @@ struct Options {
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
     std::filesystem::path assets; // empty: app::find_assets()
+    // --autoplay plays to pass, --autoplay=fail to lose; --level N starts at that level.
+    bool autoplay = false;
+    bool autoplay_to_fail = false;
+    int level = -1;
     bool trace = false;           // with a script: also print scene changes and log lines as they happen
     float seconds = 10.0f;        // headless without a script: how long to run, in unscaled time
     int window_width = 1280;

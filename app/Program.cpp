@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include "app/Assets.h"
+#include "app/Autoplay.h"
+#include "engine/store/Store.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -57,7 +59,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
     // A script alone is automation and needs no window; with screenshots it sets up what they show.
-    const bool windowed = !options.headless && (!script.is_open() || !options.screenshots.empty());
+    // The bot plays headless.
+    const bool windowed =
+        !options.headless && !options.autoplay && (!script.is_open() || !options.screenshots.empty());
 
     SessionSettings settings;
     settings.store = options.store.empty() ? engine::default_store_path().string() : options.store;
@@ -66,6 +70,11 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     settings.open_links = windowed && options.screenshots.empty();
     try {
         GameSession session(settings, err);
+        const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";
+        if (options.level >= 0) session.world().store().set_int("Level", options.level);
+        if (options.autoplay)
+            return run_autoplay(session.world(), options.autoplay_to_fail ? Autoplay::Goal::Fail : Autoplay::Goal::Pass,
+                                first_scene, options.dt, out, err);
         if (windowed) {
             WindowRunSettings window;
             window.window.width = options.window_width;
@@ -76,7 +85,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             window.record = options.record;
             window.font = find_font(assets);
             window.trace = options.trace;
-            return WindowRunner(session.world(), window, out, err).run(script.is_open() ? &script : nullptr);
+            return WindowRunner(session.world(), window, out, err)
+                .run(script.is_open() ? &script : nullptr, first_scene);
         }
         if (script.is_open()) {
             engine::World& world = session.world();
@@ -86,7 +96,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             return ScenarioRunner(world, options.dt, out, err).run(script);
         }
-        return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds);
+        return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds, first_scene);
     } catch (const std::exception& e) {
         err << "sports_game: " << e.what() << '\n';
         return 1;

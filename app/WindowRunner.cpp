@@ -61,7 +61,8 @@ public:
     }
 };
 
-WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out, std::ostream& err)
+WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out,
+                           std::ostream& err)
     : world_(world), settings_(std::move(settings)), out_(out), err_(err) {}
 
 WindowRunner::~WindowRunner() {
@@ -90,7 +91,8 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
         for (const auto& line : world_.log().take_unread())
             out_ << "log: " << line << '\n';
         world_.log().set_echo([this](const std::string& line) { out_ << "log: " << line << '\n'; });
-        world_.scenes().set_on_switch([this](const std::string& name) { out_ << "scene = " << name << '\n'; });
+        world_.scenes().set_on_switch(
+            [this](const std::string& name) { out_ << "scene = " << name << '\n'; });
     }
     try {
         if (script != nullptr) {
@@ -150,8 +152,8 @@ int WindowRunner::play(Frontend& frontend) {
     Uint64 last = SDL_GetPerformanceCounter();
     while (poll_events(frontend)) {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / ticks_per_second), 0.0f,
-                                    kMaxFrame);
+        const float dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / ticks_per_second),
+                                    0.0f, kMaxFrame);
         last = now;
         update_screensaver();
         if (frontend.recorder) frontend.recorder->frame(dt);

@@ -52,7 +52,8 @@ void BM_RenderGameplayScene(benchmark::State& state) {
         glFinish();
     }
     state.counters["draw_calls"] = f.renderer->draw_calls();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderGameplayScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,7 +66,8 @@ void BM_GameplayFrame(benchmark::State& state) {
         f.context->swap();
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -46,7 +46,8 @@ void GlContext::open(const WindowSettings& settings) {
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if (!settings.offscreen && !has_env("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw GlContextError("cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw GlContextError(
+            "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

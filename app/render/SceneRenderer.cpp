@@ -45,8 +45,8 @@ SceneRenderer::SceneRenderer() {
         throw;
     }
     const auto at = [this](const char* name) { return glGetUniformLocation(surface_program_, name); };
-    surface_ = {at("u_model"),     at("u_view_projection"), at("u_normal_matrix"), at("u_color"),
-                at("u_texture"),   at("u_use_texture"),     at("u_uv_offset"),     at("u_uv_scale"),
+    surface_ = {at("u_model"),           at("u_view_projection"), at("u_normal_matrix"), at("u_color"),
+                at("u_texture"),         at("u_use_texture"),     at("u_uv_offset"),     at("u_uv_scale"),
                 at("u_light_direction"), at("u_ambient")};
     color_view_projection_ = glGetUniformLocation(color_program_, "u_view_projection");
     color_round_ = glGetUniformLocation(color_program_, "u_round");
@@ -210,9 +210,11 @@ void SceneRenderer::add_line(const engine::LineRenderer& line, const Frame& fram
     std::vector<engine::Vec3> sides(points.size());
     engine::Vec3 previous_side = frame.up;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const engine::Vec3 in = i > 0 ? safe_normalize(points[i] - points[i - 1], engine::Vec3(0.0f)) : engine::Vec3(0.0f);
-        const engine::Vec3 out =
-            i + 1 < points.size() ? safe_normalize(points[i + 1] - points[i], engine::Vec3(0.0f)) : engine::Vec3(0.0f);
+        const engine::Vec3 in =
+            i > 0 ? safe_normalize(points[i] - points[i - 1], engine::Vec3(0.0f)) : engine::Vec3(0.0f);
+        const engine::Vec3 out = i + 1 < points.size()
+                                     ? safe_normalize(points[i + 1] - points[i], engine::Vec3(0.0f))
+                                     : engine::Vec3(0.0f);
         const engine::Vec3 tangent = in + out;
         const engine::Vec3 side = glm::cross(tangent, frame.eye - points[i]);
         previous_side = safe_normalize(side, previous_side);
@@ -263,8 +265,8 @@ void SceneRenderer::draw_colored(const Frame& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     const auto draw = [this](const std::vector<ColorVertex>& vertices) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         ++draw_calls_;
     };

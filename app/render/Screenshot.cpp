@@ -35,9 +35,11 @@ Screenshot Screenshot::capture(int width, int height) {
 
 std::array<std::uint8_t, 4> Screenshot::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        throw engine::EngineError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
-                                  std::to_string(width_) + "x" + std::to_string(height_) + " screenshot");
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+        throw engine::EngineError("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                  ") is outside the " + std::to_string(width_) + "x" +
+                                  std::to_string(height_) + " screenshot");
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return {rgba_[at], rgba_[at + 1], rgba_[at + 2], rgba_[at + 3]};
 }
 

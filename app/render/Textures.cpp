@@ -23,7 +23,8 @@ Rgb mix(Rgb a, Rgb b, float t) {
 // A fixed hash rather than the world's random: textures must not depend on the seed or on what was
 // drawn before, and the same name must always give the same pixels.
 float hash01(int x, int y, int salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
                       static_cast<std::uint32_t>(salt) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -66,7 +67,8 @@ Rgb wood(float u, float v) {
     const float warp = tiled_noise(u, v, 4, 3) * 2.0f;
     const float rings = 0.5f + 0.5f * std::sin((v * 12.0f + warp) * 2.0f * 3.1415927f);
     const float grain = tiled_noise(u, v, 32, 4) * 0.25f;
-    return mix(Rgb{0.42f, 0.25f, 0.12f}, Rgb{0.68f, 0.47f, 0.27f}, std::clamp(rings * 0.75f + grain, 0.0f, 1.0f));
+    return mix(Rgb{0.42f, 0.25f, 0.12f}, Rgb{0.68f, 0.47f, 0.27f},
+               std::clamp(rings * 0.75f + grain, 0.0f, 1.0f));
 }
 
 Rgb sky_gradient(float, float v) {
@@ -79,7 +81,8 @@ using Painter = std::function<Rgb(float, float)>;
 
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> all = {
-        {"checker", checker}, {"stripes", stripes}, {"grass", grass}, {"wood", wood}, {"sky_gradient", sky_gradient},
+        {"checker", checker}, {"stripes", stripes},           {"grass", grass},
+        {"wood", wood},       {"sky_gradient", sky_gradient},
     };
     return all;
 }
@@ -112,7 +115,8 @@ TextureImage Textures::generate(const std::string& name) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             // Sample at texel centres so a cell boundary never falls on a texel.
-            const Rgb c = it->second((static_cast<float>(x) + 0.5f) / kSize, (static_cast<float>(y) + 0.5f) / kSize);
+            const Rgb c =
+                it->second((static_cast<float>(x) + 0.5f) / kSize, (static_cast<float>(y) + 0.5f) / kSize);
             const std::size_t at = static_cast<std::size_t>(y * kSize + x) * 4;
             image.rgba[at] = to_byte(c.r);
             image.rgba[at + 1] = to_byte(c.g);
@@ -134,7 +138,8 @@ unsigned int Textures::get(const std::string& name) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         // A gradient repeated overhead would bleed the horizon into the zenith.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, name == "sky_gradient" ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                        name == "sky_gradient" ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -24,9 +24,13 @@ void Manager::on_start() {
     Board_Text->text = std::to_string(Goals);
 }
 
-engine::GameObject& Manager::pointer_tween() const { return Ball_Pointer->child(0); }
+engine::GameObject& Manager::pointer_tween() const {
+    return Ball_Pointer->child(0);
+}
 
-void Manager::Shoot_Function() { start_routine("Shoot"); }
+void Manager::Shoot_Function() {
+    start_routine("Shoot");
+}
 
 // A shot lasts 4.275 s from the tap to the next decision, well past the launcher's cooldown.
 engine::Routine Manager::Shoot() {
@@ -91,13 +95,18 @@ void Manager::Tutorail_Close() {
     Shoot_Button->set_active(false);
 }
 
-void Manager::Percentage_Calculator() { contract::write_stars(store(), Goals, kGoalsPerStar); }
-
-engine::Routine Manager::ActivityComplete() {
-    return contract::ending({[this] { FadeDelay.invoke(); }, [this] { Percentage_Calculator(); }}, OnComplete);
+void Manager::Percentage_Calculator() {
+    contract::write_stars(store(), Goals, kGoalsPerStar);
 }
 
-engine::Routine Manager::ActivityFailed() { return contract::ending({[this] { FadeDelay.invoke(); }}, OnFailed); }
+engine::Routine Manager::ActivityComplete() {
+    return contract::ending({[this] { FadeDelay.invoke(); }, [this] { Percentage_Calculator(); }},
+                            OnComplete);
+}
+
+engine::Routine Manager::ActivityFailed() {
+    return contract::ending({[this] { FadeDelay.invoke(); }}, OnFailed);
+}
 
 void Manager::describe(engine::ClassBuilder<Manager>& c) {
     c.field("manager", &Manager::manager)

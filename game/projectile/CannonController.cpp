@@ -41,10 +41,11 @@ void CannonController::SetTargetWithAngle(engine::Vec3 point, float angle) {
         currentAngle *= engine::math::rad2deg;
     }
     currentAngleInRadians = false;
-    projectileArc->UpdateArc(currentSpeed, aim.distance, aim.g, currentAngle * engine::math::deg2rad, aim.planar,
-                             reachable);
+    projectileArc->UpdateArc(currentSpeed, aim.distance, aim.g, currentAngle * engine::math::deg2rad,
+                             aim.planar, reachable);
     SetTurret(aim.planar, currentAngle);
-    currentTimeOfFlight = ProjectileMath::TimeOfFlight(currentSpeed, currentAngle * engine::math::deg2rad, h, aim.g);
+    currentTimeOfFlight =
+        ProjectileMath::TimeOfFlight(currentSpeed, currentAngle * engine::math::deg2rad, h, aim.g);
 }
 
 void CannonController::SetTargetWithSpeed(engine::Vec3 point, float speed, bool useLowAngle) {
@@ -69,7 +70,8 @@ void CannonController::SetTargetWithSpeed(engine::Vec3 point, float speed, bool 
 // The two fixed rotations cancel out the model's axes: with the turret a direct child of the base, the
 // turret's up axis ends up at cos(a) * planar + sin(a) * world up.
 void CannonController::SetTurret(engine::Vec3 planarDirection, float turretAngle) {
-    cannonBase->set_rotation(engine::math::look_rotation(planarDirection, kUp) * engine::math::euler(-90.0f, -90.0f, 0.0f));
+    cannonBase->set_rotation(engine::math::look_rotation(planarDirection, kUp) *
+                             engine::math::euler(-90.0f, -90.0f, 0.0f));
     turret->set_local_rotation(engine::math::euler(90.0f, 90.0f, 0.0f) *
                                engine::math::angle_axis(turretAngle, engine::Vec3(0.0f, 0.0f, 1.0f)));
 }

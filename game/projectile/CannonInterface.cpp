@@ -52,10 +52,18 @@ void CannonInterface::parse_into(float& value, const std::string& text, const ch
     value = parsed;
 }
 
-void CannonInterface::SetInitialFireAngle(std::string text) { parse_into(initialFireAngle, text, "SetInitialFireAngle"); }
-void CannonInterface::SetInitialFireSpeed(std::string text) { parse_into(initialFireSpeed, text, "SetInitialFireSpeed"); }
-void CannonInterface::SetLowAngle(bool value) { useLowAngle = value; }
-void CannonInterface::UseInitialAngle(bool value) { useInitialAngle = value; }
+void CannonInterface::SetInitialFireAngle(std::string text) {
+    parse_into(initialFireAngle, text, "SetInitialFireAngle");
+}
+void CannonInterface::SetInitialFireSpeed(std::string text) {
+    parse_into(initialFireSpeed, text, "SetInitialFireSpeed");
+}
+void CannonInterface::SetLowAngle(bool value) {
+    useLowAngle = value;
+}
+void CannonInterface::UseInitialAngle(bool value) {
+    useInitialAngle = value;
+}
 
 void CannonInterface::describe(engine::ClassBuilder<CannonInterface>& c) {
     c.field("targetCursor", &CannonInterface::targetCursor)

@@ -22,7 +22,8 @@ void ProjectileArc::UpdateArc(float speed, float distance, float gravity, float 
     // the target.
     std::vector<engine::Vec3> positions;
     positions.reserve(points.size());
-    for (const engine::Vec2& p : points) positions.emplace_back(0.0f, p.y, p.x);
+    for (const engine::Vec2& p : points)
+        positions.emplace_back(0.0f, p.y, p.x);
     lineRenderer->set_position_count(static_cast<int>(positions.size()));
     lineRenderer->set_positions(positions);
     transform().set_rotation(engine::math::look_rotation(direction, engine::Vec3(0.0f, 1.0f, 0.0f)));

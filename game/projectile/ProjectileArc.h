@@ -22,7 +22,8 @@ public:
 
     void on_create() override;
     // `direction` is horizontal, from the launch point toward the target; it need not be unit length.
-    void UpdateArc(float speed, float distance, float gravity, float angle, engine::Vec3 direction, bool valid);
+    void UpdateArc(float speed, float distance, float gravity, float angle, engine::Vec3 direction,
+                   bool valid);
 
     static void describe(engine::ClassBuilder<ProjectileArc>& c);
 };

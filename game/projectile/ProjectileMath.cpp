@@ -34,7 +34,8 @@ float ProjectileMath::TimeOfFlight(float speed, float angle, float yOffset, floa
 
 std::vector<engine::Vec2> ProjectileMath::ProjectileArcPoints(int iterations, float speed, float distance,
                                                               float gravity, float angle) {
-    if (iterations < -1) throw engine::EngineError("an arc cannot have " + std::to_string(iterations) + " segments");
+    if (iterations < -1)
+        throw engine::EngineError("an arc cannot have " + std::to_string(iterations) + " segments");
     std::vector<engine::Vec2> points(static_cast<std::size_t>(iterations + 1));
     const float step = distance / static_cast<float>(iterations);
     for (int i = 0; i <= iterations; ++i) {

@@ -17,13 +17,14 @@ class ProjectileMath {
 public:
     // False (both angles 0) when the speed cannot reach the target; angle0 is the steep solution,
     // angle1 the flat one.
-    static bool LaunchAngle(float speed, float distance, float yOffset, float gravity, float& angle0, float& angle1);
+    static bool LaunchAngle(float speed, float distance, float yOffset, float gravity, float& angle0,
+                            float& angle1);
     static float LaunchSpeed(float distance, float yOffset, float gravity, float angle);
     // The later of the two moments the projectile is at the target's height.
     static float TimeOfFlight(float speed, float angle, float yOffset, float gravity);
     // iterations + 1 points from (0, 0) to x = distance. Fewer than -1 iterations is an engine error.
-    static std::vector<engine::Vec2> ProjectileArcPoints(int iterations, float speed, float distance, float gravity,
-                                                         float angle);
+    static std::vector<engine::Vec2> ProjectileArcPoints(int iterations, float speed, float distance,
+                                                         float gravity, float angle);
 };
 
 } // namespace game

@@ -35,9 +35,9 @@ int channel(float f) {
 ::testing::AssertionResult is_color(Pixel p, Vec4 c) {
     for (int i = 0; i < 3; ++i)
         if (std::abs(static_cast<int>(p[static_cast<std::size_t>(i)]) - channel(c[i])) > 2)
-            return ::testing::AssertionFailure() << "pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
-                                                 << " is not " << channel(c.x) << "," << channel(c.y) << ","
-                                                 << channel(c.z);
+            return ::testing::AssertionFailure()
+                   << "pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << " is not "
+                   << channel(c.x) << "," << channel(c.y) << "," << channel(c.z);
     return ::testing::AssertionSuccess();
 }
 
@@ -84,8 +84,8 @@ protected:
     }
 
     engine::MeshRenderer& add_mesh(const std::string& name, Vec3 position, Vec4 color,
-                                   engine::PrimitiveKind kind = engine::PrimitiveKind::Box, Vec3 size = Vec3(1.0f),
-                                   engine::GameObject* parent = nullptr) {
+                                   engine::PrimitiveKind kind = engine::PrimitiveKind::Box,
+                                   Vec3 size = Vec3(1.0f), engine::GameObject* parent = nullptr) {
         auto& object = world_.create_object(name, parent);
         object.transform().set_position(position);
         auto* mesh = object.add_component<engine::MeshRenderer>();
@@ -207,7 +207,8 @@ TEST_F(RenderTest, UnknownTextureDrawsTheColourAndSaysSoOnce) {
 
 TEST_F(RenderTest, TranslucentBoxBlendsWithWhatIsBehindIt) {
     add_mesh("Glass", Vec3(0.0f, 0.0f, -1.0f), Vec4(0.9f, 0.1f, 0.1f, 0.5f));
-    add_mesh("Wall", Vec3(0.0f, 0.0f, 2.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box, Vec3(6.0f));
+    add_mesh("Wall", Vec3(0.0f, 0.0f, 2.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
+             Vec3(6.0f));
     const Pixel p = centre(frame());
     EXPECT_GT(p[0], 50);
     EXPECT_GT(p[1], 50);

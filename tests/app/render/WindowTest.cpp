@@ -29,8 +29,9 @@ using Args = std::vector<std::string>;
 using testing::HasSubstr;
 
 TEST(WindowOptionsTest, ReadsTheWindowAndScreenshotOptions) {
-    const Options o = parse_options({"--window", "640x360", "--fullscreen", "--screenshot", "a.png", "--at", "0",
-                                     "--screenshot=b.png", "--at=2.5", "--screenshot", "c.png", "--at", "2.5"});
+    const Options o =
+        parse_options({"--window", "640x360", "--fullscreen", "--screenshot", "a.png", "--at", "0",
+                       "--screenshot=b.png", "--at=2.5", "--screenshot", "c.png", "--at", "2.5"});
     EXPECT_EQ(o.window_width, 640);
     EXPECT_EQ(o.window_height, 360);
     EXPECT_TRUE(o.fullscreen);
@@ -67,21 +68,22 @@ TEST_P(WindowOptionsRejectTest, NamesTheProblemAndExitsWithTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, WindowOptionsRejectTest,
-    testing::Values(BadCase{{"--window", "640"}, "WIDTHxHEIGHT"}, BadCase{{"--window", "0x360"}, "WIDTHxHEIGHT"},
-                    BadCase{{"--window", "640x"}, "WIDTHxHEIGHT"}, BadCase{{"--window", "16385x10"}, "16384"},
-                    BadCase{{"--window", "64x48px"}, "WIDTHxHEIGHT"}, BadCase{{"--fullscreen=yes"}, "takes no value"},
-                    BadCase{{"--at", "1"}, "must follow a --screenshot"},
-                    BadCase{{"--screenshot", "a.png"}, "needs --at SECONDS"},
-                    BadCase{{"--screenshot", "a.png", "--screenshot", "b.png", "--at", "1"}, "a.png needs --at"},
-                    BadCase{{"--screenshot", "a.png", "--at", "1", "--at", "2"}, "must follow a --screenshot"},
-                    BadCase{{"--screenshot", "a.png", "--at", "2", "--screenshot", "b.png", "--at", "1"},
-                            "must not go backwards"},
-                    BadCase{{"--screenshot", "a.png", "--at", "-1"}, "at least 0"},
-                    BadCase{{"--screenshot", "a.png", "--at", "soon"}, "number of seconds"},
-                    BadCase{{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
-                    BadCase{{"--window", "64x48", "--headless"}, "--window needs the window"},
-                    BadCase{{"--record", "r.scenario", "--screenshot", "a.png", "--at", "1"}, "--record"},
-                    BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}));
+    testing::Values(
+        BadCase{{"--window", "640"}, "WIDTHxHEIGHT"}, BadCase{{"--window", "0x360"}, "WIDTHxHEIGHT"},
+        BadCase{{"--window", "640x"}, "WIDTHxHEIGHT"}, BadCase{{"--window", "16385x10"}, "16384"},
+        BadCase{{"--window", "64x48px"}, "WIDTHxHEIGHT"}, BadCase{{"--fullscreen=yes"}, "takes no value"},
+        BadCase{{"--at", "1"}, "must follow a --screenshot"},
+        BadCase{{"--screenshot", "a.png"}, "needs --at SECONDS"},
+        BadCase{{"--screenshot", "a.png", "--screenshot", "b.png", "--at", "1"}, "a.png needs --at"},
+        BadCase{{"--screenshot", "a.png", "--at", "1", "--at", "2"}, "must follow a --screenshot"},
+        BadCase{{"--screenshot", "a.png", "--at", "2", "--screenshot", "b.png", "--at", "1"},
+                "must not go backwards"},
+        BadCase{{"--screenshot", "a.png", "--at", "-1"}, "at least 0"},
+        BadCase{{"--screenshot", "a.png", "--at", "soon"}, "number of seconds"},
+        BadCase{{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
+        BadCase{{"--window", "64x48", "--headless"}, "--window needs the window"},
+        BadCase{{"--record", "r.scenario", "--screenshot", "a.png", "--at", "1"}, "--record"},
+        BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}));
 
 struct Png {
     int width = 0;
@@ -113,7 +115,8 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "assets" / "scenes");
-        std::filesystem::copy_file(std::filesystem::path(SPORTS_TEST_DATA) / "app" / "assets" / "settings.json",
+        std::filesystem::copy_file(std::filesystem::path(SPORTS_TEST_DATA) / "app" / "assets" /
+                                       "settings.json",
                                    dir_ / "assets" / "settings.json");
         std::ofstream(dir_ / "assets" / "scenes" / "Slide.json") << R"({
   "name": "Slide",
@@ -164,11 +167,12 @@ bool reddish(std::array<int, 3> p) {
 }
 
 TEST_F(WindowTest, ScreenshotsAreTakenAtTheirMomentsAfterTheScript) {
-    ASSERT_EQ(run({"--script", (dir_ / "slide.scenario").string(), "--screenshot", shot("start.png"), "--at", "0",
-                   "--screenshot", shot("end.png"), "--at", "1.5"}),
+    ASSERT_EQ(run({"--script", (dir_ / "slide.scenario").string(), "--screenshot", shot("start.png"), "--at",
+                   "0", "--screenshot", shot("end.png"), "--at", "1.5"}),
               0)
         << err_.str();
-    EXPECT_EQ(out_.str(), "scene = Slide\nscreenshot " + shot("start.png") + "\nscreenshot " + shot("end.png") + "\n");
+    EXPECT_EQ(out_.str(),
+              "scene = Slide\nscreenshot " + shot("start.png") + "\nscreenshot " + shot("end.png") + "\n");
 
     const Png start = read_png(shot("start.png"));
     ASSERT_EQ(start.width, 64);
@@ -191,7 +195,8 @@ TEST_F(WindowTest, WithoutAScriptTheWindowStartsAtBoot) {
 
 TEST_F(WindowTest, AFailingScriptTakesNoPicture) {
     std::ofstream(dir_ / "bad.scenario") << "load Nowhere\n";
-    EXPECT_EQ(run({"--script", (dir_ / "bad.scenario").string(), "--screenshot", shot("x.png"), "--at", "0"}), 1);
+    EXPECT_EQ(run({"--script", (dir_ / "bad.scenario").string(), "--screenshot", shot("x.png"), "--at", "0"}),
+              1);
     EXPECT_THAT(err_.str(), HasSubstr("error: line 1"));
     EXPECT_FALSE(std::filesystem::exists(shot("x.png")));
 }
@@ -207,7 +212,8 @@ TEST_F(WindowTest, NoDisplayAndNoDriverIsAClearErrorForThePlayedWindow) {
     // The played window never falls back to an invisible one: that would run for ever unseen.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display && *display) || (wayland && *wayland)) GTEST_SKIP() << "a display is there to open a window on";
+    if ((display && *display) || (wayland && *wayland))
+        GTEST_SKIP() << "a display is there to open a window on";
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(run({}), 1);
     EXPECT_THAT(err_.str(), HasSubstr("cannot open a window"));

@@ -1,8 +1,8 @@
+#include "game/projectile/ProjectileMath.h"
 #include "engine/core/Error.h"
 #include "engine/core/Transform.h"
 #include "engine/media/LineRenderer.h"
 #include "game/projectile/ProjectileArc.h"
-#include "game/projectile/ProjectileMath.h"
 #include "tests/game/GameFixture.h"
 
 #include <cmath>
@@ -32,7 +32,8 @@ TEST(ProjectileMath, LaunchAnglesSteepFirstWithAGrazingShotAsOneSolution) {
     for (const auto& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + ", y " + std::to_string(c.yOffset));
         float steep = 9.0f, flat = 9.0f;
-        EXPECT_EQ(ProjectileMath::LaunchAngle(c.speed, c.distance, c.yOffset, c.gravity, steep, flat), c.found);
+        EXPECT_EQ(ProjectileMath::LaunchAngle(c.speed, c.distance, c.yOffset, c.gravity, steep, flat),
+                  c.found);
         EXPECT_NEAR(steep, c.steep, 1e-5f);
         EXPECT_NEAR(flat, c.flat, 1e-5f);
     }
@@ -56,8 +57,10 @@ TEST(ProjectileMath, TheAngleFoundForASpeedGivesThatSpeedBack) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + ", rise " + std::to_string(c.rise));
         float steep = 0, flat = 0;
         ASSERT_TRUE(ProjectileMath::LaunchAngle(c.speed, c.distance, c.rise, c.gravity, steep, flat));
-        EXPECT_NEAR(ProjectileMath::LaunchSpeed(c.distance, -c.rise, c.gravity, steep), c.speed, c.speed * 1e-4f);
-        EXPECT_NEAR(ProjectileMath::LaunchSpeed(c.distance, -c.rise, c.gravity, flat), c.speed, c.speed * 1e-4f);
+        EXPECT_NEAR(ProjectileMath::LaunchSpeed(c.distance, -c.rise, c.gravity, steep), c.speed,
+                    c.speed * 1e-4f);
+        EXPECT_NEAR(ProjectileMath::LaunchSpeed(c.distance, -c.rise, c.gravity, flat), c.speed,
+                    c.speed * 1e-4f);
     }
 }
 
