@@ -1,0 +1,70 @@
+#include "app/Assets.h"
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+struct Played {
+    std::string line;
+    int exit_code;
+};
+
+Played play(int level, int unlocked, app::Autoplay::Goal goal, app::GameSession& session) {
+    engine::World& world = session.world();
+    world.store().set_int("Level", level);
+    world.store().set_int("Unlocked_level", unlocked);
+    std::ostringstream out, err;
+    const int code = app::run_autoplay(world, goal, "Gameplay", 1.0f / 60.0f, out, err);
+    EXPECT_EQ(err.str(), "");
+    return {out.str(), code};
+}
+
+app::SessionSettings settings() {
+    app::SessionSettings s;
+    s.assets = app::find_assets();
+    return s;
+}
+
+// From the cutscene's end to the result panel, through input only: the reward and the unlock land
+// in the store and the stars are on the panel.
+TEST(AutoplayTest, PassingArcheryAsTheHighestUnlockedLevelOpensTheNext) {
+    std::ostringstream session_err;
+    app::GameSession session(settings(), session_err);
+    const Played p = play(1, 1, app::Autoplay::Goal::Pass, session);
+    EXPECT_EQ(p.line, "level 1 archery: passed, stars 3, coins 500\n");
+    EXPECT_EQ(p.exit_code, 0);
+    engine::World& world = session.world();
+    EXPECT_EQ(world.store().get_int("coins"), 500);
+    EXPECT_EQ(world.store().get_int("Unlocked_level"), 2);
+    EXPECT_EQ(world.store().get_int("Stars"), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(world.find_path("/HUD/Canvas/YouWin/Box/Star_" + std::to_string(i))->active_in_scene());
+    EXPECT_EQ(world.time().scale(), 0.0f) << "the result panel freezes the game";
+}
+
+TEST(AutoplayTest, FailingArcheryChangesNeitherCoinsNorUnlock) {
+    std::ostringstream session_err;
+    app::GameSession session(settings(), session_err);
+    session.world().store().set_int("Stars", 2);
+    const Played p = play(1, 1, app::Autoplay::Goal::Fail, session);
+    EXPECT_EQ(p.line, "level 1 archery: failed, stars 0, coins 0\n");
+    EXPECT_EQ(session.world().store().get_int("Unlocked_level"), 1);
+    EXPECT_EQ(session.world().store().get_int("Stars"), 2);
+    EXPECT_TRUE(session.world().find_path("/HUD/Canvas/levelfailed")->active_in_scene());
+}
+
+TEST(AutoplayTest, ALevelTheBotHasNotLearntIsReportedNotPlayed) {
+    std::ostringstream session_err;
+    app::GameSession session(settings(), session_err);
+    const Played p = play(3, 3, app::Autoplay::Goal::Pass, session);
+    EXPECT_EQ(p.line, "level 3 soccer: the bot cannot play this sport yet\n");
+    EXPECT_EQ(p.exit_code, 1);
+}
+
+} // namespace
