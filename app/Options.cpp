@@ -48,7 +48,8 @@ void parse_window(const std::string& text, Options& o) {
     };
     if (x == std::string::npos || !side(text.substr(0, x), o.window_width) ||
         !side(text.substr(x + 1), o.window_height))
-        throw OptionError("--window takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + text + "\"");
+        throw OptionError("--window takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + text +
+                          "\"");
 }
 
 void parse_at(const std::string& text, Options& o) {
@@ -65,7 +66,8 @@ void parse_at(const std::string& text, Options& o) {
 
 void check_combinations(const Options& o, const std::vector<std::string>& args) {
     if (!o.screenshots.empty() && o.screenshots.back().at < 0.0)
-        throw OptionError("--screenshot " + o.screenshots.back().file.string() + " needs --at SECONDS after it");
+        throw OptionError("--screenshot " + o.screenshots.back().file.string() +
+                          " needs --at SECONDS after it");
     const auto given = [&](const std::string& name) {
         for (const auto& a : args)
             if (a == name || a.rfind(name + "=", 0) == 0) return true;
@@ -73,7 +75,8 @@ void check_combinations(const Options& o, const std::vector<std::string>& args) 
     };
     if (o.headless)
         for (const char* name : {"--screenshot", "--window", "--fullscreen", "--record"})
-            if (given(name)) throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
+            if (given(name))
+                throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
     if (o.autoplay && !o.script.empty())
         throw OptionError("--autoplay plays by itself; it does not go with --script");
     if (!o.record.empty() && !o.screenshots.empty())
@@ -167,12 +170,13 @@ Options parse_options(const std::vector<std::string>& args) {
 std::string usage() {
     return "usage: sports_game [options]\n"
            "  --headless          run without a window at a fixed frame time\n"
-           "  --script FILE       run the scenario FILE (headless) and exit; with --screenshot, run it first\n"
+           "  --script FILE       run the scenario FILE (headless) and exit; with --screenshot, run it\n"
+           "                      first\n"
            "  --window WxH        the window's size in pixels (default 1280x720)\n"
            "  --fullscreen        fill the screen\n"
            "  --screenshot FILE --at SECONDS\n"
            "                      write a PNG of the window at SECONDS of unscaled time (repeatable, in\n"
-           "                      ascending time); runs offscreen at the fixed --dt and exits after the last\n"
+           "                      ascending time); runs offscreen at the fixed --dt, exits after the last\n"
            "  --record FILE       write the window session down as a scenario FILE that replays it\n"
            "  --store PATH        the progress file (default: the user's data folder); \"memory\" keeps "
            "nothing\n"

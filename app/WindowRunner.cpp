@@ -35,8 +35,8 @@ std::filesystem::path find_font(const std::filesystem::path& assets) {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-// Everything that lives exactly as long as the window, in the order it must be made and torn down:
-// the renderers need the context, the recorder must go before the mapper that reports to it.
+// Everything that lives exactly as long as the window, declared in the order it is made: the renderers
+// need the context, and the mapper, which reports to the recorder, is torn down before it.
 class WindowRunner::Frontend {
 public:
     GlContext context;
@@ -47,10 +47,6 @@ public:
     std::unique_ptr<InputMapper> input;
 
     explicit Frontend(const WindowRunSettings& settings) : context(settings.window), ui(settings.font) {}
-    ~Frontend() {
-        input.reset();
-        recorder.reset();
-    }
 
     void size(int& width, int& height) const { context.drawable_size(width, height); }
     void draw(engine::World& world) {
@@ -78,8 +74,7 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     try {
         frontend = std::make_unique<Frontend>(settings_);
     } catch (const GlContextError& e) {
-        err_ << "sports_game: " << e.what()
-             << "\n(no display to open a window on? --headless runs the game without one)\n";
+        err_ << "sports_game: " << e.what() << "\n(--headless runs the game without a window)\n";
         return 1;
     } catch (const std::exception& e) {
         err_ << "sports_game: cannot start the window: " << e.what() << '\n';

@@ -1,7 +1,9 @@
 #include "app/Assets.h"
 #include "app/GameSession.h"
+#include "app/WindowRunner.h"
 #include "app/render/GlContext.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/UiRenderer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
@@ -24,6 +26,7 @@ constexpr float kDt = 1.0f / 60.0f;
 struct GameplayFixture {
     std::unique_ptr<app::GlContext> context;
     std::unique_ptr<app::SceneRenderer> renderer;
+    std::unique_ptr<app::UiRenderer> ui;
     std::unique_ptr<app::GameSession> session;
 
     GameplayFixture() {
@@ -33,6 +36,7 @@ struct GameplayFixture {
         window.offscreen = true;
         context = std::make_unique<app::GlContext>(window);
         renderer = std::make_unique<app::SceneRenderer>();
+        ui = std::make_unique<app::UiRenderer>(app::find_font(app::find_assets()));
         app::SessionSettings settings;
         settings.assets = app::find_assets();
         session = std::make_unique<app::GameSession>(settings, std::cerr);
@@ -57,12 +61,16 @@ void BM_RenderGameplayScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameplayScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A whole frame as the window runs it: the game's step with the scene drawn in it, then the swap.
+// A whole frame as the window runs it: the game's step with the scene and the HUD drawn in it, then
+// the swap.
 void BM_GameplayFrame(benchmark::State& state) {
     GameplayFixture f;
     engine::World& world = f.session->world();
     for (auto _ : state) {
-        world.step(kDt, [&] { f.renderer->render(world, kWidth, kHeight); });
+        world.step(kDt, [&] {
+            f.renderer->render(world, kWidth, kHeight);
+            f.ui->draw(world, kWidth, kHeight);
+        });
         f.context->swap();
         glFinish();
     }

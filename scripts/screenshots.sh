@@ -13,10 +13,17 @@ mkdir -p docs
   --screenshot docs/boot.png --at 1 \
   --screenshot docs/main_menu.png --at 4
 
-# The basketball level with the second character: a moment of the opening cutscene, then play.
+# The basketball level with the second character: a moment of its opening cutscene, and a ball in
+# flight a second after the first shot.
 scenario="$(mktemp)"
 trap 'rm -f "$scenario"' EXIT
 printf 'store set Selected_Player 1\nstore set Level 0\nload Gameplay\n' >"$scenario"
-"$game" --store memory --window "$size" --script "$scenario" \
-  --screenshot docs/gameplay_cutscene.png --at 1.5 \
-  --screenshot docs/gameplay.png --at 4
+"$game" --store memory --window "$size" --script "$scenario" --screenshot docs/gameplay_cutscene.png --at 1.5
+printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
+"$game" --store memory --window "$size" --script "$scenario" --screenshot docs/gameplay.png --at 1
+
+# The archery level's aiming view, and the level-passed panel.
+"$game" --store memory --window "$size" --script scripts/shots/archery_aim.scenario \
+  --screenshot docs/archery_aim.png --at 0.1
+"$game" --store memory --window "$size" --script scripts/shots/level_passed.scenario \
+  --screenshot docs/level_passed.png --at 0.1

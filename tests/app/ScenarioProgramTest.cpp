@@ -43,13 +43,6 @@ TEST_F(ScenarioProgramTest, HeadlessWithoutScriptBootsAndTellsEachSwitch) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(ScenarioProgramTest, WithoutHeadlessItSaysSoAndRunsHeadless) {
-    std::ostringstream out, err;
-    EXPECT_EQ(run_program({"--store", "memory", "--seconds", "0"}, out, err), 0);
-    EXPECT_EQ(out.str(), "scene = Boot\n");
-    EXPECT_THAT(err.str(), HasSubstr("no window yet"));
-}
-
 TEST_F(ScenarioProgramTest, StoreFaultAtOpeningIsLoggedAndTheGameGoesOn) {
     // A folder where the file should be cannot be opened as a database.
     std::filesystem::create_directories(dir_ / "progress.db");

@@ -9,13 +9,27 @@
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
 
+#include "engine/core/Error.h"
+
 #include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace app {
 namespace {
@@ -248,6 +262,38 @@ TEST_F(RenderTest, NoMainCameraClearsToDarkGrey) {
     const Screenshot shot = frame();
     EXPECT_TRUE(is_color(centre(shot), SceneRenderer::kNoCameraColor));
     EXPECT_EQ(renderer_->draw_calls(), 0);
+}
+
+class ScreenshotTest : public RenderTest {};
+
+TEST_F(ScreenshotTest, PngHoldsTheFrameTopRowFirst) {
+    add_mesh("Up", Vec3(0.0f, 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
+    const Screenshot shot = frame();
+    // The top of the picture is the top of the screen: the box above the centre shows in the upper half.
+    EXPECT_EQ(dominant(shot.pixel(kWidth / 2, kHeight / 4)), kBlue);
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("screenshot_test_" + std::to_string(::getpid()) + ".png");
+    shot.save_png(file);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    std::filesystem::remove(file);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    const std::vector<std::uint8_t> decoded(png, png + static_cast<std::ptrdiff_t>(width) * height * 4);
+    stbi_image_free(png);
+    EXPECT_TRUE(decoded == shot.rgba()) << "the file differs from the frame";
+}
+
+TEST_F(ScreenshotTest, RefusesWhatIsOutsideThePicture) {
+    const Screenshot shot = frame();
+    EXPECT_NO_THROW(shot.pixel(kWidth - 1, kHeight - 1));
+    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {kWidth, 0}, {0, kHeight}})
+        EXPECT_THROW(shot.pixel(x, y), engine::EngineError) << x << "," << y;
+    EXPECT_THROW(Screenshot::capture(0, kHeight), engine::EngineError);
+    EXPECT_THROW(Screenshot().save_png(std::filesystem::temp_directory_path() / "empty.png"),
+                 ScreenshotError);
 }
 
 } // namespace
