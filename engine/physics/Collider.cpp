@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -53,6 +55,15 @@ Bounds Collider::world_bounds() const {
     }
     }
     return {world_center(), extents * 2.0f};
+}
+
+ColliderShape axial_shape(ColliderShape::Kind kind, float radius, float height, Vec3 lossy_scale) {
+    const Vec3 scale = glm::abs(lossy_scale);
+    ColliderShape shape;
+    shape.kind = kind;
+    shape.radius = std::fabs(radius) * std::max(scale.x, scale.z);
+    shape.height = std::fabs(height) * scale.y;
+    return shape;
 }
 
 Rigidbody* Collider::attached_rigidbody() const {

@@ -23,6 +23,9 @@ struct ColliderShape {
     bool operator==(const ColliderShape&) const = default;
 };
 
+// A shape round its local y axis (capsule, cylinder): the radius scales with the wider of x and z.
+ColliderShape axial_shape(ColliderShape::Kind kind, float radius, float height, Vec3 lossy_scale);
+
 // The part of an object that touches others. A collider under a rigidbody (on its object or on a
 // child without a rigidbody of its own) moves with that body; one without is static and follows its
 // transform. A trigger takes no part in contacts and reports overlaps instead.
