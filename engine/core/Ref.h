@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 namespace engine {
@@ -15,8 +16,10 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     explicit Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    // Only towards a base: a handle to a derived type is made with ref_cast, which checks.
     template <class U>
-    Ref(const Ref<U>& other) : target_(std::static_pointer_cast<T>(other.lock())) {}
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : target_(other.lock()) {}
 
     // The object, or an engine error when the handle is empty.
     T* get() const {

@@ -145,3 +145,20 @@ TEST(TransformFind, FindSeesActiveObjectsInHierarchyOrderAndFindPathSeesAll) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// A tree being built from a file is not in a scene yet: it has no root list to move a child to.
+TEST(OffWorldHierarchy, MakingAChildARootIsRefusedAndTheChildStays) {
+    auto parent = std::make_shared<GameObject>("Parent");
+    parent->adopt(std::make_shared<GameObject>("Child"));
+    GameObject& child = parent->child(0);
+    EXPECT_THROW(child.set_parent(nullptr), EngineError);
+    ASSERT_EQ(parent->child_count(), 1u);
+    EXPECT_EQ(&parent->child(0), &child);
+    EXPECT_EQ(child.parent(), parent.get());
+}
+
+} // namespace
+} // namespace engine
