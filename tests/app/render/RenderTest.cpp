@@ -13,14 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/app/render/PngFile.h"
 
 #include <array>
 #include <cstdint>
@@ -275,15 +268,11 @@ TEST_F(ScreenshotTest, PngHoldsTheFrameTopRowFirst) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("screenshot_test_" + std::to_string(::getpid()) + ".png");
     shot.save_png(file);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* png = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    const app_test::PngImage png = app_test::read_png(file);
     std::filesystem::remove(file);
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
-    const std::vector<std::uint8_t> decoded(png, png + static_cast<std::ptrdiff_t>(width) * height * 4);
-    stbi_image_free(png);
-    EXPECT_TRUE(decoded == shot.rgba()) << "the file differs from the frame";
+    EXPECT_EQ(png.width, kWidth);
+    EXPECT_EQ(png.height, kHeight);
+    EXPECT_TRUE(png.rgba == shot.rgba()) << "the file differs from the frame";
 }
 
 TEST_F(ScreenshotTest, RefusesWhatIsOutsideThePicture) {

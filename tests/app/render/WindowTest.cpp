@@ -4,14 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/app/render/PngFile.h"
 
 #include <array>
 #include <cstdlib>
@@ -85,25 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--record", "r.scenario", "--screenshot", "a.png", "--at", "1"}, "--record"},
         BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}));
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    std::array<int, 3> at(int x, int y) const {
-        const auto i = static_cast<std::size_t>((y * width + x) * 3);
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Png read_png(const std::filesystem::path& file) {
-    Png png;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &png.width, &png.height, &channels, 3);
-    if (data == nullptr) return png;
-    png.rgb.assign(data, data + static_cast<std::ptrdiff_t>(png.width) * png.height * 3);
-    stbi_image_free(data);
-    return png;
-}
+using app_test::PngImage;
+using app_test::read_png;
 
 // A scene of its own: a camera with a blue clear colour and a red box that a tween slides from far
 // off to the left into the middle over the first second.
@@ -174,13 +150,13 @@ TEST_F(WindowTest, ScreenshotsAreTakenAtTheirMomentsAfterTheScript) {
     EXPECT_EQ(out_.str(),
               "scene = Slide\nscreenshot " + shot("start.png") + "\nscreenshot " + shot("end.png") + "\n");
 
-    const Png start = read_png(shot("start.png"));
+    const PngImage start = read_png(shot("start.png"));
     ASSERT_EQ(start.width, 64);
     ASSERT_EQ(start.height, 48);
     // Just after the script the box is still far off to the left; the clear colour fills the middle.
     EXPECT_TRUE(is_clear_blue(start.at(32, 24)));
 
-    const Png end = read_png(shot("end.png"));
+    const PngImage end = read_png(shot("end.png"));
     ASSERT_EQ(end.width, 64);
     EXPECT_TRUE(reddish(end.at(32, 24)));
     EXPECT_TRUE(is_clear_blue(end.at(0, 0)));
