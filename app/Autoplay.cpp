@@ -18,8 +18,12 @@ namespace {
 
 const char* const kSports[] = {"basketball", "archery", "baseball", "soccer", "frisbee"};
 
-float yaw_of(engine::Vec3 v) { return std::atan2(v.x, v.z) * engine::math::rad2deg; }
-float pitch_of(engine::Vec3 v) { return std::asin(std::clamp(glm::normalize(v).y, -1.0f, 1.0f)) * engine::math::rad2deg; }
+float yaw_of(engine::Vec3 v) {
+    return std::atan2(v.x, v.z) * engine::math::rad2deg;
+}
+float pitch_of(engine::Vec3 v) {
+    return std::asin(std::clamp(glm::normalize(v).y, -1.0f, 1.0f)) * engine::math::rad2deg;
+}
 
 engine::Button* usable_button(engine::GameObject* object) {
     if (!object) return nullptr;
@@ -27,7 +31,8 @@ engine::Button* usable_button(engine::GameObject* object) {
     return button && button->can_receive() ? button : nullptr;
 }
 
-engine::Button* find_usable(const std::vector<std::shared_ptr<engine::GameObject>>& list, const std::string& name) {
+engine::Button* find_usable(const std::vector<std::shared_ptr<engine::GameObject>>& list,
+                            const std::string& name) {
     for (const auto& o : list) {
         if (!o->active_in_scene()) continue;
         if (o->name() == name)
@@ -39,7 +44,8 @@ engine::Button* find_usable(const std::vector<std::shared_ptr<engine::GameObject
 
 } // namespace
 
-Autoplay::Autoplay(engine::World& world, Goal goal, std::ostream& out) : world_(world), goal_(goal), out_(out) {}
+Autoplay::Autoplay(engine::World& world, Goal goal, std::ostream& out)
+    : world_(world), goal_(goal), out_(out) {}
 
 bool Autoplay::tap(const std::string& path) {
     engine::Button* button = usable_button(world_.find_path(path));
@@ -159,7 +165,8 @@ bool Autoplay::aim_at(engine::Vec3 point) {
     // Until the view has answered once, small probing drags; then proportional steps.
     engine::Vec2 drag;
     drag.x = degrees_per_unit_.x != 0.0f ? yaw_error / degrees_per_unit_.x : std::copysign(8.0f, yaw_error);
-    drag.y = degrees_per_unit_.y != 0.0f ? pitch_error / degrees_per_unit_.y : -std::copysign(8.0f, pitch_error);
+    drag.y =
+        degrees_per_unit_.y != 0.0f ? pitch_error / degrees_per_unit_.y : -std::copysign(8.0f, pitch_error);
     drag = glm::clamp(drag, engine::Vec2(-120.0f), engine::Vec2(120.0f));
     pointer_ += drag;
     // Keep the pointer on the canvas: start over from its middle when it would leave.

@@ -19,7 +19,8 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     game::register_game_types(world_->registry());
     world_->scenes().set_assets(settings.assets);
     world_->random().reseed(settings.seed);
-    world_->add_system(std::make_unique<engine::BuildSettings>(engine::BuildSettings::load(settings.assets / "settings.json")));
+    world_->add_system(std::make_unique<engine::BuildSettings>(
+        engine::BuildSettings::load(settings.assets / "settings.json")));
     world_->add_system(std::make_unique<engine::Links>(world_->log(), settings.open_links));
     world_->add_system(std::make_unique<engine::Screen>());
     world_->add_system(std::make_unique<engine::OfflineAdService>(world_->log()));

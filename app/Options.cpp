@@ -113,7 +113,8 @@ Options parse_options(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (name == "--autoplay") {
             if (inline_value && *inline_value != "fail")
-                throw OptionError("--autoplay takes no value, or =fail to play to lose, not \"" + *inline_value + "\"");
+                throw OptionError("--autoplay takes no value, or =fail to play to lose, not \"" +
+                                  *inline_value + "\"");
             o.autoplay = true;
             o.autoplay_to_fail = inline_value.has_value();
         } else if (name == "--level") {
@@ -184,8 +185,10 @@ std::string usage() {
            "                      most 1 (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
-           "  --autoplay[=fail]   headless: the bot plays the game to pass (or to fail) and prints the result\n"
-           "  --level N           store \"Level\" N (0 to 4) and start at the gameplay scene, not the splash\n"
+           "  --autoplay[=fail]   headless: the bot plays the game to pass (or to fail) and prints the "
+           "result\n"
+           "  --level N           store \"Level\" N (0 to 4) and start at the gameplay scene, not the "
+           "splash\n"
            "  --trace             with --script: also print scene changes and log lines as they happen\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"

@@ -36,8 +36,8 @@ struct Options {
     bool autoplay = false;
     bool autoplay_to_fail = false;
     int level = -1;
-    bool trace = false;           // with a script: also print scene changes and log lines as they happen
-    float seconds = 10.0f;        // headless without a script: how long to run, in unscaled time
+    bool trace = false;    // with a script: also print scene changes and log lines as they happen
+    float seconds = 10.0f; // headless without a script: how long to run, in unscaled time
     int window_width = 1280;
     int window_height = 720;
     bool fullscreen = false;

@@ -2,7 +2,6 @@
 
 #include "app/Assets.h"
 #include "app/Autoplay.h"
-#include "engine/store/Store.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -11,6 +10,7 @@
 #include "app/WindowRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/store/Store.h"
 #include "engine/store/StorePath.h"
 #include "game/register_game.h"
 
@@ -73,7 +73,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";
         if (options.level >= 0) session.world().store().set_int("Level", options.level);
         if (options.autoplay)
-            return run_autoplay(session.world(), options.autoplay_to_fail ? Autoplay::Goal::Fail : Autoplay::Goal::Pass,
+            return run_autoplay(session.world(),
+                                options.autoplay_to_fail ? Autoplay::Goal::Fail : Autoplay::Goal::Pass,
                                 first_scene, options.dt, out, err);
         if (windowed) {
             WindowRunSettings window;
@@ -92,7 +93,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             engine::World& world = session.world();
             if (options.trace) {
                 world.log().set_echo([&out](const std::string& line) { out << "log: " << line << '\n'; });
-                world.scenes().set_on_switch([&out](const std::string& name) { out << "scene = " << name << '\n'; });
+                world.scenes().set_on_switch(
+                    [&out](const std::string& name) { out << "scene = " << name << '\n'; });
             }
             return ScenarioRunner(world, options.dt, out, err).run(script);
         }

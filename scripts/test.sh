@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+echo "== format"
+scripts/check_format.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 for preset in release asan; do
   echo "== $preset: build"

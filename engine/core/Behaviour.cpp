@@ -12,7 +12,9 @@ void Behaviour::set_enabled(bool enabled) {
     if (GameObject* o = &game_object(); o->world_or_null()) o->world().behaviour_enabled_changed(*this);
 }
 
-bool Behaviour::is_active_and_enabled() const { return enabled_ && game_object().active_in_scene(); }
+bool Behaviour::is_active_and_enabled() const {
+    return enabled_ && game_object().active_in_scene();
+}
 
 void Behaviour::start_routine(Routine routine, const std::string& name) {
     world().scheduler().start(*this, std::move(routine), name);
@@ -24,18 +26,34 @@ void Behaviour::start_routine(const std::string& name, const Value& arg) {
     start_routine(info->make(*this, arg), name);
 }
 
-void Behaviour::invoke(const std::string& name, float delay) { world().scheduler().call_later(*this, name, delay); }
+void Behaviour::invoke(const std::string& name, float delay) {
+    world().scheduler().call_later(*this, name, delay);
+}
 
 void Behaviour::invoke_repeating(const std::string& name, float delay, float rate) {
     world().scheduler().call_later(*this, name, delay, rate);
 }
 
-Time& Behaviour::time() const { return world().time(); }
-Log& Behaviour::log() const { return world().log(); }
-Store& Behaviour::store() const { return world().store(); }
-Random& Behaviour::random() const { return world().random(); }
-Input& Behaviour::input() const { return world().input(); }
-SceneManager& Behaviour::scenes() const { return world().scenes(); }
-TweenPlayer& Behaviour::tweens() const { return world().tweens(); }
+Time& Behaviour::time() const {
+    return world().time();
+}
+Log& Behaviour::log() const {
+    return world().log();
+}
+Store& Behaviour::store() const {
+    return world().store();
+}
+Random& Behaviour::random() const {
+    return world().random();
+}
+Input& Behaviour::input() const {
+    return world().input();
+}
+SceneManager& Behaviour::scenes() const {
+    return world().scenes();
+}
+TweenPlayer& Behaviour::tweens() const {
+    return world().tweens();
+}
 
 } // namespace engine

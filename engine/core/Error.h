@@ -16,8 +16,7 @@ public:
 };
 
 // Checked element access: the one way game code indexes arrays wired in scenes.
-template <class Container>
-auto& at(Container& items, long long index) {
+template <class Container> auto& at(Container& items, long long index) {
     if (index < 0 || static_cast<std::size_t>(index) >= items.size())
         throw EngineError("index " + std::to_string(index) + " is out of range for " +
                           std::to_string(items.size()) + " items");

@@ -58,7 +58,8 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world_pose) {
     for (GameObject* p = new_parent; p; p = p->parent_)
         if (p == this) throw EngineError("cannot move " + path() + " under its own child");
     // Checked before anything moves: an off-world object has no scene root to become a root of.
-    if (!new_parent && !world_) throw EngineError("cannot make " + path() + " a root: it is not in a running scene");
+    if (!new_parent && !world_)
+        throw EngineError("cannot make " + path() + " a root: it is not in a running scene");
     const Vec3 pos = transform_->position();
     const Quat rot = transform_->rotation();
     const Vec3 scale = transform_->lossy_scale();
@@ -96,7 +97,8 @@ GameObject* GameObject::find_child(const std::string& name) const {
 
 std::string GameObject::path() const {
     std::string p;
-    for (const GameObject* o = this; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (const GameObject* o = this; o; o = o->parent_)
+        p = "/" + o->name_ + p;
     return p;
 }
 

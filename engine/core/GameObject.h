@@ -50,28 +50,24 @@ public:
     std::string path() const;
 
     // Components. The transform is always the first one.
-    template <class T>
-    T* get_component() const {
+    template <class T> T* get_component() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> get_components() const {
+    template <class T> std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     // Like get_component, but an engine error names the object and the missing type.
-    template <class T>
-    T& require_component() const {
+    template <class T> T& require_component() const {
         if (auto* t = get_component<T>()) return *t;
         throw EngineError(path() + " has no " + typeid(T).name() + " component");
     }
     // Adds a component of a registered type and runs its lifecycle as the object's state asks.
-    template <class T>
-    T* add_component();
+    template <class T> T* add_component();
     // The scene builder's way in: attaches a component made from the registry.
     Component* add_component_instance(std::shared_ptr<Component> component, const struct ClassInfo* info);
     Component* add_registered(std::shared_ptr<Component> component, std::type_index type);
@@ -105,8 +101,7 @@ private:
 } // namespace engine
 
 namespace engine {
-template <class T>
-T* GameObject::add_component() {
+template <class T> T* GameObject::add_component() {
     auto component = std::make_shared<T>();
     T* raw = component.get();
     add_registered(std::move(component), std::type_index(typeid(T)));

@@ -25,15 +25,21 @@ const Input::Axis& Input::find_axis(const std::string& name) const {
     return it->second;
 }
 
-float Input::axis(const std::string& name) const { return find_axis(name).smoothed; }
-float Input::axis_raw(const std::string& name) const { return find_axis(name).raw; }
+float Input::axis(const std::string& name) const {
+    return find_axis(name).smoothed;
+}
+float Input::axis_raw(const std::string& name) const {
+    return find_axis(name).raw;
+}
 
 void Input::set_axis(const std::string& name, float raw_value) {
     find_axis(name);
     axes_[name].raw = std::clamp(raw_value, -1.0f, 1.0f);
 }
 
-void Input::set_pointer(bool held) { pointer_target_ = held; }
+void Input::set_pointer(bool held) {
+    pointer_target_ = held;
+}
 
 bool Input::key_went_down(Key key) const {
     return std::find(keys_this_frame_.begin(), keys_this_frame_.end(), key) != keys_this_frame_.end();
@@ -64,10 +70,9 @@ void Input::begin_frame(float unscaled_dt) {
 }
 
 bool Input::parse_key(const std::string& name, Key& out) {
-    static const std::pair<const char*, Key> names[] = {{"Left", Key::Left},   {"Right", Key::Right},
-                                                        {"Up", Key::Up},       {"Down", Key::Down},
-                                                        {"Space", Key::Space}, {"Escape", Key::Escape},
-                                                        {"Enter", Key::Enter}};
+    static const std::pair<const char*, Key> names[] = {
+        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},      {"Down", Key::Down},
+        {"Space", Key::Space}, {"Escape", Key::Escape}, {"Enter", Key::Enter}};
     for (const auto& [n, k] : names)
         if (name == n) {
             out = k;

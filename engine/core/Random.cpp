@@ -11,11 +11,14 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Random::reseed(std::uint64_t seed) {
-    for (auto& s : state_) s = splitmix(seed);
+    for (auto& s : state_)
+        s = splitmix(seed);
 }
 
 // xoshiro256**: small, fast and the same everywhere.
@@ -37,7 +40,8 @@ int Random::range(int min, int max_exclusive) {
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r = next();
-    while (r >= limit) r = next();
+    while (r >= limit)
+        r = next();
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
 }
 

@@ -27,7 +27,8 @@ class AsyncLoad {
 public:
     AsyncLoad() = default;
     // A load as it stands at one moment: for code that shows a load, and its tests.
-    AsyncLoad(std::string scene, float progress, bool done) : scene_(std::move(scene)), progress_(progress), done_(done) {}
+    AsyncLoad(std::string scene, float progress, bool done)
+        : scene_(std::move(scene)), progress_(progress), done_(done) {}
 
     float progress() const { return progress_; }
     bool is_done() const { return done_; }

@@ -55,10 +55,18 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-std::size_t Transform::child_count() const { return game_object().child_count(); }
-Transform& Transform::child(long long index) const { return game_object().child(index).transform(); }
-int Transform::sibling_index() const { return game_object().sibling_index(); }
-void Transform::set_sibling_index(int index) { game_object().set_sibling_index(index); }
+std::size_t Transform::child_count() const {
+    return game_object().child_count();
+}
+Transform& Transform::child(long long index) const {
+    return game_object().child(index).transform();
+}
+int Transform::sibling_index() const {
+    return game_object().sibling_index();
+}
+void Transform::set_sibling_index(int index) {
+    game_object().set_sibling_index(index);
+}
 
 void Transform::set_parent(Transform* parent, bool keep_world_pose) {
     game_object().set_parent(parent ? &parent->game_object() : nullptr, keep_world_pose);

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // Position, rotation and scale of an object relative to its parent, and the world pose that follows.
 // Parent and sibling order live on the object; the transform reads them from there.

@@ -31,13 +31,17 @@ World::~World() {
     roots_.clear();
 }
 
-Store& World::store() { return store_ ? *store_ : *fallback_store_; }
+Store& World::store() {
+    return store_ ? *store_ : *fallback_store_;
+}
 
-void World::add_system(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+void World::add_system(std::unique_ptr<System> system) {
+    systems_.push_back(std::move(system));
+}
 
 void World::report_error(const Component& component, const std::string& callback, const std::string& what) {
-    log_.write("error: " + component.game_object().path() + " " + component.type_name() + "." + callback + ": " +
-               what);
+    log_.write("error: " + component.game_object().path() + " " + component.type_name() + "." + callback +
+               ": " + what);
 }
 
 // ---- hierarchy ------------------------------------------------------------------------------------
@@ -45,7 +49,8 @@ void World::report_error(const Component& component, const std::string& callback
 void World::bind_world(GameObject& object) {
     object.world_ = this;
     object.transform_->class_info_ = &registry_.require(std::type_index(typeid(Transform)));
-    for (const auto& c : object.children_) bind_world(*c);
+    for (const auto& c : object.children_)
+        bind_world(*c);
 }
 
 void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
@@ -89,7 +94,8 @@ void World::attach_roots(std::vector<std::shared_ptr<GameObject>> objects) {
         link(std::move(o), nullptr);
     }
     std::vector<GameObject*> on, off;
-    for (GameObject* o : added) set_hierarchy_state(*o, true, on, off);
+    for (GameObject* o : added)
+        set_hierarchy_state(*o, true, on, off);
     activate(on);
 }
 
@@ -101,7 +107,8 @@ void World::attach_child(std::shared_ptr<GameObject> object, GameObject& parent)
 
 void World::keep_across_loads(GameObject& object) {
     GameObject* root = &object;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->keep_across_loads_ = true;
 }
 
@@ -116,7 +123,9 @@ GameObject* find_active(const std::vector<std::shared_ptr<GameObject>>& list, co
 }
 } // namespace
 
-GameObject* World::find(const std::string& name) const { return find_active(roots_, name); }
+GameObject* World::find(const std::string& name) const {
+    return find_active(roots_, name);
+}
 
 GameObject* World::find_path(const std::string& path) const {
     if (path.empty() || path[0] != '/') return nullptr;
@@ -148,7 +157,8 @@ void World::set_hierarchy_state(GameObject& object, bool parent_active, std::vec
     if (now == object.active_in_scene_) return; // nothing below changes either
     object.active_in_scene_ = now;
     (now ? on : off).push_back(&object);
-    for (const auto& c : object.children_) set_hierarchy_state(*c, now, on, off);
+    for (const auto& c : object.children_)
+        set_hierarchy_state(*c, now, on, off);
 }
 
 void World::object_activation_changed(GameObject& object) {
@@ -260,7 +270,8 @@ void World::destroy_after(GameObject& object, float seconds) {
 
 void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
-    for (const auto& c : object.children_) collect_subtree(*c, out);
+    for (const auto& c : object.children_)
+        collect_subtree(*c, out);
 }
 
 void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
@@ -269,7 +280,8 @@ void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
     std::vector<GameObject*> live;
     for (GameObject* o : subtree)
         if (o->active_in_scene_) live.push_back(o);
-    for (GameObject* o : live) o->active_in_scene_ = false;
+    for (GameObject* o : live)
+        o->active_in_scene_ = false;
     deactivate(live);
     for (GameObject* o : subtree) {
         o->destroy_pending_ = true;
@@ -279,7 +291,8 @@ void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
                 if (b->created_) guarded(*b, "on_destroy", [&] { b->on_destroy(); });
                 doomed.behaviours.insert(b);
             }
-        for (const auto& s : systems_) s->object_destroyed(*o);
+        for (const auto& s : systems_)
+            s->object_destroyed(*o);
     }
     if (!detach) return;
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
@@ -328,7 +341,8 @@ void World::clear_scene() {
     for (const auto& r : roots_)
         if (!r->keep_across_loads_) leaving.push_back(r.get());
     Doomed doomed;
-    for (GameObject* o : leaving) destroy_now(*o, doomed, false);
+    for (GameObject* o : leaving)
+        destroy_now(*o, doomed, false);
     // Out of the tree in one pass: erasing the roots one by one from the front was quadratic.
     const std::unordered_set<GameObject*> tops(leaving.begin(), leaving.end());
     for (const auto& r : roots_)
@@ -345,12 +359,14 @@ void World::step(float unscaled_dt, const std::function<void()>& render) {
     input_.begin_frame(unscaled_dt);
     scenes_->begin_frame();
     run_starts();
-    for (const auto& s : systems_) s->fixed_update(time_.delta());
+    for (const auto& s : systems_)
+        s->fixed_update(time_.delta());
     run_updates();
     scheduler_.run_due();
     run_timed_destroys();
     run_late_updates();
-    for (const auto& s : systems_) s->late_update(time_.delta());
+    for (const auto& s : systems_)
+        s->late_update(time_.delta());
     if (render) render();
     flush_destroys();
     scenes_->end_frame();

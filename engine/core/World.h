@@ -3,8 +3,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Registry.h"
 #include "engine/routine/Scheduler.h"
@@ -61,8 +61,7 @@ public:
     // The world does not own the store: it outlives scenes, and tests hand in their own.
     void set_store(Store* store) { store_ = store; }
     void add_system(std::unique_ptr<System> system);
-    template <class T>
-    T* system() const {
+    template <class T> T* system() const {
         for (const auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
@@ -73,7 +72,8 @@ public:
     // A new empty object, active, created and enabled at once.
     GameObject& create_object(const std::string& name, GameObject* parent = nullptr);
     // An instance of a template at a world pose; created and enabled at once, started before its next frame.
-    GameObject& instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     // Adds an object tree built off-world (a scene file); runs creation and enabling in hierarchy order.
     void attach_root(std::shared_ptr<GameObject> object);
     // Several roots as one batch: all are created before any is enabled.
@@ -102,8 +102,7 @@ public:
     void behaviour_enabled_changed(Behaviour& behaviour);
     // Runs a callback inside the per-callback guard: a thrown error becomes one log line naming the
     // object, the behaviour and the callback, and the frame goes on.
-    template <class F>
-    void guarded(const Component& component, const char* callback, F&& f) {
+    template <class F> void guarded(const Component& component, const char* callback, F&& f) {
         try {
             f();
         } catch (const std::exception& e) {
@@ -158,7 +157,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
-    std::vector<Behaviour*> behaviours_;    // created, in creation order
+    std::vector<Behaviour*> behaviours_; // created, in creation order
     std::vector<Behaviour*> start_queue_;
     std::vector<Ref<GameObject>> destroy_queue_;
     std::vector<TimedDestroy> timed_destroys_;

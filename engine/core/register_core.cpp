@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void register_core(Registry& registry) { registry.add<Transform>("Transform"); }
+void register_core(Registry& registry) {
+    registry.add<Transform>("Transform");
+}
 
 } // namespace engine

@@ -25,7 +25,8 @@ std::shared_ptr<Asset> load_named_asset(const nlohmann::json& j, LoadContext& ct
     }
     const std::string name = j.get<std::string>();
     const std::string key = section + "/" + name;
-    if (auto it = ctx.cache().find(key); it != ctx.cache().end()) return std::static_pointer_cast<Asset>(it->second);
+    if (auto it = ctx.cache().find(key); it != ctx.cache().end())
+        return std::static_pointer_cast<Asset>(it->second);
     const nlohmann::json* table = ctx.section(section);
     if (!table || !table->is_object() || !table->contains(name)) {
         ctx.error("no entry \"" + name + "\" in the file's \"" + section + "\"");

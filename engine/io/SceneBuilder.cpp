@@ -15,8 +15,7 @@ const char* const kTransformKeys[] = {"position", "rotation", "scale"};
 // Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
 const char* const kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
 
-template <std::size_t N>
-bool known(const std::string& key, const char* const (&keys)[N]) {
+template <std::size_t N> bool known(const std::string& key, const char* const (&keys)[N]) {
     for (const char* k : keys)
         if (key == k) return true;
     return false;
@@ -42,7 +41,8 @@ void SceneBuilder::error(const std::string& what) {
 void SceneBuilder::throw_if_failed() const {
     if (errors_.empty()) return;
     std::string all;
-    for (const auto& e : errors_) all += (all.empty() ? "" : "\n") + e;
+    for (const auto& e : errors_)
+        all += (all.empty() ? "" : "\n") + e;
     throw EngineError(all);
 }
 
@@ -98,38 +98,50 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     for (const auto& [key, v] : j.items())
         if (!known(key, kObjectKeys)) error("unknown key \"" + key + "\"");
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) object->set_tag(j["tag"].get<std::string>());
-        else error("\"tag\" is a text");
+        if (j["tag"].is_string())
+            object->set_tag(j["tag"].get<std::string>());
+        else
+            error("\"tag\" is a text");
     }
     if (j.contains("active")) {
         // Built off-world, so this only records the flag; nothing runs yet.
-        if (j["active"].is_boolean()) object->set_active(j["active"].get<bool>());
-        else error("\"active\" is true or false");
+        if (j["active"].is_boolean())
+            object->set_active(j["active"].get<bool>());
+        else
+            error("\"active\" is true or false");
     }
     if (j.contains("transform")) {
         const auto& t = j["transform"];
         Transform& tr = object->transform();
-        if (!t.is_object()) error("\"transform\" is an object");
+        if (!t.is_object())
+            error("\"transform\" is an object");
         else {
             for (const auto& [key, v] : t.items())
                 if (!known(key, kTransformKeys)) error("unknown transform key \"" + key + "\"");
             Vec3 v3;
             if (t.contains("position")) {
-                if (read_vec3(t["position"], v3)) tr.set_local_position(v3);
-                else error("transform position is [x, y, z]");
+                if (read_vec3(t["position"], v3))
+                    tr.set_local_position(v3);
+                else
+                    error("transform position is [x, y, z]");
             }
             if (t.contains("rotation")) {
-                if (read_vec3(t["rotation"], v3)) tr.set_local_euler_angles(v3);
-                else error("transform rotation is [x, y, z] in degrees");
+                if (read_vec3(t["rotation"], v3))
+                    tr.set_local_euler_angles(v3);
+                else
+                    error("transform rotation is [x, y, z] in degrees");
             }
             if (t.contains("scale")) {
-                if (read_vec3(t["scale"], v3)) tr.set_local_scale(v3);
-                else error("transform scale is [x, y, z]");
+                if (read_vec3(t["scale"], v3))
+                    tr.set_local_scale(v3);
+                else
+                    error("transform scale is [x, y, z]");
             }
         }
     }
     if (j.contains("components")) {
-        if (!j["components"].is_array()) error("\"components\" is an array");
+        if (!j["components"].is_array())
+            error("\"components\" is an array");
         else
             for (const auto& c : j["components"]) {
                 where_ = path;
@@ -149,12 +161,14 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
                 }
                 Component* component = object->add_component_instance(info->create(), info);
                 for (const auto& [key, v] : c.items())
-                    if (key != "type" && !info->find_field(key)) error(type + " has no field \"" + key + "\"");
+                    if (key != "type" && !info->find_field(key))
+                        error(type + " has no field \"" + key + "\"");
                 pending_.push_back({component, &c, path});
             }
     }
     if (j.contains("children")) {
-        if (!j["children"].is_array()) error("\"children\" is an array");
+        if (!j["children"].is_array())
+            error("\"children\" is an array");
         else
             for (const auto& c : j["children"]) {
                 if (auto child = make_object(c, object.get())) object->adopt(std::move(child));
@@ -208,7 +222,8 @@ std::shared_ptr<GameObject> SceneBuilder::build_object(const nlohmann::json& obj
 
 Quat TemplateAsset::own_rotation() const {
     Vec3 euler(0.0f);
-    if (object.contains("transform") && object["transform"].is_object() && object["transform"].contains("rotation"))
+    if (object.contains("transform") && object["transform"].is_object() &&
+        object["transform"].contains("rotation"))
         read_vec3(object["transform"]["rotation"], euler);
     return math::euler(euler);
 }

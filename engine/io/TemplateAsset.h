@@ -29,8 +29,7 @@ struct TemplateAsset {
 
 using Template = std::shared_ptr<const TemplateAsset>;
 
-template <>
-struct FieldTraits<Template> {
+template <> struct FieldTraits<Template> {
     static constexpr const char* name = "template";
     static void load(Template& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_null()) return void(out = nullptr);

@@ -1,9 +1,9 @@
 #include "engine/physics/register_physics.h"
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/Registry.h"

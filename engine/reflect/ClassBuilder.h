@@ -10,24 +10,21 @@
 namespace engine {
 
 // How an operation's one argument is taken from a Value.
-template <class A, class Enable = void>
-struct ArgTraits;
+template <class A, class Enable = void> struct ArgTraits;
 
 namespace detail {
 [[noreturn]] void bad_argument(const ArgType& wanted, const Value& got);
 Component* component_of(const Value& v, std::type_index type);
 } // namespace detail
 
-template <>
-struct ArgTraits<int> {
+template <> struct ArgTraits<int> {
     static ArgType type() { return {ArgKind::Int}; }
     static int from(const Value& v) {
         if (auto* i = std::get_if<int>(&v)) return *i;
         detail::bad_argument(type(), v);
     }
 };
-template <>
-struct ArgTraits<float> {
+template <> struct ArgTraits<float> {
     static ArgType type() { return {ArgKind::Float}; }
     static float from(const Value& v) {
         if (auto* f = std::get_if<float>(&v)) return *f;
@@ -35,24 +32,21 @@ struct ArgTraits<float> {
         detail::bad_argument(type(), v);
     }
 };
-template <>
-struct ArgTraits<bool> {
+template <> struct ArgTraits<bool> {
     static ArgType type() { return {ArgKind::Bool}; }
     static bool from(const Value& v) {
         if (auto* b = std::get_if<bool>(&v)) return *b;
         detail::bad_argument(type(), v);
     }
 };
-template <>
-struct ArgTraits<std::string> {
+template <> struct ArgTraits<std::string> {
     static ArgType type() { return {ArgKind::Text}; }
     static std::string from(const Value& v) {
         if (auto* s = std::get_if<std::string>(&v)) return *s;
         detail::bad_argument(type(), v);
     }
 };
-template <>
-struct ArgTraits<Ref<GameObject>> {
+template <> struct ArgTraits<Ref<GameObject>> {
     static ArgType type() { return {ArgKind::Object}; }
     static Ref<GameObject> from(const Value& v) {
         if (auto* r = std::get_if<Ref<GameObject>>(&v)) return *r;
@@ -60,13 +54,11 @@ struct ArgTraits<Ref<GameObject>> {
         detail::bad_argument(type(), v);
     }
 };
-template <>
-struct ArgTraits<GameObject*> {
+template <> struct ArgTraits<GameObject*> {
     static ArgType type() { return {ArgKind::Object}; }
     static GameObject* from(const Value& v) { return ArgTraits<Ref<GameObject>>::from(v).get(); }
 };
-template <class T>
-struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static ArgType type() { return {ArgKind::Component, std::type_index(typeid(T))}; }
     static T* from(const Value& v) {
         T* t = dynamic_cast<T*>(detail::component_of(v, typeid(T)));
@@ -74,24 +66,20 @@ struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         return t;
     }
 };
-template <class T>
-struct ArgTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct ArgTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static ArgType type() { return {ArgKind::Component, std::type_index(typeid(T))}; }
     static Ref<T> from(const Value& v) { return ref_to(ArgTraits<T*>::from(v)); }
 };
 
-template <class A>
-using ArgOf = ArgTraits<std::remove_cvref_t<A>>;
+template <class A> using ArgOf = ArgTraits<std::remove_cvref_t<A>>;
 
 // The one place a class lists its fields, operations and routines, with the names scene files use.
-template <class T>
-class ClassBuilder {
+template <class T> class ClassBuilder {
 public:
     ClassBuilder(ClassInfo& info, Registry& registry) : info_(info), registry_(registry) {}
 
     // Inherit the entries of an already registered base class.
-    template <class B>
-    ClassBuilder& base() {
+    template <class B> ClassBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
         const ClassInfo& b = registry_.require(std::type_index(typeid(B)));
         info_.fields.insert(info_.fields.end(), b.fields.begin(), b.fields.end());
@@ -102,8 +90,7 @@ public:
         return *this;
     }
 
-    template <class F, class Owner>
-    ClassBuilder& field(const std::string& name, F Owner::*member) {
+    template <class F, class Owner> ClassBuilder& field(const std::string& name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
         using Traits = FieldTraits<F>;
         FieldInfo f;
@@ -116,7 +103,8 @@ public:
         if constexpr (HasAssign<F>) {
             f.assign = [member, name](Component& c, const Value& v) {
                 if (!Traits::assign(static_cast<T&>(c).*member, v))
-                    throw EngineError("field " + name + " takes a " + Traits::name + ", not " + describe_value(v));
+                    throw EngineError("field " + name + " takes a " + Traits::name + ", not " +
+                                      describe_value(v));
             };
         }
         if constexpr (HasTarget<F>) {
@@ -138,28 +126,27 @@ public:
         return *this;
     }
 
-    template <class Owner>
-    ClassBuilder& operation(const std::string& name, void (Owner::*fn)()) {
-        static_assert(std::is_base_of_v<Owner, T>);
-        info_.operations.push_back({name, {}, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
-        return *this;
-    }
-    template <class Owner, class A>
-    ClassBuilder& operation(const std::string& name, void (Owner::*fn)(A)) {
+    template <class Owner> ClassBuilder& operation(const std::string& name, void (Owner::*fn)()) {
         static_assert(std::is_base_of_v<Owner, T>);
         info_.operations.push_back(
-            {name, ArgOf<A>::type(), [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(ArgOf<A>::from(v)); }});
+            {name, {}, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class Owner, class A> ClassBuilder& operation(const std::string& name, void (Owner::*fn)(A)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.operations.push_back({name, ArgOf<A>::type(), [fn](Component& c, const Value& v) {
+                                        (static_cast<T&>(c).*fn)(ArgOf<A>::from(v));
+                                    }});
         return *this;
     }
 
-    template <class Owner>
-    ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)()) {
+    template <class Owner> ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)()) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.routines.push_back({name, {}, [fn](Component& c, const Value&) { return (static_cast<T&>(c).*fn)(); }});
+        info_.routines.push_back(
+            {name, {}, [fn](Component& c, const Value&) { return (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
-    template <class Owner, class A>
-    ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)(A)) {
+    template <class Owner, class A> ClassBuilder& routine(const std::string& name, Routine (Owner::*fn)(A)) {
         static_assert(std::is_base_of_v<Owner, T>);
         static_assert(!std::is_reference_v<A>, "a routine keeps its arguments: take them by value");
         info_.routines.push_back({name, ArgOf<A>::type(), [fn](Component& c, const Value& v) {

@@ -50,7 +50,8 @@ void Event::invoke() const {
             world->log().write("error: event call " + call.describe() + ": " + e.what());
         }
     }
-    for (const auto& l : listeners) l();
+    for (const auto& l : listeners)
+        l();
 }
 
 Event::Call Event::make_call(const Registry& registry, GameObject& target, const std::string& component,
@@ -67,7 +68,8 @@ Event::Call Event::make_call(const Registry& registry, GameObject& target, const
         info = registry.find(component);
         if (!info) throw EngineError("unknown component type " + component);
         bool present = false;
-        for (const auto& c : target.components()) present = present || (c->class_info() && c->class_info()->is_a(info->type));
+        for (const auto& c : target.components())
+            present = present || (c->class_info() && c->class_info()->is_a(info->type));
         if (!present) throw EngineError(target.path() + " has no " + component);
     } else {
         // No type given: the first component of the target that offers the operation.
@@ -84,12 +86,18 @@ Event::Call Event::make_call(const Registry& registry, GameObject& target, const
     const bool ok = std::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) return k == ArgKind::None;
-            else if constexpr (std::is_same_v<V, int>) return k == ArgKind::Int || k == ArgKind::Float;
-            else if constexpr (std::is_same_v<V, float>) return k == ArgKind::Float;
-            else if constexpr (std::is_same_v<V, bool>) return k == ArgKind::Bool;
-            else if constexpr (std::is_same_v<V, std::string>) return k == ArgKind::Text;
-            else return k == ArgKind::Object || k == ArgKind::Component;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                return k == ArgKind::None;
+            else if constexpr (std::is_same_v<V, int>)
+                return k == ArgKind::Int || k == ArgKind::Float;
+            else if constexpr (std::is_same_v<V, float>)
+                return k == ArgKind::Float;
+            else if constexpr (std::is_same_v<V, bool>)
+                return k == ArgKind::Bool;
+            else if constexpr (std::is_same_v<V, std::string>)
+                return k == ArgKind::Text;
+            else
+                return k == ArgKind::Object || k == ArgKind::Component;
         },
         call.arg);
     if (!ok)
@@ -106,7 +114,9 @@ Event::Call Event::make_call(const Registry& registry, GameObject& target, const
                     found = c.get();
                     break;
                 }
-        if (!found) throw EngineError(info->name + "." + operation + " needs a component its argument's object lacks");
+        if (!found)
+            throw EngineError(info->name + "." + operation +
+                              " needs a component its argument's object lacks");
         call.arg = Ref<Component>(found->shared_from_this());
     }
     call.component = info;
@@ -133,15 +143,20 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
         Value arg;
         if (c.contains("arg")) {
             const auto& a = c["arg"];
-            if (a.is_boolean()) arg = a.get<bool>();
-            else if (a.is_number_integer()) arg = a.get<int>();
-            else if (a.is_number()) arg = a.get<float>();
-            else if (a.is_string()) arg = a.get<std::string>();
+            if (a.is_boolean())
+                arg = a.get<bool>();
+            else if (a.is_number_integer())
+                arg = a.get<int>();
+            else if (a.is_number())
+                arg = a.get<float>();
+            else if (a.is_string())
+                arg = a.get<std::string>();
             else if (a.is_object() && a.contains("ref")) {
                 GameObject* o = detail::load_object_path(a["ref"], ctx);
                 if (!o) return;
                 arg = o->ref();
-            } else return ctx.error("an event argument is a number, true/false, a text or {\"ref\": path}");
+            } else
+                return ctx.error("an event argument is a number, true/false, a text or {\"ref\": path}");
         }
         try {
             out.add_call(Event::make_call(ctx.registry(), *target, c.value("component", std::string()),
@@ -154,7 +169,8 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
 
 std::string FieldTraits<Event>::print(const Event& e) {
     std::string s = "[";
-    for (std::size_t i = 0; i < e.calls().size(); ++i) s += (i ? ", " : "") + e.calls()[i].describe();
+    for (std::size_t i = 0; i < e.calls().size(); ++i)
+        s += (i ? ", " : "") + e.calls()[i].describe();
     return s + "]";
 }
 

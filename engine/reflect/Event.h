@@ -40,8 +40,7 @@ private:
     std::vector<std::function<void()>> listeners_;
 };
 
-template <>
-struct FieldTraits<Event> {
+template <> struct FieldTraits<Event> {
     static constexpr const char* name = "event";
     static void load(Event& out, const nlohmann::json& j, LoadContext& ctx);
     static std::string print(const Event& e);

@@ -15,19 +15,19 @@ namespace engine {
 
 // How a field type is read from a scene file, printed, assigned by the scenario runner and followed
 // to the object it refers to. A type without a specialisation cannot be a scene field.
-template <class T, class Enable = void>
-struct FieldTraits;
+template <class T, class Enable = void> struct FieldTraits;
 
 namespace detail {
-inline bool is_number(const nlohmann::json& j) { return j.is_number(); }
+inline bool is_number(const nlohmann::json& j) {
+    return j.is_number();
+}
 std::string json_kind(const nlohmann::json& j);
 bool load_floats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
 GameObject* load_object_path(const nlohmann::json& j, LoadContext& ctx);
 std::string print_component_ref(const Component* c);
 } // namespace detail
 
-template <>
-struct FieldTraits<int> {
+template <> struct FieldTraits<int> {
     static constexpr const char* name = "int";
     static void load(int& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
@@ -40,8 +40,7 @@ struct FieldTraits<int> {
     }
 };
 
-template <>
-struct FieldTraits<float> {
+template <> struct FieldTraits<float> {
     static constexpr const char* name = "float";
     static void load(float& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number()) return ctx.error("expected a number, got " + detail::json_kind(j));
@@ -55,8 +54,7 @@ struct FieldTraits<float> {
     }
 };
 
-template <>
-struct FieldTraits<bool> {
+template <> struct FieldTraits<bool> {
     static constexpr const char* name = "bool";
     static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_boolean()) return ctx.error("expected true or false, got " + detail::json_kind(j));
@@ -69,8 +67,7 @@ struct FieldTraits<bool> {
     }
 };
 
-template <>
-struct FieldTraits<std::string> {
+template <> struct FieldTraits<std::string> {
     static constexpr const char* name = "text";
     static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_string()) return ctx.error("expected a text, got " + detail::json_kind(j));
@@ -83,13 +80,13 @@ struct FieldTraits<std::string> {
     }
 };
 
-template <int N>
-struct VecFieldTraits {
+template <int N> struct VecFieldTraits {
     using V = glm::vec<N, float, glm::defaultp>;
     static void load(V& out, const nlohmann::json& j, LoadContext& ctx) {
         float f[N];
         if (detail::load_floats(j, f, N, ctx))
-            for (int i = 0; i < N; ++i) out[i] = f[i];
+            for (int i = 0; i < N; ++i)
+                out[i] = f[i];
     }
     static std::string print(const V& v) {
         std::string s;
@@ -101,22 +98,12 @@ struct VecFieldTraits {
         return s;
     }
 };
-template <>
-struct FieldTraits<Vec2> : VecFieldTraits<2> {
-    static constexpr const char* name = "2-vector";
-};
-template <>
-struct FieldTraits<Vec3> : VecFieldTraits<3> {
-    static constexpr const char* name = "3-vector";
-};
-template <>
-struct FieldTraits<Vec4> : VecFieldTraits<4> {
-    static constexpr const char* name = "colour";
-};
+template <> struct FieldTraits<Vec2> : VecFieldTraits<2> { static constexpr const char* name = "2-vector"; };
+template <> struct FieldTraits<Vec3> : VecFieldTraits<3> { static constexpr const char* name = "3-vector"; };
+template <> struct FieldTraits<Vec4> : VecFieldTraits<4> { static constexpr const char* name = "colour"; };
 
 // Enumerations are written as their integer value.
-template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* name = "enumeration";
     static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
@@ -129,8 +116,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-template <>
-struct FieldTraits<Ref<GameObject>> {
+template <> struct FieldTraits<Ref<GameObject>> {
     static constexpr const char* name = "object";
     static void load(Ref<GameObject>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_null()) return void(out = {});
@@ -145,8 +131,7 @@ struct FieldTraits<Ref<GameObject>> {
 
 // A reference to a component: written as the path of its object; the field's type picks the
 // component on it.
-template <class T>
-struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr const char* name = "component";
     static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_null()) return void(out = {});
@@ -163,25 +148,30 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
-template <class T>
-struct FieldTraits<std::vector<T>> {
+template <class T> struct FieldTraits<std::vector<T>> {
     static constexpr const char* name = "array";
     static void load(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.error("expected an array, got " + detail::json_kind(j));
         out.clear();
         out.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) FieldTraits<T>::load(out[i], j[i], ctx);
+        for (std::size_t i = 0; i < j.size(); ++i)
+            FieldTraits<T>::load(out[i], j[i], ctx);
     }
     static std::string print(const std::vector<T>& v) {
         std::string s = "[";
-        for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + FieldTraits<T>::print(v[i]);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            s += (i ? ", " : "") + FieldTraits<T>::print(v[i]);
         return s + "]";
     }
 };
 
 template <class T>
-concept HasAssign = requires(T& t, const Value& v) { FieldTraits<T>::assign(t, v); };
+concept HasAssign = requires(T& t, const Value& v) {
+    FieldTraits<T>::assign(t, v);
+};
 template <class T>
-concept HasTarget = requires(const T& t) { FieldTraits<T>::target(t); };
+concept HasTarget = requires(const T& t) {
+    FieldTraits<T>::target(t);
+};
 
 } // namespace engine

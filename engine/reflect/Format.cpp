@@ -24,15 +24,22 @@ std::string format_number(double value) {
     return std::string(buf, res.ptr);
 }
 
-std::string format_number(int value) { return std::to_string(value); }
-
-std::string format_vec(Vec3 v) { return format_number(v.x) + " " + format_number(v.y) + " " + format_number(v.z); }
-
-std::string format_color(Vec4 c) {
-    return format_number(c.x) + "," + format_number(c.y) + "," + format_number(c.z) + "," + format_number(c.w);
+std::string format_number(int value) {
+    return std::to_string(value);
 }
 
-std::string quote(const std::string& text) { return "\"" + text + "\""; }
+std::string format_vec(Vec3 v) {
+    return format_number(v.x) + " " + format_number(v.y) + " " + format_number(v.z);
+}
+
+std::string format_color(Vec4 c) {
+    return format_number(c.x) + "," + format_number(c.y) + "," + format_number(c.z) + "," +
+           format_number(c.w);
+}
+
+std::string quote(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 namespace {
 // from_chars takes a leading '-' but not '+'; skip one '+', and never a sign after it ("+-5").

@@ -11,13 +11,20 @@ namespace engine {
 
 std::string ArgType::describe() const {
     switch (kind) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::Bool: return "true or false";
-    case ArgKind::Text: return "a text";
-    case ArgKind::Object: return "an object";
-    case ArgKind::Component: return "a component";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::Bool:
+        return "true or false";
+    case ArgKind::Text:
+        return "a text";
+    case ArgKind::Object:
+        return "an object";
+    case ArgKind::Component:
+        return "a component";
     }
     return "?";
 }
@@ -42,8 +49,7 @@ std::string describe_value(const Value& value) {
 }
 
 namespace {
-template <class List>
-auto* find_named(const List& list, const std::string& name) {
+template <class List> auto* find_named(const List& list, const std::string& name) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; });
     return it == list.end() ? nullptr : &*it;
 }
@@ -98,7 +104,8 @@ const ClassInfo& Registry::require(std::type_index type) const {
 
 std::vector<const ClassInfo*> Registry::all() const {
     std::vector<const ClassInfo*> out;
-    for (const auto& [name, info] : by_name_) out.push_back(info.get());
+    for (const auto& [name, info] : by_name_)
+        out.push_back(info.get());
     return out;
 }
 

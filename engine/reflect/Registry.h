@@ -70,15 +70,13 @@ struct ClassInfo {
     bool is_a(std::type_index other) const;
 };
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // The class registry. Each folder registers its classes with one explicit function, called when the
 // world is made: no static-initialiser tricks.
 class Registry {
 public:
-    template <class T>
-    ClassInfo& add(const std::string& name) {
+    template <class T> ClassInfo& add(const std::string& name) {
         ClassInfo& info = insert(name, std::type_index(typeid(T)));
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_shared<T>(); };
         ClassBuilder<T> builder(info, *this);

@@ -17,7 +17,9 @@ public:
         float seconds = 0.0f;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -67,7 +69,11 @@ struct NextFrame {
 };
 
 // Waits in scaled time: at time scale 0 the routine stands still.
-inline WaitSeconds wait_seconds(float seconds) { return WaitSeconds{seconds}; }
-inline NextFrame next_frame() { return NextFrame{}; }
+inline WaitSeconds wait_seconds(float seconds) {
+    return WaitSeconds{seconds};
+}
+inline NextFrame next_frame() {
+    return NextFrame{};
+}
 
 } // namespace engine

@@ -14,7 +14,9 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 } // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& e : routines_)
@@ -100,7 +102,9 @@ void Scheduler::run_due() {
     if (!running_) compact();
 }
 
-void Scheduler::owner_destroyed(Behaviour& owner) { owners_destroyed({&owner}); }
+void Scheduler::owner_destroyed(Behaviour& owner) {
+    owners_destroyed({&owner});
+}
 
 void Scheduler::owners_destroyed(const std::unordered_set<Behaviour*>& owners) {
     if (owners.empty()) return;

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // A button. A click runs `on_click` when the button is active in the scene, enabled and
 // interactable. Buttons that report being held (movement pads) also raise `on_press` and

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // A coloured rectangle (a panel, an icon, a star). A raycast target catches pointer clicks, so a
 // panel over a button keeps the button from being clicked.

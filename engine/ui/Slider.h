@@ -4,8 +4,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // A slider: a value kept within its minimum and maximum (either may be the larger one).
 class Slider : public Behaviour {

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // What a tween moves on its own object. Color drives a Text or, failing that, an Image.
 enum class TweenKind { Position = 0, Scale = 1, Rotation = 2, Color = 3 };

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-template <class T>
-class ClassBuilder;
+template <class T> class ClassBuilder;
 
 // A rectangle on the 1280 x 720 reference canvas, y pointing down. The renderer scales the canvas
 // to the window keeping its aspect.

@@ -35,26 +35,36 @@ void Text::describe(ClassBuilder<Text>& c) {
 }
 
 namespace {
-float clamp_between(float v, float a, float b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
+float clamp_between(float v, float a, float b) {
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+}
 } // namespace
 
-float Slider::value() const { return clamp_between(value_, min, max); }
+float Slider::value() const {
+    return clamp_between(value_, min, max);
+}
 
 void Slider::set_value(float v) {
     if (std::isnan(v)) throw EngineError(game_object().path() + ": a slider value cannot be NaN");
     value_ = clamp_between(v, min, max);
 }
 
-float Slider::normalized() const { return max == min ? 0.0f : (value() - min) / (max - min); }
+float Slider::normalized() const {
+    return max == min ? 0.0f : (value() - min) / (max - min);
+}
 
 // A value written in the scene file is held to the bounds from the first frame on.
-void Slider::on_create() { value_ = value(); }
+void Slider::on_create() {
+    value_ = value();
+}
 
 void Slider::describe(ClassBuilder<Slider>& c) {
     c.field("min", &Slider::min).field("max", &Slider::max).field("value", &Slider::value_);
 }
 
-bool Button::can_receive() const { return interactable && is_active_and_enabled(); }
+bool Button::can_receive() const {
+    return interactable && is_active_and_enabled();
+}
 
 bool Button::click() {
     if (!can_receive()) return false;
@@ -95,7 +105,9 @@ void Button::describe(ClassBuilder<Button>& c) {
 }
 
 void Image::describe(ClassBuilder<Image>& c) {
-    c.field("color", &Image::color).field("raycast_target", &Image::raycast_target).field("sprite", &Image::sprite);
+    c.field("color", &Image::color)
+        .field("raycast_target", &Image::raycast_target)
+        .field("sprite", &Image::sprite);
 }
 
 } // namespace engine

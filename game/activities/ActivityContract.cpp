@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/store/Store.h"
 
-
 namespace game::contract {
 
 Outcome decide(int attempts_left, int successes, int required) {
@@ -23,7 +22,8 @@ void write_stars(engine::Store& store, int successes, int divisor) {
 
 // The steps come by value: a routine keeps its arguments for as long as it runs.
 engine::Routine ending(std::vector<std::function<void()>> before_wait, const engine::Event& final_event) {
-    for (const auto& step : before_wait) step();
+    for (const auto& step : before_wait)
+        step();
     co_await engine::wait_seconds(kEndingDelay);
     final_event.invoke();
 }

@@ -32,12 +32,19 @@ void Arrow_Shooting::on_start() {
 void Arrow_Shooting::on_update() {
     if (!Thrown) return;
     engine::Transform& arrow = Arrow->transform();
-    arrow.set_position(engine::math::move_towards(arrow.position(), directions, movementSpeed * time().delta()));
+    arrow.set_position(
+        engine::math::move_towards(arrow.position(), directions, movementSpeed * time().delta()));
 }
 
-void Arrow_Shooting::Start_Game() { start_routine("Change_Cam"); }
-void Arrow_Shooting::Start_Aim() { start_routine("Starting_Aim"); }
-void Arrow_Shooting::Hit() { start_routine("Hit_Process"); }
+void Arrow_Shooting::Start_Game() {
+    start_routine("Change_Cam");
+}
+void Arrow_Shooting::Start_Aim() {
+    start_routine("Starting_Aim");
+}
+void Arrow_Shooting::Hit() {
+    start_routine("Hit_Process");
+}
 
 engine::Routine Arrow_Shooting::Change_Cam() {
     Props->Activate_Props(Props->Archery);
@@ -97,7 +104,9 @@ void Arrow_Shooting::Is_Hit(int Hit_Points) {
     start_routine("Hit_Delay");
 }
 
-void Arrow_Shooting::text_Color(int colorArrayIndex) { point_Text->color = engine::at(colorArray, colorArrayIndex); }
+void Arrow_Shooting::text_Color(int colorArrayIndex) {
+    point_Text->color = engine::at(colorArray, colorArrayIndex);
+}
 
 // No guard here: the arrow stops and loses its tag, so the relays cannot report it again.
 void Arrow_Shooting::Reset() {
@@ -143,10 +152,13 @@ void Arrow_Shooting::end_round() {
     view(4).set_active(true);
 }
 
-void Arrow_Shooting::Percentage_Calculator() { contract::write_stars(store(), Score, kPointsToPass); }
+void Arrow_Shooting::Percentage_Calculator() {
+    contract::write_stars(store(), Score, kPointsToPass);
+}
 
 engine::Routine Arrow_Shooting::ActivityComplete() {
-    return contract::ending({[this] { Percentage_Calculator(); }, [this] { FadeDelay.invoke(); }}, OnComplete);
+    return contract::ending({[this] { Percentage_Calculator(); }, [this] { FadeDelay.invoke(); }},
+                            OnComplete);
 }
 
 engine::Routine Arrow_Shooting::ActivityFailed() {

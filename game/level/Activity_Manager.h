@@ -12,7 +12,9 @@ public:
     engine::Event On_Start;
 
     void on_start() override { On_Start.invoke(); }
-    static void describe(engine::ClassBuilder<Activity_Manager>& c) { c.field("On_Start", &Activity_Manager::On_Start); }
+    static void describe(engine::ClassBuilder<Activity_Manager>& c) {
+        c.field("On_Start", &Activity_Manager::On_Start);
+    }
 };
 
 } // namespace game

@@ -12,7 +12,9 @@ public:
     void Change_Position(engine::Transform* Pos) {
         transform().set_position_and_rotation(Pos->position(), Pos->rotation());
     }
-    static void describe(engine::ClassBuilder<Change_Pos>& c) { c.operation("Change_Position", &Change_Pos::Change_Position); }
+    static void describe(engine::ClassBuilder<Change_Pos>& c) {
+        c.operation("Change_Position", &Change_Pos::Change_Position);
+    }
 };
 
 } // namespace game

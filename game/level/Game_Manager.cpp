@@ -33,12 +33,15 @@ void Game_Manager::Play_Cutscene(engine::Timeline* Cutscene) {
     Cutscene_Player->play();
 }
 
-void Game_Manager::Stop_Cutscene() { invoke("Stopping", 1.0f); }
+void Game_Manager::Stop_Cutscene() {
+    invoke("Stopping", 1.0f);
+}
 
 // The model is switched off and on around the swap so that it starts the level's set afresh.
 void Game_Manager::Stopping() {
     Player->child(0).set_active(false);
-    Player->require_component<engine::Animator>().set_controller(engine::at(Animators, store().get_int("Level")));
+    Player->require_component<engine::Animator>().set_controller(
+        engine::at(Animators, store().get_int("Level")));
     Player->child(0).set_active(true);
 }
 

@@ -3,11 +3,13 @@
 namespace game {
 
 void Props_Script::Activate_Props(const std::vector<engine::Ref<engine::GameObject>>& Props_Array) {
-    for (const auto& prop : Props_Array) prop->set_active(true);
+    for (const auto& prop : Props_Array)
+        prop->set_active(true);
 }
 
 void Props_Script::Deactivate_Props(const std::vector<engine::Ref<engine::GameObject>>& Props_Array) {
-    for (const auto& prop : Props_Array) prop->set_active(false);
+    for (const auto& prop : Props_Array)
+        prop->set_active(false);
 }
 
 void Props_Script::describe(engine::ClassBuilder<Props_Script>& c) {

@@ -19,7 +19,9 @@ public:
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
     static void describe(engine::ClassBuilder<Trigger_Event>& c) {
-        c.field("Tag", &Trigger_Event::Tag).field("On_Enter", &Trigger_Event::On_Enter).field("On_Exit", &Trigger_Event::On_Exit);
+        c.field("Tag", &Trigger_Event::Tag)
+            .field("On_Enter", &Trigger_Event::On_Enter)
+            .field("On_Exit", &Trigger_Event::On_Exit);
     }
 };
 

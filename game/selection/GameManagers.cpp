@@ -5,17 +5,22 @@
 
 namespace game {
 
-void GameManagers::Back_Btn() { start_routine(LoadNewScene("Main_Menu"), "LoadNewScene"); }
+void GameManagers::Back_Btn() {
+    start_routine(LoadNewScene("Main_Menu"), "LoadNewScene");
+}
 
 void GameManagers::Scene_To_Load(std::string Scene_Name) {
     start_routine(LoadNewScene(std::move(Scene_Name)), "LoadNewScene");
 }
 
-void GameManagers::ChangeToScene(std::string SceneName) { scenes().load(SceneName); }
+void GameManagers::ChangeToScene(std::string SceneName) {
+    scenes().load(SceneName);
+}
 
 // This owner switches its own panel on.
 engine::Routine GameManagers::LoadNewScene(std::string sceneName) {
-    return load_scene_behind({loading, Loading_Slider, loadingText, true, 1.5f}, scenes(), std::move(sceneName));
+    return load_scene_behind({loading, Loading_Slider, loadingText, true, 1.5f}, scenes(),
+                             std::move(sceneName));
 }
 
 void GameManagers::describe(engine::ClassBuilder<GameManagers>& c) {

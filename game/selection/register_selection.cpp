@@ -5,6 +5,8 @@
 
 namespace game {
 
-void register_selection(engine::Registry& registry) { registry.add<GameManagers>("GameManagers"); }
+void register_selection(engine::Registry& registry) {
+    registry.add<GameManagers>("GameManagers");
+}
 
 } // namespace game

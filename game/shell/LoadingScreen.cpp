@@ -4,13 +4,16 @@
 
 namespace game {
 
-std::string percent_text(float progress) { return std::to_string(static_cast<int>(progress * 100.0f)) + "%"; }
+std::string percent_text(float progress) {
+    return std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+}
 
 engine::Routine load_scene_behind(LoadingScreen screen, engine::SceneManager& scenes, std::string sceneName) {
     if (screen.activates_panel) screen.panel->set_active(true);
     co_await engine::wait_seconds(screen.first_wait);
     const std::shared_ptr<engine::AsyncLoad> load = scenes.load_async(sceneName);
-    while (show_progress(screen, *load)) co_await engine::next_frame();
+    while (show_progress(screen, *load))
+        co_await engine::next_frame();
 }
 
 bool show_progress(const LoadingScreen& screen, const engine::AsyncLoad& load) {

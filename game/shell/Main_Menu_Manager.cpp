@@ -8,7 +8,9 @@
 
 namespace game {
 
-void Main_Menu_Manager::on_start() { time().set_scale(1.0f); }
+void Main_Menu_Manager::on_start() {
+    time().set_scale(1.0f);
+}
 
 void Main_Menu_Manager::Play() {
     loading->set_active(true);
@@ -40,7 +42,8 @@ void Main_Menu_Manager::open_store_link(std::string engine::BuildSettings::*link
 
 // The panel is already up: Play switched it on before starting this.
 engine::Routine Main_Menu_Manager::LoadNewScene(std::string sceneName) {
-    return load_scene_behind({loading, Loading_Slider, loadingText, false, 1.0f}, scenes(), std::move(sceneName));
+    return load_scene_behind({loading, Loading_Slider, loadingText, false, 1.0f}, scenes(),
+                             std::move(sceneName));
 }
 
 void Main_Menu_Manager::describe(engine::ClassBuilder<Main_Menu_Manager>& c) {

@@ -10,7 +10,7 @@
 namespace engine {
 class AudioSource;
 class BuildSettings;
-}
+} // namespace engine
 
 namespace game {
 

@@ -1,5 +1,5 @@
-#include "app/Assets.h"
 #include "app/Autoplay.h"
+#include "app/Assets.h"
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

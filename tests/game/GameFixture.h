@@ -34,13 +34,11 @@ protected:
         return *o;
     }
 
-    template <class T>
-    T& component(const std::string& path) {
-        return at(path).require_component<T>();
-    }
+    template <class T> T& component(const std::string& path) { return at(path).require_component<T>(); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(dt);
+        for (int i = 0; i < n; ++i)
+            world.step(dt);
     }
 
     const float dt = 1.0f / 60.0f;

@@ -1,9 +1,9 @@
+#include "engine/physics/CylinderCollider.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CylinderCollider.h"
 #include "engine/reflect/ClassBuilder.h"
 
 #include <gtest/gtest.h>

@@ -30,7 +30,9 @@ protected:
         EXPECT_TRUE(shoot_button().active_in_scene());
     }
     void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    game::Arrow_Shooting& archery() { return component<game::Arrow_Shooting>("/Levels/Archery/Archery_Manager"); }
+    game::Arrow_Shooting& archery() {
+        return component<game::Arrow_Shooting>("/Levels/Archery/Archery_Manager");
+    }
     engine::GameObject& shoot_button() { return at(kControls + "Shoot"); }
     engine::Text& points() { return component<engine::Text>(kControls + "Points"); }
     std::string score() { return component<engine::Text>(kControls + "Score/Value").text; }
@@ -52,13 +54,15 @@ TEST_F(ArcheryTest, ThirtyPointsPassWithOneStarAndTwentyNineFail) {
         std::vector<int> shots;
         bool passes;
         int stars;
-    } rounds[] = {{{10, 10, 10}, true, 1}, {{10, 10, 9}, false, 7}, {{10, 10, 10, 10, 10, 10, 10, 10, 10}, true, 3}};
+    } rounds[] = {
+        {{10, 10, 10}, true, 1}, {{10, 10, 9}, false, 7}, {{10, 10, 10, 10, 10, 10, 10, 10, 10}, true, 3}};
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.shots.size());
         world.store().set_int("Stars", 7);
         world.store().set_int("coins", 0);
         archery().Shoot_Allocated = static_cast<int>(r.shots.size());
-        for (int s : r.shots) shot(s);
+        for (int s : r.shots)
+            shot(s);
         seconds(2.0f);
         EXPECT_EQ(at("/HUD/Canvas/YouWin").active_self(), r.passes);
         EXPECT_EQ(at("/HUD/Canvas/levelfailed").active_self(), !r.passes);

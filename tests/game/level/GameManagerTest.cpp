@@ -24,8 +24,9 @@ public:
 std::string level_scene(bool use_pref, int prefs) {
     std::string players, levels;
     for (int i = 0; i < 5; ++i) {
-        players += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "active": false)" +
-                   (i == 0 ? R"(, "components": [{"type": "OffCounter"}])" : "") + "}";
+        players += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) +
+                   R"(", "active": false)" + (i == 0 ? R"(, "components": [{"type": "OffCounter"}])" : "") +
+                   "}";
         levels += std::string(i ? "," : "") + R"({"name": "L)" + std::to_string(i) + R"(", "active": false})";
     }
     return R"({"controllers": {"Set0": {"states": [{"name": "Idle", "clip": "Idle"}]},
@@ -52,7 +53,8 @@ protected:
     GameManagerTest() { world.registry().add<OffCounter>("OffCounter"); }
     std::string order() {
         std::string s;
-        for (const auto& c : at("/Player").children()) s += c->name().substr(1);
+        for (const auto& c : at("/Player").children())
+            s += c->name().substr(1);
         return s;
     }
 };
@@ -67,7 +69,8 @@ TEST_F(GameManagerTest, BootstrapPutsTheChosenCharacterFirstAndOpensTheStoredLev
     EXPECT_FALSE(at("/Player/C0").active_self());
     EXPECT_TRUE(at("/Player").active_self());
     EXPECT_TRUE(at("/Levels/L3").active_self());
-    for (int i : {0, 1, 2, 4}) EXPECT_FALSE(at("/Levels/L" + std::to_string(i)).active_self());
+    for (int i : {0, 1, 2, 4})
+        EXPECT_FALSE(at("/Levels/L" + std::to_string(i)).active_self());
     EXPECT_FLOAT_EQ(component<engine::CameraBrain>("/Camera").default_blend, 2.0f);
     EXPECT_EQ(world.store().get_int("Level"), 3);
 }
@@ -178,7 +181,8 @@ TEST_F(RelayTest, TriggerRelayComparesTheTagExactly) {
 }
 
 TEST_F(RelayTest, TimelineEventsRaiseStartAndEndEachTime) {
-    build(R"({"objects": [{"name": "Handler", "active": false, "components": [{"type": "Timeline_Events"}]}]})");
+    build(
+        R"({"objects": [{"name": "Handler", "active": false, "components": [{"type": "Timeline_Events"}]}]})");
     auto& relay = component<game::Timeline_Events>("/Handler");
     int starts = 0, ends = 0;
     relay.On_Start.add_listener([&] { ++starts; });

@@ -1,7 +1,7 @@
+#include "game/shell/LoadingScreen.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/selection/GameManagers.h"
-#include "game/shell/LoadingScreen.h"
 #include "game/shell/Main_Menu_Manager.h"
 #include "tests/game/GameFixture.h"
 
@@ -67,7 +67,7 @@ TEST_F(LoadingScreenTest, SliderAndLabelFollowTheLoadUntilTheSwitch) {
         const char* first_label;
         float first_slider;
     } loads[] = {
-        {2, "50%", 0.5f}, // progress 0.45
+        {2, "50%", 0.5f},        // progress 0.45
         {3, "33%", 1.0f / 3.0f}, // progress 0.3
     };
     for (const auto& l : loads) {
@@ -109,10 +109,8 @@ TEST_F(LoadingScreenTest, EachCheckShowsTheProgressUnlessTheLoadIsDone) {
         const char* label;
         float slider;
     } checks[] = {
-        {0.45f, false, true, "50%", 0.5f},
-        {0.3f, false, true, "33%", 1.0f / 3.0f},
-        {0.9f, false, true, "100%", 1.0f},
-        {0.0f, false, true, "0%", 0.0f},
+        {0.45f, false, true, "50%", 0.5f},        {0.3f, false, true, "33%", 1.0f / 3.0f},
+        {0.9f, false, true, "100%", 1.0f},        {0.0f, false, true, "0%", 0.0f},
         {0.45f, true, false, "untouched", 0.25f}, // done at the first check
     };
     for (const auto& c : checks) {
