@@ -4,8 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
-#include "engine/services/OfflineAdService.h"
-#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "game/register_game.h"
@@ -19,11 +18,10 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     game::register_game_types(world_->registry());
     world_->scenes().set_assets(settings.assets);
     world_->random().reseed(settings.seed);
-    world_->add_system(std::make_unique<engine::BuildSettings>(
+    auto& services = world_->services();
+    services.set_settings(std::make_unique<engine::BuildSettings>(
         engine::BuildSettings::load(settings.assets / "settings.json")));
-    world_->add_system(std::make_unique<engine::Links>(world_->log(), settings.open_links));
-    world_->add_system(std::make_unique<engine::Screen>());
-    world_->add_system(std::make_unique<engine::OfflineAdService>(world_->log()));
+    services.set_links(std::make_unique<engine::Links>(world_->log(), settings.open_links));
     // The world exists before the store opens, so a fault found while opening reaches its log.
     if (settings.store == "memory")
         store_ = std::make_unique<engine::MemoryStore>();

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 
 #include <SDL.h>
 
@@ -126,8 +127,7 @@ bool WindowRunner::poll_events(Frontend& frontend) {
 }
 
 void WindowRunner::update_screensaver() {
-    const auto* screen = world_.system<engine::Screen>();
-    const bool never_sleep = screen != nullptr && screen->sleep_timeout() == engine::Screen::kNeverSleep;
+    const bool never_sleep = world_.services().screen().sleep_timeout() == engine::Screen::kNeverSleep;
     if (never_sleep == screensaver_off_) return;
     never_sleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     screensaver_off_ = never_sleep;

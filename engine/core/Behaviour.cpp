@@ -55,5 +55,8 @@ SceneManager& Behaviour::scenes() const {
 TweenPlayer& Behaviour::tweens() const {
     return world().tweens();
 }
+Services& Behaviour::services() const {
+    return world().services();
+}
 
 } // namespace engine

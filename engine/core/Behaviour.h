@@ -14,6 +14,7 @@ class Input;
 class Log;
 class Random;
 class SceneManager;
+class Services;
 class Store;
 class Time;
 class TweenPlayer;
@@ -60,6 +61,7 @@ public:
     Input& input() const;
     SceneManager& scenes() const;
     TweenPlayer& tweens() const;
+    Services& services() const;
 
 private:
     friend class World;

@@ -8,7 +8,7 @@
 #include "engine/io/TemplateAsset.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/register_engine.h"
-#include "engine/store/MemoryStore.h"
+#include "engine/services/Services.h"
 #include "engine/ui/TweenPlayer.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ World::World() : scheduler_(*this) {
     register_engine_types(registry_);
     scenes_ = std::make_unique<SceneManager>(*this);
     tweens_ = std::make_unique<TweenPlayer>(*this);
-    fallback_store_ = std::make_unique<MemoryStore>();
+    services_ = std::make_unique<Services>(log_);
     add_system(std::make_unique<PhysicsWorld>(*this));
     add_system(std::make_unique<CameraSystem>(*this));
 }
@@ -32,7 +32,11 @@ World::~World() {
 }
 
 Store& World::store() {
-    return store_ ? *store_ : *fallback_store_;
+    return services_->store();
+}
+
+void World::set_store(Store* store) {
+    services_->set_store(store);
 }
 
 void World::add_system(std::unique_ptr<System> system) {

@@ -20,6 +20,7 @@ namespace engine {
 class Behaviour;
 class GameObject;
 class SceneManager;
+class Services;
 class Store;
 class TweenPlayer;
 struct TemplateAsset;
@@ -57,10 +58,14 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return *scenes_; }
     TweenPlayer& tweens() { return *tweens_; }
+    // Ads, links, build settings, the screen and the store, each an offline default until the
+    // session hands in its own.
+    Services& services() const { return *services_; }
     Store& store();
     // The world does not own the store: it outlives scenes, and tests hand in their own.
-    void set_store(Store* store) { store_ = store; }
+    void set_store(Store* store);
     void add_system(std::unique_ptr<System> system);
+    // Only for what steps each frame; services live in services().
     template <class T> T* system() const {
         for (const auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
@@ -150,8 +155,7 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_;
-    Store* store_ = nullptr;
-    std::unique_ptr<Store> fallback_store_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TweenPlayer> tweens_;
     std::vector<std::unique_ptr<System>> systems_;

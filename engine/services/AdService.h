@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/World.h"
-
 #include <string>
 #include <vector>
 
@@ -22,9 +20,9 @@ enum class Applicability { Unknown, Yes, No };
 
 // The advertising service as the game sees it: every call the game makes to it. The service fetches
 // and shows in its own time; callers never wait for it and only the queries answer anything.
-class AdService : public System {
+class AdService {
 public:
-    ~AdService() override;
+    virtual ~AdService();
 
     virtual void request_interstitial(const std::string& ad_unit, const std::string& keywords,
                                       const std::string& user_data_keywords) = 0;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "engine/core/World.h"
-
 #include <filesystem>
 #include <string>
 
 namespace engine {
 
 // The eight settings the build carries, read from assets/settings.json.
-class BuildSettings : public System {
+class BuildSettings {
 public:
     std::string rate_us_link;    // the game's own store page
     std::string other_game_link; // another game by the same publisher

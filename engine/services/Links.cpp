@@ -1,5 +1,7 @@
 #include "engine/services/Links.h"
 
+#include "engine/core/Log.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 

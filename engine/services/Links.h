@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/World.h"
-
 #include <string>
 
 namespace engine {
@@ -9,7 +7,9 @@ namespace engine {
 // Opens external links (store pages, privacy pages) in the desktop's browser. Only http(s) links
 // are opened, through the opener program with an argument vector, never a shell string. Every
 // request is logged; headless runs only log.
-class Links : public System {
+class Log;
+
+class Links {
 public:
     Links(Log& log, bool open_for_real) : log_(log), open_for_real_(open_for_real) {}
 

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "engine/core/World.h"
-
 namespace engine {
 
 // The device screen as the game sees it.
-class Screen : public System {
+class Screen {
 public:
     static constexpr int kNeverSleep = -1;
     int sleep_timeout() const { return sleep_timeout_; }

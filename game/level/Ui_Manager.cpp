@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "game/shell/LoadingScreen.h"
 
@@ -16,17 +17,9 @@ void Ui_Manager::on_start() {
     time().set_scale(1.0f);
 }
 
-// Fire and forget: the HUD uses nothing the service returns, and a world without the service (a
-// test, a tool) simply shows no ads.
+// Fire and forget: the HUD uses nothing the service returns.
 void Ui_Manager::request_interstitial() {
-    auto* ads = world().system<engine::AdService>();
-    if (!ads) return;
-    auto* settings = world().system<engine::BuildSettings>();
-    if (!settings) {
-        log().write("HUD: no build settings, so no interstitial ad unit to request");
-        return;
-    }
-    ads->request_interstitial(settings->interstitial_ad_unit, "", "");
+    services().ads().request_interstitial(services().settings().interstitial_ad_unit, "", "");
 }
 
 void Ui_Manager::pause_Button() {

@@ -4,6 +4,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
+#include "engine/services/Services.h"
 #include "game/shell/LoadingScreen.h"
 
 namespace game {
@@ -34,10 +35,7 @@ void Main_Menu_Manager::MoreGames() {
 }
 
 void Main_Menu_Manager::open_store_link(std::string engine::BuildSettings::*link) {
-    auto* settings = world().system<engine::BuildSettings>();
-    auto* links = world().system<engine::Links>();
-    if (!settings || !links) throw engine::EngineError("the build settings and links are not set up");
-    links->open(settings->*link);
+    services().links().open(services().settings().*link);
 }
 
 // The panel is already up: Play switched it on before starting this.

@@ -3,12 +3,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 
 namespace game {
 
 void splash::on_start() {
-    if (auto* screen = world().system<engine::Screen>())
-        screen->set_sleep_timeout(engine::Screen::kNeverSleep);
+    services().screen().set_sleep_timeout(engine::Screen::kNeverSleep);
     if (!Bg) throw engine::EngineError("splash has no Bg template");
     engine::GameObject& background =
         world().instantiate(*Bg, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));

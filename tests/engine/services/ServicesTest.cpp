@@ -1,13 +1,41 @@
+#include "engine/services/Services.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Screen.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/Store.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A world no session has set up still answers every service, offline: nothing can be missing.
+TEST(ServicesTest, BareWorldAnswersEveryServiceOffline) {
+    engine::World world;
+    engine::Services& services = world.services();
+
+    services.ads().request_interstitial(services.settings().interstitial_ad_unit, "", "");
+    EXPECT_TRUE(world.log().contains(R"(ads: request interstitial  keywords "" user data keywords "")"));
+    EXPECT_TRUE(services.links().open("https://example.com/store"));
+    EXPECT_TRUE(world.log().contains("open link: https://example.com/store"));
+    services.screen().set_sleep_timeout(engine::Screen::kNeverSleep);
+    EXPECT_EQ(services.screen().sleep_timeout(), engine::Screen::kNeverSleep);
+
+    services.store().set_int("coins", 5);
+    EXPECT_EQ(world.store().get_int("coins"), 5) << "the world's store is the record's store";
+    engine::MemoryStore own;
+    world.set_store(&own);
+    EXPECT_EQ(services.store().get_int("coins"), 0) << "a store handed in replaces the fallback";
+
+    services.set_ads(nullptr);
+    EXPECT_NO_THROW(services.ads().has_rewarded_video("unit")) << "a null hand-over keeps the default";
+}
 
 TEST(LinksTest, OnlyPlainWebLinksAreAccepted) {
     const struct {

@@ -1,5 +1,6 @@
 #include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "game/level/Ui_Manager.h"
 #include "tests/game/GameFixture.h"
@@ -109,7 +110,9 @@ TEST_F(UiManagerTest, LevelPassedShowsTheStoredStarsButNeverMoreThanItHasAndThen
         EXPECT_TRUE(at("/Win").active_self());
         EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
         EXPECT_FALSE(at("/Failed").active_self());
-        EXPECT_TRUE(world.log().lines().empty()) << world.log().lines().front();
+        // The offline ad service answers the start's interstitial request; nothing else is said.
+        for (const auto& line : world.log().lines())
+            EXPECT_EQ(line.rfind("ads: ", 0), 0u) << line;
     }
 }
 
@@ -199,10 +202,10 @@ TEST_F(UiManagerTest, EveryWayOutUnfreezesTimeThenLoadsBehindThePanel) {
 TEST_F(UiManagerTest, StartRequestsTheInterstitialOfTheBuildAndRunsTime) {
     engine::BuildSettings settings;
     settings.interstitial_ad_unit = "0123456789abcdef0123456789abcdef";
-    world.add_system(std::make_unique<engine::BuildSettings>(settings));
+    world.services().set_settings(std::make_unique<engine::BuildSettings>(settings));
     auto ads = std::make_unique<engine::OfflineAdService>(world.log());
     const engine::OfflineAdService& service = *ads;
-    world.add_system(std::move(ads));
+    world.services().set_ads(std::move(ads));
     world.time().set_scale(0.0f);
 
     start_level();
