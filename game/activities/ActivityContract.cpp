@@ -1,8 +1,12 @@
 #include "game/activities/ActivityContract.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/store/Store.h"
+#include "game/level/Game_Manager.h"
+#include "game/level/Props_Script.h"
 
 namespace game::contract {
 
@@ -18,6 +22,20 @@ int stars(int successes, int divisor) {
 
 void write_stars(engine::Store& store, int successes, int divisor) {
     store.set_int("Stars", stars(successes, divisor));
+}
+
+bool start_ending(engine::Behaviour& activity, Outcome outcome) {
+    switch (outcome) {
+    case Outcome::NextAttempt:
+        return false;
+    case Outcome::Success:
+        activity.start_routine("ActivityComplete");
+        return true;
+    case Outcome::Failure:
+        activity.start_routine("ActivityFailed");
+        return true;
+    }
+    return false;
 }
 
 // The steps come by value: a routine keeps its arguments for as long as it runs.
@@ -38,6 +56,14 @@ bool open_tutorial(engine::Time& time, int tutorial_counter, engine::GameObject&
 void close_tutorial(engine::Time& time, engine::GameObject& panel) {
     time.set_scale(1.0f);
     panel.set_active(false);
+}
+
+engine::Animator& player_animator(const Game_Manager& manager) {
+    return manager.Player->require_component<engine::Animator>();
+}
+
+Props_Script& player_props(const Game_Manager& manager) {
+    return manager.Player->child(0).require_component<Props_Script>();
 }
 
 } // namespace game::contract

@@ -8,10 +8,17 @@
 #include <vector>
 
 namespace engine {
+class Animator;
+class Behaviour;
 class GameObject;
 class Store;
 class Time;
 } // namespace engine
+
+namespace game {
+class Game_Manager;
+class Props_Script;
+} // namespace game
 
 // How every activity ends, and the tutorial pause four of them share. Each activity class keeps its
 // own counters, divisor, step order and operation names, and calls these for the shared rules.
@@ -31,6 +38,11 @@ int stars(int successes, int divisor);
 // Writes "Stars" for a success. Failures never write it.
 void write_stars(engine::Store& store, int successes, int divisor);
 
+// Starts the ending the outcome calls for, by the routine names every activity registers
+// ("ActivityComplete" or "ActivityFailed"), and returns true; returns false for another attempt,
+// which the caller re-arms its own way.
+bool start_ending(engine::Behaviour& activity, Outcome outcome);
+
 // An ending: `before_wait` runs in order in the frame it starts (FadeDelay and, for some
 // activities, the stars), then 0.75 s of scaled time, then `final_event`.
 engine::Routine ending(std::vector<std::function<void()>> before_wait, const engine::Event& final_event);
@@ -40,5 +52,10 @@ engine::Routine ending(std::vector<std::function<void()>> before_wait, const eng
 bool open_tutorial(engine::Time& time, int tutorial_counter, engine::GameObject& panel);
 // Closing never tests the counter: the game runs again and the panel goes.
 void close_tutorial(engine::Time& time, engine::GameObject& panel);
+
+// The chosen character as the activities reach it: the player container carries the animator, and
+// its first child (the model the bootstrap put first) carries the prop groups.
+engine::Animator& player_animator(const Game_Manager& manager);
+Props_Script& player_props(const Game_Manager& manager);
 
 } // namespace game::contract

@@ -18,8 +18,8 @@ namespace game {
 
 void Arrow_Shooting::on_start() {
     Brain_Cam->set_default_blend(2.0f);
-    anim = engine::ref_to(&manager->Player->require_component<engine::Animator>());
-    Props = engine::ref_to(&manager->Player->child(0).require_component<Props_Script>());
+    anim = engine::ref_to(&contract::player_animator(*manager));
+    Props = engine::ref_to(&contract::player_props(*manager));
     Bow = engine::at(Props->Archery, 0);
     Props->Activate_Props(Props->Archery);
     Remaining_Shots->text = std::to_string(Shoot_Allocated);
@@ -129,21 +129,15 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     co_await engine::wait_seconds(2.0f);
     DummyArrow->set_active(true);
     view(4).set_active(false);
-    switch (contract::decide(Shoot_Allocated, Score, kPointsToPass)) {
-    case contract::Outcome::NextAttempt:
+    const contract::Outcome outcome = contract::decide(Shoot_Allocated, Score, kPointsToPass);
+    if (outcome == contract::Outcome::NextAttempt) {
         // The next shot starts from the aiming view, which is still live.
         Shoot_Button->set_active(true);
         Center_Point->set_active(true);
-        break;
-    case contract::Outcome::Success:
-        end_round();
-        start_routine("ActivityComplete");
-        break;
-    case contract::Outcome::Failure:
-        end_round();
-        start_routine("ActivityFailed");
-        break;
+        co_return;
     }
+    end_round();
+    contract::start_ending(*this, outcome);
 }
 
 // Both outcomes put the bow away and hold the result view.

@@ -16,8 +16,8 @@
 namespace game {
 
 void Manager::on_start() {
-    Player = engine::ref_to(&manager->Player->require_component<engine::Animator>());
-    Props = engine::ref_to(&manager->Player->child(0).require_component<Props_Script>());
+    Player = engine::ref_to(&contract::player_animator(*manager));
+    Props = engine::ref_to(&contract::player_props(*manager));
     Player_Ball = engine::at(Props->Basket_Ball, 0);
     Shoots_Text->text = std::to_string(Balls_Remaining);
     Goal_Text->text = std::to_string(Goals);
@@ -54,19 +54,10 @@ engine::Routine Manager::Shoot() {
 }
 
 void Manager::Reset__Ball() {
-    switch (contract::decide(Balls_Remaining, Goals, Goals_Required)) {
-    case contract::Outcome::NextAttempt:
-        Shoot_Button->set_active(true);
-        tweens().play(pointer_tween());
-        Ball_Pointer->set_active(true);
-        break;
-    case contract::Outcome::Success:
-        start_routine("ActivityComplete");
-        break;
-    case contract::Outcome::Failure:
-        start_routine("ActivityFailed");
-        break;
-    }
+    if (contract::start_ending(*this, contract::decide(Balls_Remaining, Goals, Goals_Required))) return;
+    Shoot_Button->set_active(true);
+    tweens().play(pointer_tween());
+    Ball_Pointer->set_active(true);
 }
 
 // Every report counts, whenever it comes: a basket after the last decision still shows on the

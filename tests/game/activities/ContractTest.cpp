@@ -27,17 +27,9 @@ public:
     void on_update() override {
         if (!resolve_this_frame) return;
         resolve_this_frame = false;
-        switch (game::contract::decide(Balls_Remaining, Goals, Goals_Required)) {
-        case Outcome::NextAttempt:
+        if (!game::contract::start_ending(*this,
+                                          game::contract::decide(Balls_Remaining, Goals, Goals_Required)))
             --Balls_Remaining;
-            break;
-        case Outcome::Success:
-            start_routine("ActivityComplete");
-            break;
-        case Outcome::Failure:
-            start_routine("ActivityFailed");
-            break;
-        }
     }
     void Percentage_Calculator() { game::contract::write_stars(store(), Goals, 3); }
     engine::Routine ActivityComplete() {
