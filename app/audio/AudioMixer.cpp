@@ -1,8 +1,11 @@
 #include "app/audio/AudioMixer.h"
 
+#include "app/audio/Sequencer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/media/Music.h"
+#include "game/shell/AudioSettings.h"
 
 #include <SDL.h>
 
@@ -13,6 +16,14 @@
 namespace app {
 
 namespace {
+
+void last_music(const engine::GameObject& object, const engine::Music*& found) {
+    if (!object.active_in_scene()) return;
+    for (auto* music : object.get_components<engine::Music>())
+        if (music->enabled()) found = music;
+    for (const auto& child : object.children())
+        last_music(*child, found);
+}
 
 void collect_sources(const engine::GameObject& object, std::vector<engine::AudioSource*>& out) {
     for (auto* source : object.get_components<engine::AudioSource>())
@@ -96,8 +107,47 @@ AudioMixer::Voice AudioMixer::start(engine::AudioSource& source) {
     return v;
 }
 
+AudioMixer::MusicChoice AudioMixer::choose_music(const engine::World& world, float music_setting) {
+    const engine::Music* music = nullptr;
+    for (const auto& root : world.roots())
+        last_music(*root, music);
+    if (!music || !find_piece(music->piece)) return {};
+    return {music->piece, std::clamp(music->volume, 0.0f, 1.0f) * music_setting,
+            std::max(0.05f, music->fade)};
+}
+
+void AudioMixer::steer_music(const MusicChoice& choice, std::vector<Voice>& starting) {
+    const float fade_samples = choice.fade * static_cast<float>(sample_rate);
+    for (auto& v : voices_) {
+        if (v.piece.empty()) continue;
+        if (v.piece == choice.piece) {
+            // The same piece at a new level: a short ramp, not a crossfade.
+            v.target = choice.gain;
+            v.step = std::max(1e-6f, std::abs(v.target - v.gain) / (0.2f * static_cast<float>(sample_rate)));
+        } else if (v.target != 0.0f) {
+            v.target = 0.0f;
+            v.step = std::max(1e-6f, v.gain / fade_samples);
+        }
+    }
+    if (choice.piece.empty() || choice.piece == playing_piece_) return;
+    Voice v;
+    v.clip = pieces_.at(choice.piece);
+    v.loop = true;
+    v.piece = choice.piece;
+    v.gain = 0.0f;
+    v.target = choice.gain;
+    v.step = std::max(1e-6f, choice.gain / fade_samples);
+    starting.push_back(std::move(v));
+}
+
 void AudioMixer::update(engine::World& world) {
     if (device_ == 0) return;
+    const game::AudioLevels levels = game::read_audio_levels(world.store());
+    const MusicChoice music = choose_music(world, levels.music_gain());
+    // Rendering a piece takes a moment: done here, never under the lock the audio thread waits on.
+    if (!music.piece.empty() && !pieces_.count(music.piece))
+        pieces_[music.piece] =
+            std::make_shared<const std::vector<float>>(render(*find_piece(music.piece), sample_rate));
     std::erase_if(seen_, [](const auto& entry) { return entry.second.source.empty(); });
     std::vector<engine::AudioSource*> sources;
     for (const auto& root : world.roots())
@@ -106,6 +156,7 @@ void AudioMixer::update(engine::World& world) {
     for (auto* source : sources)
         if (newly_played(*source) && source->is_playing()) {
             Voice v = start(*source);
+            v.gain = v.target = levels.sound_gain();
             if (!v.clip->empty()) starting.push_back(std::move(v));
         }
 
@@ -114,15 +165,22 @@ void AudioMixer::update(engine::World& world) {
         const auto ended = [](const Voice& v) {
             const engine::AudioSource* source = v.source.try_get();
             // A new play of the same source restarts it: the old voice gives way to the new one.
+            if (!v.piece.empty()) return v.done;
             return v.done || !source || !source->is_playing() || source->play_count() != v.play_count;
         };
         for (auto& v : voices_)
             if (ended(v)) retired_.push_back(std::move(v));
         std::erase_if(voices_, [](const Voice& v) { return !v.clip; }); // the ones just moved out
+        steer_music(music, starting);
+        playing_piece_ = music.piece;
         for (auto& v : starting) {
             if (voices_.size() == max_voices) {
-                retired_.push_back(std::move(voices_.front()));
-                voices_.erase(voices_.begin());
+                // The oldest effect gives way; the music keeps playing.
+                auto oldest = std::find_if(voices_.begin(), voices_.end(),
+                                           [](const Voice& old) { return old.piece.empty(); });
+                if (oldest == voices_.end()) oldest = voices_.begin();
+                retired_.push_back(std::move(*oldest));
+                voices_.erase(oldest);
             }
             voices_.push_back(std::move(v));
         }
@@ -142,7 +200,15 @@ void AudioMixer::mix(std::span<Voice> voices, std::span<float> out) {
             v.position %= clip.size();
         }
         for (float& sample : out) {
-            sample += clip[v.position];
+            sample += clip[v.position] * v.gain;
+            if (v.gain != v.target) {
+                v.gain = v.gain < v.target ? std::min(v.target, v.gain + v.step)
+                                           : std::max(v.target, v.gain - v.step);
+                if (v.gain == 0.0f && v.target == 0.0f) {
+                    v.done = true;
+                    break;
+                }
+            }
             if (++v.position < clip.size()) continue;
             if (!v.loop) {
                 v.done = true;

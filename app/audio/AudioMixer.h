@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
         bool done = false; // reached the end of a clip that does not loop
         engine::Ref<engine::AudioSource> source;
         std::uint64_t play_count = 0; // the play() this voice answers
+        // Level now, where it is heading and how far it moves a sample: music crossfades, effects
+        // follow the sound setting.
+        float gain = 1.0f;
+        float target = 1.0f;
+        float step = 1.0f;
+        std::string piece; // a music voice's piece; empty for an effect
     };
 
     explicit AudioMixer(engine::Log& log);
@@ -48,9 +55,17 @@ public:
     void update(engine::World& world);
     std::size_t voice_count() const;
 
-    // Adds every voice into `out` (mono), moving them on, then clamps to [-1, 1]. Voices that end
-    // are marked done. Allocates nothing: it runs on the audio thread.
+    // Adds every voice into `out` (mono) at its gain, moving them on, then clamps to [-1, 1]. Voices
+    // that end, or fade out to nothing, are marked done. Allocates nothing: it runs on the audio
+    // thread.
     static void mix(std::span<Voice> voices, std::span<float> out);
+    // The piece of music the world asks for now, if any: the last active Music in hierarchy order.
+    struct MusicChoice {
+        std::string piece;
+        float gain = 0.0f;
+        float fade = 0.0f;
+    };
+    static MusicChoice choose_music(const engine::World& world, float music_setting);
 
 private:
     // What the mixer last saw of a source, so a play is started once and not again every frame.
@@ -63,6 +78,8 @@ private:
     // True when `source` was played since the mixer last looked, or is met for the first time playing.
     bool newly_played(engine::AudioSource& source);
     Voice start(engine::AudioSource& source);
+    // Moves the music voices toward the chosen piece, under the device lock.
+    void steer_music(const MusicChoice& choice, std::vector<Voice>& starting);
 
     std::uint32_t device_ = 0;
     Synth synth_{sample_rate};
@@ -70,6 +87,8 @@ private:
     std::vector<Voice> retired_; // freed after the lock is let go, so the audio thread never waits on it
     // Keyed by address only while the source lives: entries whose source is gone are dropped first.
     std::unordered_map<const engine::AudioSource*, Seen> seen_;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> pieces_;
+    std::string playing_piece_;
 };
 
 } // namespace app

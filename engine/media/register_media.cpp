@@ -3,6 +3,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/LineRenderer.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/media/Music.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
 #include "engine/reflect/Registry.h"
@@ -15,6 +16,7 @@ void register_media(Registry& registry) {
     registry.add<LineRenderer>("LineRenderer");
     registry.add<AudioSource>("AudioSource");
     registry.add<ParticleSystem>("ParticleSystem");
+    registry.add<Music>("Music");
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/media/Music.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,47 @@ TEST(AudioMixerMix, OneShotEndingOnTheBufferEdgeIsDone) {
     std::vector<float> out(2, 0.0f);
     AudioMixer::mix(voices, out);
     EXPECT_TRUE(voices[0].done);
+}
+
+// A crossfade: the old piece ramps down to nothing and is done, the new one ramps up and stays.
+TEST(AudioMixerMix, GainsRampTowardTheirTargetAndAFadedOutVoiceIsDone) {
+    std::vector<AudioMixer::Voice> voices{voice({1.0f}, true), voice({1.0f}, true)};
+    voices[0].piece = "menu";
+    voices[0].gain = 0.5f;
+    voices[0].target = 0.0f;
+    voices[0].step = 0.25f;
+    voices[1].piece = "play";
+    voices[1].gain = 0.0f;
+    voices[1].target = 0.5f;
+    voices[1].step = 0.25f;
+    std::vector<float> out(4, 0.0f);
+    AudioMixer::mix(voices, out);
+    EXPECT_EQ(out, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f})) << "the sum holds through the fade";
+    EXPECT_TRUE(voices[0].done);
+    EXPECT_FALSE(voices[1].done);
+    EXPECT_FLOAT_EQ(voices[1].gain, 0.5f);
+}
+
+TEST(AudioMixerMusic, TheLastActiveMusicInTheSceneIsChosenAtTheSettingsLevel) {
+    engine::World world;
+    EXPECT_TRUE(AudioMixer::choose_music(world, 1.0f).piece.empty()) << "no music, no piece";
+    engine::GameObject& kept = world.create_object("Bg");
+    auto& menu = *kept.add_component<engine::Music>();
+    menu.piece = "menu";
+    menu.volume = 0.5f;
+    engine::GameObject& level = world.create_object("Level_Music");
+    auto& play = *level.add_component<engine::Music>();
+    play.piece = "play";
+    play.volume = 0.4f;
+    play.fade = 2.0f;
+    AudioMixer::MusicChoice choice = AudioMixer::choose_music(world, 0.5f);
+    EXPECT_EQ(choice.piece, "play");
+    EXPECT_FLOAT_EQ(choice.gain, 0.2f);
+    EXPECT_FLOAT_EQ(choice.fade, 2.0f);
+    level.set_active(false);
+    EXPECT_EQ(AudioMixer::choose_music(world, 1.0f).piece, "menu");
+    menu.piece = "unknown";
+    EXPECT_TRUE(AudioMixer::choose_music(world, 1.0f).piece.empty()) << "an unknown piece plays nothing";
 }
 
 // ---- with SDL's audio drivers ----------------------------------------------------------------------

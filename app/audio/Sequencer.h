@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A short piece of music that loops: chords, a bass line, a melody and light percussion, played by
+// synthesised voices. Times are in beats; pitches are MIDI note numbers.
+struct Piece {
+    struct Note {
+        float beat = 0.0f;   // start, from the top of the piece
+        float length = 1.0f; // in beats
+        int pitch = 60;
+    };
+    struct Chord {
+        int root = 48; // the bass plays the root; the pad plays the three notes above it
+        bool minor = false;
+    };
+
+    std::string name;
+    float bpm = 100.0f;
+    int beats_per_chord = 4;
+    std::vector<Chord> chords; // one after another, then the piece starts again
+    std::vector<Note> melody;
+    bool hats = false; // eighth-note noise ticks
+    bool kick = false; // a soft kick on every beat
+
+    float beats() const {
+        return static_cast<float>(chords.size() * static_cast<std::size_t>(beats_per_chord));
+    }
+    float seconds() const { return beats() * 60.0f / bpm; }
+};
+
+// The pieces the game ships: "menu" and "play". nullptr for another name.
+const Piece* find_piece(const std::string& name);
+
+// One pass of the piece, mono, exactly its length, so that looping it has no seam: notes that ring
+// past the end wrap round to the start.
+std::vector<float> render(const Piece& piece, int sample_rate);
+
+} // namespace app

@@ -1,0 +1,11 @@
+#include "engine/media/Music.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+namespace engine {
+
+void Music::describe(ClassBuilder<Music>& c) {
+    c.field("piece", &Music::piece).field("volume", &Music::volume).field("fade", &Music::fade);
+}
+
+} // namespace engine
