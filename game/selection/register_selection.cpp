@@ -1,6 +1,7 @@
 #include "game/selection/register_selection.h"
 
 #include "engine/reflect/Registry.h"
+#include "game/selection/CoinCounter.h"
 #include "game/selection/GameManagers.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/Level_Selection.h"
@@ -17,6 +18,7 @@ void register_selection(engine::Registry& registry) {
     registry.add<SelectorManager>("SelectorManager");
     registry.add<Level_Selection>("Level_Selection");
     registry.add<Levels_Data>("Levels_Data");
+    registry.add<CoinCounter>("CoinCounter");
 }
 
 } // namespace game
