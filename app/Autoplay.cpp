@@ -62,8 +62,12 @@ bool Autoplay::tap_named(const std::string& name) {
 void Autoplay::act() {
     if (done_) return;
     const std::string& scene = world_.scenes().active_scene();
-    if (scene == "Character_Selection") return play_character_selection();
-    if (scene == "Main_Menu") {
+    if (scene == "Main_Menu" || scene == "Character_Selection") {
+        // The consent dialog covers the menu until it is answered, as it would for a player.
+        if (engine::GameObject* consent = world_.find_path("/Consent/Panel");
+            consent && consent->active_in_scene())
+            if (tap_named("Accept")) return;
+        if (scene == "Character_Selection") return play_character_selection();
         // One tap a screen, as a player would: a second would start the load over.
         engine::GameObject* first = world_.roots().empty() ? nullptr : world_.roots().back().get();
         if (first && menu_tapped_.try_get() != first && tap_named("Play")) menu_tapped_ = first->ref();

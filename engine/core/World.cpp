@@ -8,6 +8,7 @@
 #include "engine/io/TemplateAsset.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/register_engine.h"
+#include "engine/services/AdEventPump.h"
 #include "engine/services/Services.h"
 #include "engine/ui/TweenPlayer.h"
 
@@ -23,6 +24,7 @@ World::World() : scheduler_(*this) {
     services_ = std::make_unique<Services>(log_);
     add_system(std::make_unique<PhysicsWorld>(*this));
     add_system(std::make_unique<CameraSystem>(*this));
+    add_system(std::make_unique<AdEventPump>(*this));
 }
 
 World::~World() {

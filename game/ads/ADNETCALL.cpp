@@ -1,8 +1,37 @@
 #include "game/ads/ADNETCALL.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
 
 namespace game {
+
+void ADNETCALL::on_start() {
+    if (store().get_int("GDPR") == 1) gdprscence->set_active(false);
+}
+
+// Records the answer alone: only the first consent dialog tells the advertising service.
+void ADNETCALL::IACCEPT() {
+    store().set_int("GDPR", 1);
+    gdprscence->set_active(false);
+}
+
+void ADNETCALL::showgdp() {
+    gdprscence->set_active(true);
+    gdprstatus = false;
+    store().set_int("GDPR", 0);
+}
+
+// Closing without an answer leaves the question open: the panel comes back at the next start.
+void ADNETCALL::noacceptdp() {
+    gdprscence->set_active(false);
+}
+
+void ADNETCALL::PRIVACYPOLICY() {
+    services().links().open(services().settings().ad_privacy_link);
+}
 
 void ADNETCALL::buy_mark(int price, const std::string& key, int mark) {
     engine::Store& s = store();
@@ -30,7 +59,13 @@ void ADNETCALL::buychar6() {
 }
 
 void ADNETCALL::describe(engine::ClassBuilder<ADNETCALL>& c) {
-    c.field("Coins_text", &ADNETCALL::Coins_text)
+    c.field("gdprscence", &ADNETCALL::gdprscence)
+        .field("gdprstatus", &ADNETCALL::gdprstatus)
+        .field("Coins_text", &ADNETCALL::Coins_text)
+        .operation("IACCEPT", &ADNETCALL::IACCEPT)
+        .operation("showgdp", &ADNETCALL::showgdp)
+        .operation("noacceptdp", &ADNETCALL::noacceptdp)
+        .operation("PRIVACYPOLICY", &ADNETCALL::PRIVACYPOLICY)
         .operation("buychar2", &ADNETCALL::buychar2)
         .operation("buychar3", &ADNETCALL::buychar3)
         .operation("buychar4", &ADNETCALL::buychar4)
