@@ -29,8 +29,7 @@ bool Log::write_once(const std::string& line) {
 std::vector<std::string> Log::take_unread() {
     std::vector<std::string> out;
     out.reserve(unread_ + 1);
-    if (unread_dropped_ > 0)
-        out.push_back("(" + std::to_string(unread_dropped_) + " earlier lines were not kept)");
+    if (unread_dropped_ > 0) out.push_back(std::to_string(unread_dropped_) + " earlier lines were not kept");
     out.insert(out.end(), lines_.end() - static_cast<long>(unread_), lines_.end());
     unread_ = 0;
     unread_dropped_ = 0;

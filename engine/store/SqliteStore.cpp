@@ -128,7 +128,7 @@ Outcome run(sqlite3* database, const char* sql) {
     return run(database, sql, [](sqlite3_stmt*) {});
 }
 
-Handle open_handle(const std::string& name, int flags, Outcome& problem) {
+Handle open_handle(const std::string& name, int flags, Outcome& problem, int wait_ms = open_wait_ms) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     // SQLite hands back a handle even when opening fails, and it still has to be closed.
@@ -138,7 +138,7 @@ Handle open_handle(const std::string& name, int flags, Outcome& problem) {
         return {};
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, open_wait_ms);
+    sqlite3_busy_timeout(raw, wait_ms);
     // Stated rather than trusted to the build default: a set has to be on disk when it returns.
     problem = run(raw, "PRAGMA synchronous = FULL");
     if (!problem.ok()) return {};
@@ -429,9 +429,9 @@ std::string SqliteStore::refusal(const fs::path& path) {
     // A damaged or busy database is the game's to deal with when it opens; only another program's
     // database is refused here.
     Outcome problem;
-    Handle database = open_handle(path.string(), SQLITE_OPEN_READONLY, problem);
+    // Only a glance: the wait for a held file belongs to the open that follows.
+    Handle database = open_handle(path.string(), SQLITE_OPEN_READONLY, problem, frame_wait_ms);
     if (!database) return {};
-    sqlite3_busy_timeout(database.get(), frame_wait_ms);
     const Contents contents = contents_of(database.get(), problem);
     if (problem.ok() && contents == Contents::SomethingElse)
         return "it is a SQLite database that holds something other than the game's progress";

@@ -36,7 +36,7 @@ TEST(LogTest, UnreadLinesSayHowManyWereNotKept) {
     EXPECT_EQ(log.take_unread(), numbered(2, 3)) << "all kept: nothing to say";
     for (const auto& line : numbered(4, 9))
         log.write(line);
-    std::vector<std::string> expected{"(3 earlier lines were not kept)"};
+    std::vector<std::string> expected{"3 earlier lines were not kept"};
     for (const auto& line : numbered(7, 9))
         expected.push_back(line);
     EXPECT_EQ(log.take_unread(), expected);

@@ -651,7 +651,9 @@ TEST_P(StoreFaultTest, LeavesTheFileAloneAndKeepsThePlayersValues) {
     }
     ASSERT_EQ(seen.reports.size(), static_cast<std::size_t>(c.report_count))
         << testing::PrintToString(seen.reports);
-    if (c.report_count > 0) EXPECT_THAT(seen.reports[0], HasSubstr(c.first_report));
+    if (c.report_count > 0) {
+        EXPECT_THAT(seen.reports[0], HasSubstr(c.first_report));
+    }
 
     EXPECT_EQ(names_in(dir), c.files_after);
     EXPECT_EQ(fs::symlink_status(file()).type(), kind_before);
