@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -128,6 +129,19 @@ Outcome run(sqlite3* database, const char* sql) {
     return run(database, sql, [](sqlite3_stmt*) {});
 }
 
+// SQLite's own timeout backs off to a try every 100 ms, which can miss every short gap a busy
+// writer leaves; trying each millisecond finds one. The bound in milliseconds rides in `bound`.
+int retry_each_millisecond(void* bound, int tries) {
+    if (tries >= static_cast<int>(reinterpret_cast<std::intptr_t>(bound))) return 0;
+    ::usleep(1000);
+    return 1;
+}
+
+void wait_at_most(sqlite3* database, int milliseconds) {
+    sqlite3_busy_handler(database, retry_each_millisecond,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(milliseconds)));
+}
+
 Handle open_handle(const std::string& name, int flags, Outcome& problem, int wait_ms = open_wait_ms) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
@@ -138,7 +152,7 @@ Handle open_handle(const std::string& name, int flags, Outcome& problem, int wai
         return {};
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, wait_ms);
+    wait_at_most(raw, wait_ms);
     // Stated rather than trusted to the build default: a set has to be on disk when it returns.
     problem = run(raw, "PRAGMA synchronous = FULL");
     if (!problem.ok()) return {};
@@ -320,13 +334,13 @@ void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
 SqliteStore::SqliteStore(Database database, fs::path path, Report report, bool read_only)
     : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)),
       read_only_(read_only) {
-    sqlite3_busy_timeout(database_.get(), frame_wait_ms);
+    wait_at_most(database_.get(), frame_wait_ms);
 }
 
 SqliteStore::~SqliteStore() {
     // Anything still unsaved had its failure told already; one more try, now that no frame waits.
     if (unsaved() == 0 || read_only_) return;
-    sqlite3_busy_timeout(database_.get(), closing_wait_ms);
+    wait_at_most(database_.get(), closing_wait_ms);
     const std::string unsaved_changes = describe_pending();
     save_pending();
     if (unsaved() != 0)
