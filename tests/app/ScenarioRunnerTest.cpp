@@ -223,6 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadFrameCount", "frames x", 1, "frames takes a whole number of at least 0, not x"},
         ErrorCase{"NegativeFrames", "frames -1", 1, "frames takes a whole number"},
         ErrorCase{"BadSeconds", "advance soon", 1, "advance takes a number of seconds"},
+        // Counts that would keep the run going for days are refused before a frame runs.
+        ErrorCase{"FramesBeyondTheBound", "frames 2147483647", 1,
+                  "frames 2147483647 would run 2147483647 frames; one command runs at most 1000000"},
+        ErrorCase{"AdvanceBeyondTheBound", "advance 1e30", 1, "advance 1e30 would run 2000000000 frames"},
         ErrorCase{"BadStoreValue", "store set coins 1.5", 1,
                   "store set takes a 32-bit whole number, not 1.5"},
         ErrorCase{"StoreValueOutOfRange", "store set coins 3000000000", 1, "32-bit whole number"},
