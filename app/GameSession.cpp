@@ -1,6 +1,6 @@
 #include "app/GameSession.h"
 
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"

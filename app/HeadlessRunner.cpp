@@ -1,6 +1,6 @@
 #include "app/HeadlessRunner.h"
 
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 
 #include <cmath>

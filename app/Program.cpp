@@ -8,7 +8,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/SceneChecker.h"
 #include "app/WindowRunner.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
 #include "engine/store/StorePath.h"

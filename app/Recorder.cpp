@@ -1,7 +1,7 @@
 #include "app/Recorder.h"
 
 #include "engine/core/Error.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Format.h"
 

@@ -3,7 +3,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/physics/PhysicsWorld.h"

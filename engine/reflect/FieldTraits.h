@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/LoadContext.h"
+#include "engine/reflect/LoadContext.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Value.h"
 

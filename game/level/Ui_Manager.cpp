@@ -1,6 +1,6 @@
 #include "game/level/Ui_Manager.h"
 
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"

@@ -1,6 +1,6 @@
 #include "game/selection/GameManagers.h"
 
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "game/shell/LoadingScreen.h"
 
 namespace game {

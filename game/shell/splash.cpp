@@ -1,6 +1,6 @@
 #include "game/shell/splash.h"
 
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"

@@ -4,7 +4,7 @@
 #include "app/ScenarioRunner.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Button.h"

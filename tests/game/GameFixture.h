@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "game/register_game.h"

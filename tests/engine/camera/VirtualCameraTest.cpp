@@ -4,7 +4,7 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/SteerableView.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"

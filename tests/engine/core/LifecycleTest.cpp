@@ -1,6 +1,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/TemplateAsset.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/Tween.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
