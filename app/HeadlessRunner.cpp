@@ -1,7 +1,7 @@
 #include "app/HeadlessRunner.h"
 
-#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 
 #include <cmath>
 #include <exception>

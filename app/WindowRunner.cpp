@@ -8,8 +8,8 @@
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 

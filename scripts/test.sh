@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 echo "== format"
 scripts/check_format.sh
+echo "== layers"
+scripts/check_layers.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 for preset in release asan; do
   echo "== $preset: build"

@@ -1,42 +1,21 @@
 #include "engine/core/World.h"
 
-#include "engine/camera/CameraSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/io/TemplateAsset.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/register_engine.h"
-#include "engine/services/Services.h"
-#include "engine/ui/TweenPlayer.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace engine {
 
-World::World() : scheduler_(*this) {
-    register_engine_types(registry_);
-    scenes_ = std::make_unique<SceneManager>(*this);
-    tweens_ = std::make_unique<TweenPlayer>(*this);
-    services_ = std::make_unique<Services>(log_);
-    add_system(std::make_unique<PhysicsWorld>(*this));
-    add_system(std::make_unique<CameraSystem>(*this));
-}
-
 World::~World() {
     // Routine frames go first: their locals may refer to objects.
     scheduler_.clear();
     roots_.clear();
-}
-
-Store& World::store() {
-    return services_->store();
-}
-
-void World::set_store(Store* store) {
-    services_->set_store(store);
+    // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
+    while (!systems_.empty())
+        systems_.pop_back();
 }
 
 void World::add_system(std::unique_ptr<System> system) {
@@ -70,17 +49,6 @@ GameObject& World::create_object(const std::string& name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(name);
     GameObject& ref = *object;
     link(std::move(object), parent);
-    object_activation_changed(ref);
-    return ref;
-}
-
-GameObject& World::instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent) {
-    std::shared_ptr<GameObject> object = asset.build(registry_, scenes_->templates());
-    GameObject& ref = *object;
-    // Instances keep the template's active flag but carry no "(Clone)" mark: names are identities.
-    link(std::move(object), parent);
-    ref.transform().set_position(position);
-    ref.transform().set_rotation(rotation);
     object_activation_changed(ref);
     return ref;
 }
@@ -361,7 +329,8 @@ void World::clear_scene() {
 void World::step(float unscaled_dt, const std::function<void()>& render) {
     time_.advance(unscaled_dt);
     input_.begin_frame(unscaled_dt);
-    scenes_->begin_frame();
+    for (const auto& s : systems_)
+        s->begin_frame();
     run_starts();
     for (const auto& s : systems_)
         s->fixed_update(time_.delta());
@@ -373,7 +342,8 @@ void World::step(float unscaled_dt, const std::function<void()>& render) {
         s->late_update(time_.delta());
     if (render) render();
     flush_destroys();
-    scenes_->end_frame();
+    for (const auto& s : systems_)
+        s->end_frame();
 }
 
 } // namespace engine
