@@ -2,8 +2,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/reflect/Registry.h"
 

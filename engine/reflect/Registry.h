@@ -95,5 +95,3 @@ private:
 };
 
 } // namespace engine
-
-#include "engine/reflect/ClassBuilder.h"

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Format.h"
 #include "engine/ui/Text.h"
 #include "game/projectile/CannonController.h"

@@ -1,6 +1,7 @@
 #include "game/selection/GameManagers.h"
 
 #include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "game/shell/LoadingScreen.h"
 
 namespace game {

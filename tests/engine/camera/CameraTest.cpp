@@ -1,10 +1,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>

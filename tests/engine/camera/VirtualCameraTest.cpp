@@ -4,10 +4,10 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/SteerableView.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>

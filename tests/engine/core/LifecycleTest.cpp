@@ -1,9 +1,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/reflect/ClassBuilder.h"
 
 #include <gtest/gtest.h>
 
