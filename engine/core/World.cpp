@@ -100,25 +100,7 @@ GameObject* World::find(const std::string& name) const {
 }
 
 GameObject* World::find_path(const std::string& path) const {
-    if (path.empty() || path[0] != '/') return nullptr;
-    const std::vector<std::shared_ptr<GameObject>>* level = &roots_;
-    GameObject* current = nullptr;
-    std::size_t pos = 1;
-    while (pos <= path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
-        const std::string name = path.substr(pos, next - pos);
-        current = nullptr;
-        for (const auto& o : *level)
-            if (o->name() == name) {
-                current = o.get();
-                break;
-            }
-        if (!current) return nullptr;
-        level = &current->children();
-        pos = next + 1;
-    }
-    return current;
+    return find_by_path(roots_, path);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------------
