@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "app/Program.h"
+#include "tests/support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--seed", "12x"}, "--seed takes a whole number"},
                     BadCase{{"--seconds", "-2"}, "--seconds must be at least 0"},
                     BadCase{{"--store", ""}, "--store needs a file name"},
-                    BadCase{{"--headless=yes"}, "--headless takes no value"}));
+                    BadCase{{"--headless=yes"}, "--headless takes no value"}),
+    [](const auto& info) { return support::case_name(info.index, info.param.args); });
 
 TEST(OptionsProgramTest, HelpListsTheOptions) {
     std::ostringstream out, err;
