@@ -252,7 +252,8 @@ void ScenarioRunner::behaviour_command(const Tokens& t) {
     if (operation)
         world_.guarded(b, name.c_str(), [&] { operation->call(b, arg); });
     else
-        world_.guarded(b, name.c_str(), [&] { b.start_routine(name, arg); });
+        // The name goes in by an explicit capture: clang-tidy's clang cannot capture a structured binding.
+        world_.guarded(b, name.c_str(), [&b, &arg, &routine = name] { b.start_routine(routine, arg); });
 }
 
 void ScenarioRunner::input_command(const Tokens& t) {

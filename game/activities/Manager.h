@@ -43,7 +43,8 @@ public:
 
     void Shoot_Function();
     engine::Routine Shoot();
-    void Reset__Ball();
+    // The designers' name for it, kept as the scene files and events write it.
+    void Reset__Ball(); // NOLINT(bugprone-reserved-identifier)
     void Goal();
     void Tutorail_On();
     void Tutorail_Close();

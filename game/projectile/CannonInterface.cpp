@@ -53,10 +53,10 @@ void CannonInterface::parse_into(float& value, const std::string& text, const ch
     value = parsed;
 }
 
-void CannonInterface::SetInitialFireAngle(std::string text) {
+void CannonInterface::SetInitialFireAngle(const std::string& text) {
     parse_into(initialFireAngle, text, "SetInitialFireAngle");
 }
-void CannonInterface::SetInitialFireSpeed(std::string text) {
+void CannonInterface::SetInitialFireSpeed(const std::string& text) {
     parse_into(initialFireSpeed, text, "SetInitialFireSpeed");
 }
 void CannonInterface::SetLowAngle(bool value) {

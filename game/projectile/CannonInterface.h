@@ -31,8 +31,8 @@ public:
     void on_create() override;
     void on_update() override;
 
-    void SetInitialFireAngle(std::string text);
-    void SetInitialFireSpeed(std::string text);
+    void SetInitialFireAngle(const std::string& text);
+    void SetInitialFireSpeed(const std::string& text);
     void SetLowAngle(bool value);
     void UseInitialAngle(bool value);
 

@@ -14,7 +14,7 @@ void GameManagers::Scene_To_Load(std::string Scene_Name) {
     start_routine(LoadNewScene(std::move(Scene_Name)), "LoadNewScene");
 }
 
-void GameManagers::ChangeToScene(std::string SceneName) {
+void GameManagers::ChangeToScene(const std::string& SceneName) {
     scenes().load(SceneName);
 }
 

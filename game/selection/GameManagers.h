@@ -19,7 +19,7 @@ public:
 
     void Back_Btn();
     void Scene_To_Load(std::string Scene_Name);
-    void ChangeToScene(std::string SceneName);
+    void ChangeToScene(const std::string& SceneName);
     engine::Routine LoadNewScene(std::string sceneName);
     static void describe(engine::ClassBuilder<GameManagers>& c);
 };
