@@ -43,8 +43,7 @@ public:
 
     void Shoot_Function();
     engine::Routine Shoot();
-    // The designers' name for it, kept as the scene files and events write it.
-    void Reset__Ball(); // NOLINT(bugprone-reserved-identifier)
+    void Reset__Ball();
     void Goal();
     void Tutorail_On();
     void Tutorail_Close();
