@@ -9,8 +9,9 @@
 #include "app/SceneArranger.h"
 #include "app/SceneChecker.h"
 #include "app/WindowRunner.h"
-#include "engine/core/SceneManager.h"
+#include "app/WorldEcho.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
 #include "engine/store/StorePath.h"
@@ -18,6 +19,7 @@
 
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 namespace app {
@@ -112,11 +114,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         if (script.is_open()) {
             engine::World& world = session.world();
-            if (options.trace) {
-                world.log().set_echo([&out](const std::string& line) { out << "log: " << line << '\n'; });
-                world.scenes().set_on_switch(
-                    [&out](const std::string& name) { out << "scene = " << name << '\n'; });
-            }
+            // The backlog stays for the scenario's own "log" command.
+            std::optional<WorldEcho> echo;
+            if (options.trace) echo.emplace(world, out, WorldEcho::Backlog::Leave);
             return ScenarioRunner(world, options.dt, out, err).run(script);
         }
         return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds, first_scene);

@@ -3,9 +3,9 @@
 #include "app/HeadlessRunner.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/Store.h"
@@ -263,7 +263,8 @@ void ScenarioRunner::behaviour_command(const Tokens& t) {
     if (operation)
         world_.guarded(b, name.c_str(), [&] { operation->call(b, arg); });
     else
-        world_.guarded(b, name.c_str(), [&] { b.start_routine(name, arg); });
+        // The name goes in by an explicit capture: clang-tidy's clang cannot capture a structured binding.
+        world_.guarded(b, name.c_str(), [&b, &arg, &routine = name] { b.start_routine(routine, arg); });
 }
 
 void ScenarioRunner::input_command(const Tokens& t) {

@@ -1,44 +1,21 @@
 #include "engine/core/World.h"
 
-#include "engine/camera/CameraSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/io/TemplateAsset.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/register_engine.h"
-#include "engine/services/AdEventPump.h"
-#include "engine/services/Services.h"
-#include "engine/ui/TweenPlayer.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace engine {
 
-World::World() : scheduler_(*this) {
-    register_engine_types(registry_);
-    scenes_ = std::make_unique<SceneManager>(*this);
-    tweens_ = std::make_unique<TweenPlayer>(*this);
-    services_ = std::make_unique<Services>(log_);
-    add_system(std::make_unique<PhysicsWorld>(*this));
-    add_system(std::make_unique<CameraSystem>(*this));
-    add_system(std::make_unique<AdEventPump>(*this));
-}
-
 World::~World() {
     // Routine frames go first: their locals may refer to objects.
     scheduler_.clear();
     roots_.clear();
-}
-
-Store& World::store() {
-    return services_->store();
-}
-
-void World::set_store(Store* store) {
-    services_->set_store(store);
+    // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
+    while (!systems_.empty())
+        systems_.pop_back();
 }
 
 void World::add_system(std::unique_ptr<System> system) {
@@ -72,17 +49,6 @@ GameObject& World::create_object(const std::string& name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(name);
     GameObject& ref = *object;
     link(std::move(object), parent);
-    object_activation_changed(ref);
-    return ref;
-}
-
-GameObject& World::instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent) {
-    std::shared_ptr<GameObject> object = asset.build(registry_, scenes_->templates());
-    GameObject& ref = *object;
-    // Instances keep the template's active flag but carry no "(Clone)" mark: names are identities.
-    link(std::move(object), parent);
-    ref.transform().set_position(position);
-    ref.transform().set_rotation(rotation);
     object_activation_changed(ref);
     return ref;
 }
@@ -170,25 +136,7 @@ GameObject* World::find(const std::string& name) const {
 }
 
 GameObject* World::find_path(const std::string& path) const {
-    if (path.empty() || path[0] != '/') return nullptr;
-    const std::vector<std::shared_ptr<GameObject>>* level = &roots_;
-    GameObject* current = nullptr;
-    std::size_t pos = 1;
-    while (pos <= path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
-        const std::string name = path.substr(pos, next - pos);
-        current = nullptr;
-        for (const auto& o : *level)
-            if (o->name() == name) {
-                current = o.get();
-                break;
-            }
-        if (!current) return nullptr;
-        level = &current->children();
-        pos = next + 1;
-    }
-    return current;
+    return find_by_path(roots_, path);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------------
@@ -399,7 +347,8 @@ void World::clear_scene() {
 void World::step(float unscaled_dt, const std::function<void()>& render) {
     time_.advance(unscaled_dt);
     input_.begin_frame(unscaled_dt);
-    scenes_->begin_frame();
+    for (const auto& s : systems_)
+        s->begin_frame();
     run_starts();
     for (const auto& s : systems_)
         s->fixed_update(time_.delta());
@@ -411,7 +360,8 @@ void World::step(float unscaled_dt, const std::function<void()>& render) {
         s->late_update(time_.delta());
     if (render) render();
     flush_destroys();
-    scenes_->end_frame();
+    for (const auto& s : systems_)
+        s->end_frame();
 }
 
 } // namespace engine

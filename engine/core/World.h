@@ -1,5 +1,11 @@
 #pragma once
 
+// The ground floor of the engine is four folders that stand on each other and on nothing else:
+// core (objects, the lifecycle, the frame), reflect (a behaviour's fields, operations and events by
+// name), routine (its routines and delayed calls) and math. Everything else (physics, cameras, ui,
+// media, io, services, store) stands on that floor, and scripts/check_layers.sh keeps it so. The
+// parts a world is assembled from are put together in engine/EngineSetup.cpp, the top of the engine.
+
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,12 +35,16 @@ struct TemplateAsset;
 class System {
 public:
     virtual ~System() = default;
+    // Before the queued starts: an asynchronous scene load advances.
+    virtual void begin_frame() {}
     // Fixed physics steps with their trigger and collision callbacks.
     virtual void fixed_update(float /*scaled_dt*/) {}
     // After tweens and animators: the camera brain.
     virtual void late_update(float /*scaled_dt*/) {}
     // An object is about to be destroyed: drop what refers to it.
     virtual void object_destroyed(GameObject& /*object*/) {}
+    // After the deferred destroys: a requested scene switch.
+    virtual void end_frame() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
@@ -44,6 +54,9 @@ public:
 // render -> deferred destroys -> a requested scene switch.
 class World {
 public:
+    // A world with every engine type registered, physics, cameras, the scene manager, the tween
+    // player and the offline services. Defined in engine/EngineSetup.cpp, as are the members below
+    // that reach a part above the floor (the store, templates).
     World();
     ~World();
     World(const World&) = delete;
@@ -159,9 +172,10 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_;
-    std::unique_ptr<Services> services_;
-    std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<TweenPlayer> tweens_;
+    // Shared pointers only for their deleters: this file never sees the types they hold.
+    std::shared_ptr<Services> services_;
+    std::shared_ptr<TweenPlayer> tweens_;
+    SceneManager* scenes_ = nullptr; // one of the systems
     std::vector<std::unique_ptr<System>> systems_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;

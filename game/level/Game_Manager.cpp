@@ -7,6 +7,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/level/Timeline_Events.h"
 #include "game/shell/ProgressKeys.h"

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "app/Program.h"
+#include "tests/support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--arrange", "X", "--author", "Spin"}, "--author takes ResetItemRotation"},
                     BadCase{{"--arrange", "X", "--author", "UpdateLinearVector=1,0"},
                             "not \"UpdateLinearVector=1,0\""},
-                    BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}));
+                    BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}),
+    [](const auto& info) { return support::case_name(info.index, info.param.args); });
 
 TEST(OptionsTest, ArrangeTakesItsSceneAndAuthoringOperationsInOrder) {
     const Options o = parse_options({"--arrange", "Character_Selection", "--author", "LookAtRotation",

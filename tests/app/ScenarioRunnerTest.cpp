@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "tests/app/ScenarioProbe.h"
+#include "tests/support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -311,12 +312,15 @@ TEST_P(ScenarioAdvanceTest, RunsFramesUntilTheTimeHasPassed) {
     EXPECT_EQ(s.world().time().frame() - before, static_cast<std::uint64_t>(c.frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenarioAdvance, ScenarioAdvanceTest,
-                         testing::Values(AdvanceCase{1.0f / 60.0f, "1", 60},
-                                         AdvanceCase{1.0f / 60.0f, "0.5", 30},
-                                         AdvanceCase{1.0f / 60.0f, "0.01", 1},
-                                         AdvanceCase{1.0f / 60.0f, "0", 0}, AdvanceCase{0.1f, "0.3", 3},
-                                         AdvanceCase{0.3f, "1", 4}));
+INSTANTIATE_TEST_SUITE_P(
+    ScenarioAdvance, ScenarioAdvanceTest,
+    testing::Values(AdvanceCase{1.0f / 60.0f, "1", 60}, AdvanceCase{1.0f / 60.0f, "0.5", 30},
+                    AdvanceCase{1.0f / 60.0f, "0.01", 1}, AdvanceCase{1.0f / 60.0f, "0", 0},
+                    AdvanceCase{0.1f, "0.3", 3}, AdvanceCase{0.3f, "1", 4}),
+    [](const auto& info) {
+        return support::case_name(info.index, std::string(info.param.seconds) + " s in " +
+                                                  std::to_string(info.param.frames) + " frames");
+    });
 
 TEST(ScenarioTimeTest, AdvanceCountsUnscaledTimeAndTimePrintsScaledTime) {
     Scenario s;

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -99,11 +100,7 @@ struct Stage {
     Log log;
 };
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 // Nothing here is moved by the physics: the trigger must notice transforms set by game code.
 // Nothing here is moved by the physics: the trigger must notice transforms set by game code.

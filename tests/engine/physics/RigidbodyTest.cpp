@@ -1,13 +1,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ namespace {
 
 constexpr float kStep = PhysicsWorld::fixed_step;
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 void run(World& world, float seconds, float frame = kStep) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds / frame)); i < n; ++i)
