@@ -9,6 +9,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/routine/Scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     virtual void late_update(float /*scaled_dt*/) {}
     // An object is about to be destroyed: drop what refers to it.
     virtual void object_destroyed(GameObject& /*object*/) {}
+    // A whole scene is going at once: what it leaves may be dropped in bulk once it has gone.
+    virtual void scene_clearing() {}
+    virtual void scene_cleared() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
@@ -90,6 +94,9 @@ public:
     GameObject* find_path(const std::string& path) const;
     // Destroys every object not kept across loads, at once (a scene switch).
     void clear_scene();
+    // Changes whenever an object is created, moved in the tree or (de)activated, or a component is
+    // added or (dis)abled: a cache of what sits above or beside an object is good while it holds.
+    std::uint64_t structure_version() const { return structure_version_; }
 
     // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
     void step(float unscaled_dt, const std::function<void()>& render = {});
@@ -150,6 +157,7 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_;
+    std::uint64_t structure_version_ = 1;
     Store* store_ = nullptr;
     std::unique_ptr<Store> fallback_store_;
     std::unique_ptr<SceneManager> scenes_;

@@ -36,6 +36,8 @@ public:
 
     void fixed_update(float scaled_dt) override;
     void object_destroyed(GameObject& object) override;
+    void scene_clearing() override;
+    void scene_cleared() override;
 
     // Components join while they are active and enabled.
     void add_collider(Collider& collider);
