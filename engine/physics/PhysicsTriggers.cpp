@@ -148,8 +148,9 @@ void PhysicsWorld::Impl::collect_triggers(std::vector<Event>& events) {
     std::vector<PairKey> leaving;
     if (!left_serials.empty()) {
         // A collider that came back before this step is tested again like any other.
+        std::sort(left_serials.begin(), left_serials.end());
         const auto gone = [&](std::uint64_t serial) {
-            return std::find(left_serials.begin(), left_serials.end(), serial) != left_serials.end() &&
+            return std::binary_search(left_serials.begin(), left_serials.end(), serial) &&
                    !shape_by_serial(serial);
         };
         for (const Overlap& o : overlaps)

@@ -153,7 +153,7 @@ void PhysicsWorld::Impl::drop_bullet() {
         b->in_world = false;
         b->written = false;
     }
-    contacts.clear();
+    // Contacts and overlaps between what stays are kept: the pairs are still touching after the drop.
     approaching.clear();
     bt = std::make_unique<BulletWorld>();
 }
