@@ -25,8 +25,9 @@ struct BareBulletBalls {
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    explicit BareBulletBalls(int count) {
+    BareBulletBalls(int count, bool update_all_aabbs) {
         world.setGravity(btVector3(0, BallScene::gravity, 0));
+        world.setForceUpdateAllAabbs(update_all_aabbs);
         add(0.0f, &floor_shape, btVector3(0, BallScene::floor_y, 0));
         for (const BallScene::Ball& b : BallScene::balls(count))
             add(BallScene::mass, &ball_shape, btVector3(b.x, b.y, b.z));
@@ -52,9 +53,9 @@ struct BareBulletBalls {
     void frame() { world.stepSimulation(BallScene::frame, 5, BallScene::step); }
 };
 
-void BM_BulletBalls(benchmark::State& state) {
+void run_bare(benchmark::State& state, bool update_all_aabbs) {
     bench::reset_peak();
-    BareBulletBalls scene(static_cast<int>(state.range(0)));
+    BareBulletBalls scene(static_cast<int>(state.range(0)), update_all_aabbs);
     for (int i = 0; i < BallScene::warm_up_frames; ++i)
         scene.frame();
     for (auto _ : state)
@@ -62,6 +63,16 @@ void BM_BulletBalls(benchmark::State& state) {
     state.counters["balls"] = static_cast<double>(state.range(0));
     state.counters["peak_kB"] = bench::peak_kb();
 }
+// Bullet as it comes.
+void BM_BulletBalls(benchmark::State& state) {
+    run_bare(state, true);
+}
 BENCHMARK(BM_BulletBalls)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// With the one setting the engine changes: only awake objects' bounds are refreshed each step.
+void BM_BulletBallsAwakeAabbs(benchmark::State& state) {
+    run_bare(state, false);
+}
+BENCHMARK(BM_BulletBallsAwakeAabbs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
