@@ -40,7 +40,6 @@ PhysicsShape* PhysicsWorld::Impl::shape_of(const btCollisionObject* object, int 
 void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
     if (!left_serials.empty()) {
         // A collider that left and came back before this step keeps its contacts.
-        std::sort(left_serials.begin(), left_serials.end());
         const auto left = [&](std::uint64_t serial) {
             return std::binary_search(left_serials.begin(), left_serials.end(), serial);
         };
@@ -60,6 +59,7 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         bool flipped; // the manifold's body 0 is `second`
     };
     std::vector<Touch> touching;
+    touching.reserve(contacts.size() + 16);
     std::vector<Approach> closing;
     const auto earlier_approach = [&](const PairKey& key) -> const Approach* {
         auto it = std::lower_bound(approaching.begin(), approaching.end(), key,
@@ -87,15 +87,15 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         }
     }
     // The deepest point of each pair stands for it.
-    std::stable_sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) {
+    std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) {
         if (x.key != y.key) return x.key < y.key;
         return x.point->getDistance() < y.point->getDistance();
     });
     touching.erase(std::unique(touching.begin(), touching.end(),
                                [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                    touching.end());
-    std::stable_sort(closing.begin(), closing.end(),
-                     [](const Approach& x, const Approach& y) { return x.key < y.key; });
+    std::sort(closing.begin(), closing.end(),
+              [](const Approach& x, const Approach& y) { return x.key < y.key; });
     closing.erase(std::unique(closing.begin(), closing.end(),
                               [](const Approach& x, const Approach& y) { return x.key == y.key; }),
                   closing.end());

@@ -163,6 +163,10 @@ struct PhysicsWorld::Impl {
     std::size_t gone_shapes = 0, gone_bodies = 0;
     std::vector<std::uint64_t> left_serials; // colliders that left since the last trigger pass
     bool clearing = false;                   // a whole scene is going: Bullet is dropped at its end
+    std::size_t live_triggers = 0;           // counted by the last prepare_shapes
+    // With no trigger about, nobody needs the shapes' poses between steps: they are refreshed all
+    // at once when a trigger comes.
+    bool trigger_poses_stale = false;
 
     std::vector<Contact> contacts;     // solid pairs touching
     std::vector<Approach> approaching; // solid pairs about to touch

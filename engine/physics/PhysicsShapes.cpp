@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::prepare_shapes() {
         b->next_poses.clear();
     }
     const std::uint64_t version = host.structure_version();
+    live_triggers = 0;
     for (auto& owned : shapes) {
         PhysicsShape& s = *owned;
         if (!s.collider) continue;
@@ -75,6 +76,7 @@ void PhysicsWorld::Impl::prepare_shapes() {
             s.trigger = c.is_trigger;
             s.changed_for_triggers = true;
         }
+        if (s.trigger) ++live_triggers;
         // What carries a collider changes only with the tree or the components around it.
         if (s.attached_seen != version) {
             Rigidbody* attached = c.attached_rigidbody();

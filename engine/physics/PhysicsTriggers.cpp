@@ -63,10 +63,6 @@ struct Timed {
     Ref<Collider> first, second;
 };
 
-} // namespace
-
-namespace {
-
 struct PairTest {
     PairKey key;
     PhysicsShape* first;
@@ -86,7 +82,7 @@ public:
         PairTest t{{first->serial, second->serial}, first, second};
         if (excluded(a, b)) return t;
         t.inside = boxes_meet(a.aabb_min, a.aabb_max, b.aabb_min, b.aabb_max) && overlapping(a, b);
-        if (was_inside && t.inside) return t;
+        if (was_inside) return t; // staying in or leaving: where it went in no longer matters
         const Vec3 move_a = swept_move(a);
         const Vec3 move_b = swept_move(b);
         if (glm::length(move_a - move_b) < kNoMove) return t;
@@ -148,7 +144,6 @@ void PhysicsWorld::Impl::collect_triggers(std::vector<Event>& events) {
     std::vector<PairKey> leaving;
     if (!left_serials.empty()) {
         // A collider that came back before this step is tested again like any other.
-        std::sort(left_serials.begin(), left_serials.end());
         const auto gone = [&](std::uint64_t serial) {
             return std::binary_search(left_serials.begin(), left_serials.end(), serial) &&
                    !shape_by_serial(serial);

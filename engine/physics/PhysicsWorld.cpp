@@ -170,9 +170,21 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     prepare_bodies(gravity);
     bt->world.stepSimulation(kStep, 0);
     write_back();
-    update_shape_poses();
+    std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below
     std::vector<Event> events;
-    collect_triggers(events);
+    if (live_triggers > 0 || !overlaps.empty()) {
+        if (trigger_poses_stale) {
+            for (auto& s : shapes) {
+                s->seen_by_triggers = false;
+                s->changed_for_triggers = true;
+            }
+            trigger_poses_stale = false;
+        }
+        update_shape_poses();
+        collect_triggers(events);
+    } else {
+        trigger_poses_stale = true;
+    }
     collect_contacts(events);
     dispatch(host, events);
 }

@@ -367,6 +367,20 @@ TEST(TriggerAtRest, AStaticColliderInsideAtLoadEntersOnce) {
     EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Post: enter Zone"}));
 }
 
+// Until a trigger exists nothing is tracked for one; the first to come must still find what it covers.
+TEST(TriggerAtRest, ATriggerMadeLateFindsWhatWasAlreadyThere) {
+    Stage s;
+    s.floor();
+    s.sphere("Post", {3, 2, 0});
+    s.sphere("Ball", {0, 2, 0}, true);
+    s.run(3.0f); // the ball has landed and fallen asleep
+    // Both stand on the floor's top face without going into it.
+    s.listen(s.zone({0, 1.5f, 0}));
+    s.listen(s.zone({3, 1.5f, 0})).game_object().set_name("Other");
+    s.run(0.2f);
+    EXPECT_EQ(s.log, (Log{"Other: enter Post", "Zone: enter Ball"}));
+}
+
 TEST(TriggerAtRest, AMovedOrReshapedTriggerReportsAgain) {
     Stage s;
     GameObject& zone = s.zone();
