@@ -32,6 +32,14 @@ PhysicsShape* PhysicsWorld::Impl::shape_of(const btCollisionObject* object, int 
     return nullptr;
 }
 
+// The one shape an object stands for whatever the point, or nullptr when that depends on the point.
+PhysicsShape* PhysicsWorld::Impl::single_shape(const btCollisionObject* object) const {
+    if (object->getUserIndex() == kColliderTag) return static_cast<PhysicsShape*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyTag) return nullptr;
+    const PhysicsBody& b = *static_cast<const PhysicsBody*>(object->getUserPointer());
+    return b.members.size() == 1 ? b.members[0] : nullptr;
+}
+
 // A swept body meets what it is about to hit one step early, through a predictive contact that
 // already slows it; the speed at impact is the one from that first sighting.
 //
@@ -58,8 +66,8 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         const btManifoldPoint* point;
         bool flipped; // the manifold's body 0 is `second`
     };
-    std::vector<Touch> touching;
-    touching.reserve(contacts.size() + 16);
+    std::vector<Touch> raw; // in the dispatcher's order
+    raw.reserve(touch_keys.size() + 16);
     std::vector<Approach> closing;
     const auto earlier_approach = [&](const PairKey& key) -> const Approach* {
         auto it = std::lower_bound(approaching.begin(), approaching.end(), key,
@@ -69,11 +77,16 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
     const int manifolds = bt->dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = bt->dispatcher.getManifoldByIndexInternal(i);
+        // Pairs whose bounds merely overlap have no points: most of them.
+        if (m->getNumContacts() == 0) continue;
         if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+        // A body of one collider names it for every point; only compounds need each point's part.
+        PhysicsShape* const whole0 = single_shape(m->getBody0());
+        PhysicsShape* const whole1 = single_shape(m->getBody1());
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& point = m->getContactPoint(j);
-            PhysicsShape* a = shape_of(m->getBody0(), point.m_index0);
-            PhysicsShape* b = shape_of(m->getBody1(), point.m_index1);
+            PhysicsShape* a = whole0 ? whole0 : shape_of(m->getBody0(), point.m_index0);
+            PhysicsShape* b = whole1 ? whole1 : shape_of(m->getBody1(), point.m_index1);
             if (!a || !b || a == b) continue;
             const bool flipped = a->serial > b->serial;
             if (flipped) std::swap(a, b);
@@ -83,17 +96,36 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
                 closing.push_back({key, seen ? seen->velocity : impact_velocity(*a) - impact_velocity(*b)});
                 continue;
             }
-            touching.push_back({key, a, b, &point, flipped});
+            raw.push_back({key, a, b, &point, flipped});
         }
     }
+    // Sorted by pair through an index. The dispatcher keeps its manifolds in the same order from step
+    // to step, so the order found last time usually holds and the sort is skipped.
+    const bool same_pairs = raw.size() == touch_keys.size() &&
+                            std::equal(raw.begin(), raw.end(), touch_keys.begin(),
+                                       [](const Touch& t, const PairKey& k) { return t.key == k; });
+    if (!same_pairs) {
+        touch_keys.resize(raw.size());
+        touch_order.resize(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            touch_keys[i] = raw[i].key;
+            touch_order[i] = static_cast<std::uint32_t>(i);
+        }
+        std::sort(touch_order.begin(), touch_order.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return raw[x].key != raw[y].key ? raw[x].key < raw[y].key : x < y;
+        });
+    }
     // The deepest point of each pair stands for it.
-    std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) {
-        if (x.key != y.key) return x.key < y.key;
-        return x.point->getDistance() < y.point->getDistance();
-    });
-    touching.erase(std::unique(touching.begin(), touching.end(),
-                               [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                   touching.end());
+    std::vector<Touch> touching;
+    touching.reserve(raw.size());
+    for (const std::uint32_t i : touch_order) {
+        const Touch& t = raw[i];
+        if (!touching.empty() && touching.back().key == t.key) {
+            if (t.point->getDistance() < touching.back().point->getDistance()) touching.back() = t;
+            continue;
+        }
+        touching.push_back(t);
+    }
     std::sort(closing.begin(), closing.end(),
               [](const Approach& x, const Approach& y) { return x.key < y.key; });
     closing.erase(std::unique(closing.begin(), closing.end(),

@@ -171,6 +171,9 @@ struct PhysicsWorld::Impl {
     std::vector<Contact> contacts;     // solid pairs touching
     std::vector<Approach> approaching; // solid pairs about to touch
     std::vector<Overlap> overlaps;     // trigger pairs inside each other
+    // The touching points' pairs in the dispatcher's order last step, and that order sorted by pair.
+    std::vector<PairKey> touch_keys;
+    std::vector<std::uint32_t> touch_order;
 
     explicit Impl(World& world);
     ~Impl();
@@ -200,6 +203,7 @@ struct PhysicsWorld::Impl {
     void write_back();
     // contacts
     PhysicsShape* shape_of(const btCollisionObject* object, int index) const;
+    PhysicsShape* single_shape(const btCollisionObject* object) const;
     void collect_contacts(std::vector<Event>& events);
     // triggers
     void collect_triggers(std::vector<Event>& events);
