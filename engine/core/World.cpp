@@ -37,6 +37,7 @@ void World::bind_world(GameObject& object) {
 }
 
 void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
+    ++structure_version_;
     bind_world(*object);
     object->parent_ = parent;
     if (parent)
@@ -153,6 +154,7 @@ void World::set_hierarchy_state(GameObject& object, bool parent_active, std::vec
 
 void World::object_activation_changed(GameObject& object) {
     if (object.world_ != this) return;
+    ++structure_version_;
     const bool parent_active = object.parent_ ? object.parent_->active_in_scene_ : true;
     std::vector<GameObject*> on, off;
     set_hierarchy_state(object, parent_active, on, off);
@@ -187,6 +189,7 @@ void World::bring_up(const std::vector<Behaviour*>& list) {
 }
 
 void World::deactivate(const std::vector<GameObject*>& objects) {
+    ++structure_version_;
     for (GameObject* o : objects)
         for (const auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) {
@@ -196,11 +199,13 @@ void World::deactivate(const std::vector<GameObject*>& objects) {
 }
 
 void World::component_added(GameObject& object, Component& component) {
+    ++structure_version_;
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (b && object.active_in_scene_) bring_up({b});
 }
 
 void World::behaviour_enabled_changed(Behaviour& b) {
+    ++structure_version_;
     if (!b.game_object().active_in_scene_) return;
     if (b.enabled_ && !b.live_) {
         bring_up({&b});
@@ -330,6 +335,9 @@ void World::clear_scene() {
     std::vector<GameObject*> leaving;
     for (const auto& r : roots_)
         if (!r->keep_across_loads_) leaving.push_back(r.get());
+    ++structure_version_;
+    for (const auto& s : systems_)
+        s->scene_clearing();
     Doomed doomed;
     for (GameObject* o : leaving)
         destroy_now(*o, doomed, false);
@@ -340,6 +348,8 @@ void World::clear_scene() {
     std::erase_if(roots_, [&](const auto& r) { return tops.count(r.get()) > 0; });
     sweep(doomed);
     destroy_queue_.clear();
+    for (const auto& s : systems_)
+        s->scene_cleared();
 }
 
 // ---- the frame ------------------------------------------------------------------------------------

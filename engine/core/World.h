@@ -15,6 +15,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/routine/Scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     virtual void object_destroyed(GameObject& /*object*/) {}
     // After the deferred destroys: a requested scene switch.
     virtual void end_frame() {}
+    // A whole scene is going at once: what it leaves may be dropped in bulk once it has gone.
+    virtual void scene_clearing() {}
+    virtual void scene_cleared() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
@@ -112,6 +116,9 @@ public:
     GameObject* find_path(const std::string& path) const;
     // Destroys every object not kept across loads, at once (a scene switch).
     void clear_scene();
+    // Changes whenever an object is created, moved in the tree or (de)activated, or a component is
+    // added or (dis)abled: a cache of what sits above or beside an object is good while it holds.
+    std::uint64_t structure_version() const { return structure_version_; }
 
     // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
     void step(float unscaled_dt, const std::function<void()>& render = {});
@@ -172,6 +179,7 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_;
+    std::uint64_t structure_version_ = 1;
     // Shared pointers only for their deleters: this file never sees the types they hold.
     std::shared_ptr<Services> services_;
     std::shared_ptr<TweenPlayer> tweens_;

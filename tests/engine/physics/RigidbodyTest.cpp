@@ -490,5 +490,20 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
     }
 }
 
+// The floor sleeps as the ball on it does; a ball thrown at the sleeping one must still wake it.
+TEST(RigidbodySleep, ABallAsleepOnAStaticFloorWakesWhenHit) {
+    World world;
+    make_floor(world);
+    GameObject& resting = make_ball(world, {0, 1.0f, 0});
+    run(world, 4.0f); // long past the time a still body takes to fall asleep
+    const Vec3 rest = resting.transform().position();
+    run(world, 1.0f);
+    ASSERT_EQ(resting.transform().position(), rest) << "a ball at rest should not move at all";
+    GameObject& thrown = make_ball(world, {-3, 1.0f, 0});
+    thrown.get_component<Rigidbody>()->set_velocity({6, 0, 0});
+    run(world, 1.0f);
+    EXPECT_GT(resting.transform().position().x, rest.x + 0.5f);
+}
+
 } // namespace
 } // namespace engine
