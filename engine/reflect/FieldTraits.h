@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Json.h"
 #include "engine/io/LoadContext.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Value.h"
@@ -31,7 +32,9 @@ template <> struct FieldTraits<int> {
     static constexpr const char* name = "int";
     static void load(int& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
-        out = j.get<int>();
+        const auto v = json_int(j);
+        if (!v) return ctx.error("the integer " + j.dump() + " is out of range");
+        out = *v;
     }
     static std::string print(const int& v) { return format_number(v); }
     static bool assign(int& out, const Value& v) {
@@ -44,7 +47,9 @@ template <> struct FieldTraits<float> {
     static constexpr const char* name = "float";
     static void load(float& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number()) return ctx.error("expected a number, got " + detail::json_kind(j));
-        out = j.get<float>();
+        const auto v = json_float(j);
+        if (!v) return ctx.error("the number " + j.dump() + " is out of range");
+        out = *v;
     }
     static std::string print(const float& v) { return format_number(v); }
     static bool assign(float& out, const Value& v) {
@@ -102,17 +107,27 @@ template <> struct FieldTraits<Vec2> : VecFieldTraits<2> { static constexpr cons
 template <> struct FieldTraits<Vec3> : VecFieldTraits<3> { static constexpr const char* name = "3-vector"; };
 template <> struct FieldTraits<Vec4> : VecFieldTraits<4> { static constexpr const char* name = "colour"; };
 
-// Enumerations are written as their integer value.
+// Enumerations are written as their integer value, 0 to one below their count. Every enumeration a
+// field uses declares that count beside itself, found by argument-dependent lookup:
+//   constexpr int enum_count(PrimitiveKind) { return 6; }
+// so a value outside the set ("mesh": 99) is a fault, not a member no switch knows.
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* name = "enumeration";
+    static constexpr int count = enum_count(E{});
     static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
-        out = static_cast<E>(j.get<int>());
+        const auto v = json_int(j);
+        if (!v || *v < 0 || *v >= count)
+            return ctx.error("expected an integer from 0 to " + std::to_string(count - 1) + ", got " +
+                             j.dump());
+        out = static_cast<E>(*v);
     }
     static std::string print(const E& v) { return format_number(static_cast<int>(v)); }
     static bool assign(E& out, const Value& v) {
-        if (auto* i = std::get_if<int>(&v)) return out = static_cast<E>(*i), true;
-        return false;
+        const int* i = std::get_if<int>(&v);
+        if (!i || *i < 0 || *i >= count) return false;
+        out = static_cast<E>(*i);
+        return true;
     }
 };
 
