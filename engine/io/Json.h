@@ -3,15 +3,17 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 namespace engine {
 
-// How deep arrays and objects may nest in a file the game reads. The parser itself keeps its own
-// stack, but everything that walks a document afterwards recurses, so a limit is set at the door.
+// How deep arrays and objects may nest in a file the game reads. The parser keeps its own stack, but
+// what walks a document afterwards recurses, so the limit is set at the door.
 inline constexpr int kMaxJsonDepth = 200;
 
-// The document in `file`; throws EngineError naming the file for a file that cannot be read, is not
-// JSON, holds a number no double can hold, or nests deeper than kMaxJsonDepth.
+// The document in `file`; throws EngineError naming the file and the path in the document for a
+// file that cannot be read, is not JSON, holds a number no double can hold (1e400), or nests deeper
+// than kMaxJsonDepth.
 nlohmann::json read_json_file(const std::filesystem::path& file);
 // The same for text already in memory; `label` names it in the error.
 nlohmann::json parse_json(const std::string& text, const std::string& label);

@@ -236,6 +236,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
 std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
                                                         int depth) {
     const std::string parent_path = parent ? parent->path() : "";
+    if (j.contains("name") && j["name"].is_string())
+        where_ = parent_path + "/" + j["name"].get<std::string>();
     for (const auto& [key, v] : j.items())
         if (!known(key, kInstanceKeys))
             error("unknown key \"" + key +
