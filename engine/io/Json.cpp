@@ -47,18 +47,24 @@ private:
         std::string segment; // its name in its parent: a key or an index
     };
 
-    // Where the next value goes, as a path from the document's root.
+    // Where the next value goes, as a path from the document's root; a very deep one keeps its first
+    // and last steps, which are the ones a reader can find.
     std::string where() const {
+        std::vector<const std::string*> steps;
+        for (const auto& o : stack_)
+            if (!o.segment.empty()) steps.push_back(&o.segment);
+        const std::string next = stack_.empty() ? "" : next_segment();
+        if (!stack_.empty()) steps.push_back(&next);
+        constexpr std::size_t kHead = 8, kTail = 3;
         std::string path;
         // Appending in steps: g++ 12 warns (-Wrestrict) on "literal + string" here.
-        for (const auto& o : stack_)
-            if (!o.segment.empty()) {
-                path += '/';
-                path += o.segment;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps.size() > kHead + kTail + 1 && i == kHead) {
+                path += "/...";
+                i = steps.size() - kTail;
             }
-        if (!stack_.empty()) {
             path += '/';
-            path += next_segment();
+            path += *steps[i];
         }
         return path.empty() ? "/" : path;
     }
