@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Json.h"
 #include "engine/reflect/Format.h"
 
 #include <algorithm>
@@ -127,11 +128,17 @@ bool load_floats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
-            ctx.error("expected numbers in the array, got " + json_kind(j[static_cast<std::size_t>(i)]));
+        const nlohmann::json& e = j[static_cast<std::size_t>(i)];
+        if (!e.is_number()) {
+            ctx.error("expected numbers in the array, got " + json_kind(e));
             return false;
         }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        const auto f = json_float(e);
+        if (!f) {
+            ctx.error("the number " + e.dump() + " is out of range");
+            return false;
+        }
+        out[i] = *f;
     }
     return true;
 }
