@@ -252,8 +252,11 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     if (!asset) return nullptr;
 
     const nlohmann::json& root = asset->object;
-    const nlohmann::json& shown = j.contains("name") ? j["name"] : root.value("name", nlohmann::json("?"));
-    const std::string path = parent_path + "/" + (shown.is_string() ? shown.get<std::string>() : "?");
+    const nlohmann::json* shown = j.contains("name")                          ? &j["name"]
+                                  : root.is_object() && root.contains("name") ? &root["name"]
+                                                                              : nullptr;
+    const std::string path =
+        parent_path + "/" + (shown && shown->is_string() ? shown->get<std::string>() : "?");
     sources_.push_back(std::make_unique<Source>());
     Source* source = sources_.back().get();
     source->file = asset->file.string();
