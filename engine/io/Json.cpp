@@ -133,10 +133,6 @@ nlohmann::json read_json_file(const std::filesystem::path& file) {
     return parse_checked(text, file.string());
 }
 
-nlohmann::json parse_json(const std::string& text, const std::string& label) {
-    return parse_checked(text, label);
-}
-
 std::optional<int> json_int(const nlohmann::json& j) {
     if (j.is_number_unsigned()) {
         const auto v = j.get<std::uint64_t>();

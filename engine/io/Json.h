@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
 
 namespace engine {
 
@@ -15,8 +14,6 @@ inline constexpr int kMaxJsonDepth = 200;
 // file that cannot be read, is not JSON, holds a number no double can hold (1e400), or nests deeper
 // than kMaxJsonDepth.
 nlohmann::json read_json_file(const std::filesystem::path& file);
-// The same for text already in memory; `label` names it in the error.
-nlohmann::json parse_json(const std::string& text, const std::string& label);
 
 // The value as an int, when it is an integer inside int's range (4294967301 is not 5).
 std::optional<int> json_int(const nlohmann::json& j);
