@@ -10,6 +10,9 @@ namespace engine {
 
 // The shapes the game is built from. Scene files write the integer value.
 enum class PrimitiveKind { Box = 0, Sphere = 1, Cylinder = 2, Capsule = 3, Plane = 4, Torus = 5 };
+constexpr int enum_count(PrimitiveKind) {
+    return 6;
+}
 
 // Triangles for the renderer, each wound so that cross(b - a, c - a) points out of the shape; one
 // normal and uv per position.
