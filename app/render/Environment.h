@@ -23,7 +23,7 @@ constexpr std::uint32_t kHorizon = 0xCFE8F7; // also the fog's colour
 constexpr float kFogStart = 30.0f;
 constexpr float kFogDensity = 0.0125f;
 // The land around every set, a little below its ground so the set's own ground always shows on top.
-constexpr std::uint32_t kLandColor = 0x6E9E50;
+constexpr std::uint32_t kLandColor = 0x5E9E45;
 constexpr float kLandDepth = 0.02f;
 // How far from the eye shadows are drawn: the play area and what frames it.
 constexpr float kShadowDistance = 35.0f;

@@ -34,7 +34,8 @@ void add_triangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c
     // to draw and no face to point with.
     // Rounding leaves such corners a hair apart, so it is the area against the longest side that tells.
     const auto& p = m.positions;
-    const float longest = std::max({glm::length(p[b] - p[a]), glm::length(p[c] - p[b]), glm::length(p[a] - p[c])});
+    const float longest =
+        std::max({glm::length(p[b] - p[a]), glm::length(p[c] - p[b]), glm::length(p[a] - p[c])});
     if (!(glm::length(glm::cross(p[b] - p[a], p[c] - p[a])) > 1e-5f * longest * longest)) return;
     m.indices.insert(m.indices.end(), {a, b, c});
 }
@@ -54,7 +55,8 @@ template <class Point> void add_grid(MeshData& m, int rows, int columns, Point p
     const auto stride = static_cast<std::uint32_t>(columns);
     for (int r = 0; r + 1 < rows; ++r)
         for (int c = 0; c + 1 < columns; ++c) {
-            const std::uint32_t a = base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c),
+            const std::uint32_t a = base + static_cast<std::uint32_t>(r) * stride +
+                                    static_cast<std::uint32_t>(c),
                                 b = a + 1, cc = a + stride, d = cc + 1;
             add_triangle(m, a, b, d);
             add_triangle(m, a, d, cc);
@@ -130,7 +132,8 @@ void add_rounded_box(MeshData& m, Vec3 half, float share, int steps) {
     const auto column = [&](int c, float& angle, float& sx, float& sz) {
         const int quarter = c == columns - 1 ? 0 : c / per_corner;
         const int k = c == columns - 1 ? 0 : c % per_corner;
-        angle = math::pi * 0.5f * (static_cast<float>(quarter) + static_cast<float>(k) / static_cast<float>(steps));
+        angle = math::pi * 0.5f *
+                (static_cast<float>(quarter) + static_cast<float>(k) / static_cast<float>(steps));
         sx = quarter == 0 || quarter == 3 ? 1.0f : -1.0f;
         sz = quarter < 2 ? 1.0f : -1.0f;
     };
@@ -138,8 +141,9 @@ void add_rounded_box(MeshData& m, Vec3 half, float share, int steps) {
     add_grid(m, 2 * per_corner, columns, [&](int row, int c) {
         const bool upper = row < per_corner;
         const int k = upper ? row : row - per_corner;
-        const float t = math::pi * 0.5f * (upper ? 1.0f - static_cast<float>(k) / static_cast<float>(steps)
-                                                 : -static_cast<float>(k) / static_cast<float>(steps));
+        const float t = math::pi * 0.5f *
+                        (upper ? 1.0f - static_cast<float>(k) / static_cast<float>(steps)
+                               : -static_cast<float>(k) / static_cast<float>(steps));
         float a = 0.0f, sx = 1.0f, sz = 1.0f;
         column(c, a, sx, sz);
         const Vec3 unit(std::cos(t) * std::cos(a), std::sin(t), std::cos(t) * std::sin(a));
@@ -189,7 +193,8 @@ std::vector<Vec2> unit_profile(const std::vector<Vec2>& profile, bool centred) {
     std::vector<Vec2> out;
     for (const Vec2& p : profile) {
         const Vec2 q(centred ? p.x : std::abs(p.x), p.y);
-        out.emplace_back(span.x > 0.0f ? (q.x - lo.x) / span.x : 0.0f, span.y > 0.0f ? (q.y - lo.y) / span.y : 0.5f);
+        out.emplace_back(span.x > 0.0f ? (q.x - lo.x) / span.x : 0.0f,
+                         span.y > 0.0f ? (q.y - lo.y) / span.y : 0.5f);
     }
     return out;
 }
@@ -311,7 +316,8 @@ void add_extrusion(MeshData& m, const std::vector<Vec2>& profile, Vec3 half, boo
         const float next = along + glm::length(outline[j] - outline[i]);
         const Vec2 ni = corner_normal(i, (i + n - 1) % n), nj = corner_normal(i, j);
         const auto base = static_cast<std::uint32_t>(m.positions.size());
-        const float u0 = perimeter > 0.0f ? along / perimeter : 0.0f, u1 = perimeter > 0.0f ? next / perimeter : 0.0f;
+        const float u0 = perimeter > 0.0f ? along / perimeter : 0.0f,
+                    u1 = perimeter > 0.0f ? next / perimeter : 0.0f;
         const Vec2 p[2] = {outline[i], outline[j]};
         const Vec2 normals[2] = {ni, nj};
         const float u[2] = {u0, u1};
@@ -333,8 +339,8 @@ MeshData flatten(const MeshData& smooth) {
     MeshData m;
     for (std::size_t t = 0; t + 2 < smooth.indices.size(); t += 3) {
         const std::uint32_t i[3] = {smooth.indices[t], smooth.indices[t + 1], smooth.indices[t + 2]};
-        const Vec3 face =
-            glm::cross(smooth.positions[i[1]] - smooth.positions[i[0]], smooth.positions[i[2]] - smooth.positions[i[0]]);
+        const Vec3 face = glm::cross(smooth.positions[i[1]] - smooth.positions[i[0]],
+                                     smooth.positions[i[2]] - smooth.positions[i[0]]);
         const float length = glm::length(face);
         if (!(length > 0.0f)) continue;
         for (std::uint32_t k : i) {
@@ -422,29 +428,35 @@ MeshShape MeshShape::resolved() const {
 
 std::string MeshShape::fault() const {
     const MeshShape s = resolved();
-    const std::string name = shape_name(kind);
-    if (std::string(name) == "unknown") return "there is no mesh kind " + std::to_string(static_cast<int>(kind));
+    const std::string bare = shape_name(kind);
+    if (bare == "unknown") return "there is no mesh kind " + std::to_string(static_cast<int>(kind));
+    // With its article, for the messages: "a sphere", "an extrusion".
+    const std::string name = (bare.front() == 'e' ? "n " : " ") + bare;
     if (s.segments != 0 && (s.segments < 3 || s.segments > 256))
-        return "a " + name + " has 3 to 256 segments, not " + std::to_string(s.segments);
+        return "a" + name + " has 3 to 256 segments, not " + std::to_string(s.segments);
     const int fewest = kind == PrimitiveKind::Torus ? 3 : kind == PrimitiveKind::RoundedBox ? 1 : 2;
     if (s.rings != 0 && (s.rings < fewest || s.rings > 256))
-        return "a " + name + " has " + std::to_string(fewest) + " to 256 rings, not " + std::to_string(s.rings);
+        return "a" + name + " has " + std::to_string(fewest) + " to 256 rings, not " +
+               std::to_string(s.rings);
     if (kind == PrimitiveKind::Capsule && s.rings % 2 != 0)
-        return "a capsule's rings are split between its two caps, so they are even, not " + std::to_string(s.rings);
+        return "a capsule's rings are split between its two caps, so they are even, not " +
+               std::to_string(s.rings);
     if (!(s.radius >= 0.0f && s.radius <= 1.0f))
         return "a rounded box's radius is a share of its shortest half side, 0 to 1";
     if (!(s.top >= 0.0f && s.top <= 1.0f)) return "a cone's top is a share of its bottom, 0 to 1";
     if (kind == PrimitiveKind::Lathe || kind == PrimitiveKind::Extrusion) {
         const std::size_t fewest_points = kind == PrimitiveKind::Lathe ? 2 : 3;
         if (profile.size() < fewest_points)
-            return "a " + name + " needs a profile of " + std::to_string(fewest_points) + " points or more";
+            return "a" + name + " needs a profile of " + std::to_string(fewest_points) + " points or more";
         Vec2 lo(profile.front()), hi(lo);
         for (const Vec2& p : profile) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "a " + name + "'s profile holds a number that is not finite";
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return "a" + name + "'s profile holds a number that is not finite";
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        if (kind == PrimitiveKind::Lathe && lo.x < 0.0f) return "a lathe's profile gives radii, which are not negative";
+        if (kind == PrimitiveKind::Lathe && lo.x < 0.0f)
+            return "a lathe's profile gives radii, which are not negative";
         if (kind == PrimitiveKind::Lathe && hi.x <= 0.0f) return "a lathe's profile lies on its axis";
         double area = 0.0;
         for (std::size_t i = 0; i < profile.size(); ++i)
@@ -482,8 +494,8 @@ MeshData Mesh::generate() const {
         break;
     case PrimitiveKind::Sphere:
         add_rings(m, s.rings + 1, s.segments, [&](int r, float a) {
-            return latitude_point(quarter_turn - math::pi * static_cast<float>(r) / static_cast<float>(s.rings), a,
-                                  half, 0.0f);
+            return latitude_point(
+                quarter_turn - math::pi * static_cast<float>(r) / static_cast<float>(s.rings), a, half, 0.0f);
         });
         break;
     case PrimitiveKind::Capsule: {
@@ -494,9 +506,11 @@ MeshData Mesh::generate() const {
         const int per_cap = s.rings / 2;
         add_rings(m, 2 * (per_cap + 1), s.segments, [&](int r, float a) {
             if (r <= per_cap)
-                return latitude_point(quarter_turn * (1.0f - static_cast<float>(r) / static_cast<float>(per_cap)), a,
-                                      radii, lift);
-            return latitude_point(-quarter_turn * static_cast<float>(r - per_cap - 1) / static_cast<float>(per_cap),
+                return latitude_point(quarter_turn *
+                                          (1.0f - static_cast<float>(r) / static_cast<float>(per_cap)),
+                                      a, radii, lift);
+            return latitude_point(-quarter_turn * static_cast<float>(r - per_cap - 1) /
+                                      static_cast<float>(per_cap),
                                   a, radii, -lift);
         });
         break;
@@ -513,7 +527,8 @@ MeshData Mesh::generate() const {
         const float ring_x = half.x - tube, ring_z = half.z - tube;
         add_rings(m, s.rings + 1, s.segments, [&](int r, float a) {
             // Rows start on top of the tube and go round outwards first, so quads face out as on a sphere.
-            const float v = quarter_turn - 2.0f * math::pi * static_cast<float>(r) / static_cast<float>(s.rings);
+            const float v =
+                quarter_turn - 2.0f * math::pi * static_cast<float>(r) / static_cast<float>(s.rings);
             const Vec3 unit(std::cos(v) * std::cos(a), std::sin(v), std::cos(v) * std::sin(a));
             const Vec3 ring(ring_x * std::cos(a), 0.0f, ring_z * std::sin(a));
             return Vertex{ring + unit * tube_radii, ellipsoid_normal(unit, tube_radii)};
@@ -542,7 +557,8 @@ std::vector<std::uint32_t> Mesh::cache_key() const {
                                       bits(s.kind == PrimitiveKind::Plane ? 0.0f : size.y),
                                       bits(size.z)};
     for (const Vec2& p : s.profile)
-        key.insert(key.end(), {std::bit_cast<std::uint32_t>(p.x + 0.0f), std::bit_cast<std::uint32_t>(p.y + 0.0f)});
+        key.insert(key.end(),
+                   {std::bit_cast<std::uint32_t>(p.x + 0.0f), std::bit_cast<std::uint32_t>(p.y + 0.0f)});
     return key;
 }
 

@@ -66,7 +66,8 @@ void FieldTraits<MeshShape>::load(MeshShape& out, const nlohmann::json& j, LoadC
     for (const auto& [key, value] : j.items()) {
         if (key == "shape") continue;
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            return ctx.error("a " + shape->get<std::string>() + " mesh has no \"" + key + "\"");
+            return ctx.error(std::string(s.kind == PrimitiveKind::Extrusion ? "an " : "a ") +
+                             shape->get<std::string>() + " mesh has no \"" + key + "\"");
         if (key == "segments")
             FieldTraits<int>::load(s.segments, value, ctx);
         else if (key == "rings")

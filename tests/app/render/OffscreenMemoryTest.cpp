@@ -1,16 +1,16 @@
+#include "app/WindowRunner.h"
 #include "app/render/GlContext.h"
-#include "app/render/SceneRenderer.h"
-#include "engine/camera/Camera.h"
+#include "app/render/UiRenderer.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/media/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <unistd.h>
 
 namespace app {
@@ -23,8 +23,10 @@ long resident_kib() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The software rasterizer keeps every frame it was handed until it hears one ended; under the
-// offscreen driver no swap tells it, so a long screenshot run used to grow by the frame.
+// The software rasterizer keeps every frame drawn into the window until it hears that one ended;
+// under the offscreen driver no swap used to tell it, so a long screenshot run grew by the frame.
+// Frames drawn straight into the window (a HUD of forty panels) show it plainest: nothing else ends
+// the rasterizer's frame for it.
 TEST(OffscreenMemoryTest, ResidentMemoryStaysFlatOverSixHundredFrames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowSettings settings;
@@ -32,22 +34,23 @@ TEST(OffscreenMemoryTest, ResidentMemoryStaysFlatOverSixHundredFrames) {
     settings.height = 180;
     settings.offscreen = true;
     GlContext context(settings);
-    SceneRenderer renderer;
+    UiRenderer ui(find_font(SPORTS_SOURCE_ASSETS));
 
     engine::World world;
-    auto& eye = world.create_object("Camera");
-    eye.transform().set_position(engine::Vec3(0.0f, 2.0f, -8.0f));
-    auto* camera = eye.add_component<engine::Camera>();
-    camera->main = true;
+    auto& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::UiRect>()->size = {1280, 720};
     for (int i = 0; i < 40; ++i) {
-        auto& ball = world.create_object("Ball");
-        ball.transform().set_position(engine::Vec3(static_cast<float>(i % 8) - 3.5f, 0.5f, static_cast<float>(i / 8)));
-        ball.add_component<engine::MeshRenderer>()->mesh = engine::PrimitiveKind::Sphere;
+        auto& panel = world.create_object("Panel", &canvas);
+        auto* rect = panel.add_component<engine::UiRect>();
+        rect->anchor = {static_cast<float>(i % 8) / 8.0f + 0.05f, static_cast<float>(i / 8) / 5.0f + 0.1f};
+        rect->size = {120, 100};
+        panel.add_component<engine::Image>()->sprite = "round";
     }
 
     long after_warm_up = 0;
     for (int frame = 0; frame < 600; ++frame) {
-        renderer.render(world, settings.width, settings.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.draw(world, settings.width, settings.height);
         context.swap();
         if (frame == 59) after_warm_up = resident_kib();
     }
