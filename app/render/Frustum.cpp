@@ -16,7 +16,8 @@ bool Frustum::may_see(const engine::Bounds& box) const {
     const engine::Vec3 lo = box.min(), hi = box.max();
     for (const engine::Vec4& p : planes_) {
         // The corner furthest along the plane's normal: if even it is behind, all of the box is.
-        const engine::Vec3 far(p.x >= 0.0f ? hi.x : lo.x, p.y >= 0.0f ? hi.y : lo.y, p.z >= 0.0f ? hi.z : lo.z);
+        const engine::Vec3 far(p.x >= 0.0f ? hi.x : lo.x, p.y >= 0.0f ? hi.y : lo.y,
+                               p.z >= 0.0f ? hi.z : lo.z);
         if (glm::dot(engine::Vec3(p), far) + p.w < 0.0f) return false;
     }
     return true;

@@ -67,11 +67,26 @@ SceneRenderer::SceneRenderer(int samples)
         throw;
     }
     const auto at = [this](const char* name) { return glGetUniformLocation(surface_program_, name); };
-    surface_ = {at("u_view_projection"), at("u_light_matrix"), at("u_normal_offset"), at("u_uv_offset"),
-                at("u_uv_scale"),        at("u_color"),        at("u_texture"),       at("u_use_texture"),
-                at("u_shadow_map"),      at("u_use_shadows"),  at("u_shadow_texel"),  at("u_sun_direction"),
-                at("u_sun_color"),       at("u_sky_ambient"),  at("u_ground_ambient"), at("u_eye"),
-                at("u_rim"),             at("u_fog_color"),    at("u_fog"),          at("u_shadow_distance")};
+    surface_ = {at("u_view_projection"),
+                at("u_light_matrix"),
+                at("u_normal_offset"),
+                at("u_uv_offset"),
+                at("u_uv_scale"),
+                at("u_color"),
+                at("u_texture"),
+                at("u_use_texture"),
+                at("u_shadow_map"),
+                at("u_use_shadows"),
+                at("u_shadow_texel"),
+                at("u_sun_direction"),
+                at("u_sun_color"),
+                at("u_sky_ambient"),
+                at("u_ground_ambient"),
+                at("u_eye"),
+                at("u_rim"),
+                at("u_fog_color"),
+                at("u_fog"),
+                at("u_shadow_distance")};
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
     const auto sky = [this](const char* name) { return glGetUniformLocation(sky_program_, name); };
     sky_inverse_view_projection_ = sky("u_inverse_view_projection");
@@ -121,8 +136,8 @@ void SceneRenderer::collect(engine::World& world, const engine::GameObject& obje
             if (!mesh->enabled()) continue;
             const GpuMesh& gpu = meshes_.get(mesh->shape());
             if (gpu.index_count == 0) {
-                report_once(world, "renderer: " + mesh->game_object().path() + " has a mesh that cannot be made: " +
-                                       mesh->mesh.fault());
+                report_once(world, "renderer: " + mesh->game_object().path() +
+                                       " has a mesh that cannot be made: " + mesh->mesh.fault());
                 continue;
             }
             const engine::Material& material = material_of(*mesh);
@@ -192,14 +207,16 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             lowest = std::min(lowest, t.draw.bounds.min().y);
         const float reach = 2.0f * std::max(camera->far, 1.0f);
         const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
-        const GpuMesh& land = meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
+        const GpuMesh& land =
+            meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
         frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
                                 engine::Bounds{under, engine::Vec3(reach, 0.0f, reach)}});
         draw_shadows(frame, *camera, aspect);
     }
 
     target_.bind(width, height);
-    const engine::Vec4 clear = outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
+    const engine::Vec4 clear =
+        outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -228,7 +245,8 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
     const glm::mat4 inverse = glm::inverse(slice * camera.view_matrix());
     engine::Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
-        const engine::Vec4 p = inverse * engine::Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        const engine::Vec4 p = inverse * engine::Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                                                      (i & 4) ? 1.0f : -1.0f, 1.0f);
         corners[i] = engine::Vec3(p) / p.w;
     }
     shadows_.fit(corners, environment::kTowardsSun);
@@ -242,7 +260,8 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
 
     shadows_.begin();
     glUseProgram(shadow_program_);
-    glUniformMatrix4fv(shadow_view_projection_, 1, GL_FALSE, glm::value_ptr(shadows_.light_view_projection()));
+    glUniformMatrix4fv(shadow_view_projection_, 1, GL_FALSE,
+                       glm::value_ptr(shadows_.light_view_projection()));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -263,8 +282,9 @@ void SceneRenderer::batch(const std::vector<const Draw*>& draws, std::vector<Bat
     out.clear();
     batch_index_.clear();
     for (const Draw* d : draws) {
-        const engine::Material* material =
-            !by_material ? nullptr : d->renderer != nullptr ? &material_of(*d->renderer) : land_.get();
+        const engine::Material* material = !by_material             ? nullptr
+                                           : d->renderer != nullptr ? &material_of(*d->renderer)
+                                                                    : land_.get();
         const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.0f;
         const auto key = std::make_tuple(material, d->mesh, mirrored);
         auto [it, fresh] = batch_index_.emplace(key, out.size());
@@ -285,10 +305,10 @@ void SceneRenderer::draw_surfaces(const Frame& frame) {
     uniform(surface_.sun_direction, glm::normalize(environment::kTowardsSun));
     uniform(surface_.sun_color,
             environment::to_linear(environment::srgb(environment::kSunColor)) * environment::kSunIntensity);
-    uniform(surface_.sky_ambient,
-            environment::to_linear(environment::srgb(environment::kSkyAmbient)) * environment::kAmbientIntensity);
-    uniform(surface_.ground_ambient,
-            environment::to_linear(environment::srgb(environment::kGroundAmbient)) * environment::kAmbientIntensity);
+    uniform(surface_.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
+                                      environment::kAmbientIntensity);
+    uniform(surface_.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
+                                         environment::kAmbientIntensity);
     uniform(surface_.eye, frame.eye);
     uniform(surface_.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
     glUniform2f(surface_.fog, environment::kFogStart, environment::kFogDensity);
@@ -311,7 +331,6 @@ void SceneRenderer::draw_surfaces(const Frame& frame) {
         use_material(*b.material);
         draw_instances(b, false);
     }
-
 }
 
 void SceneRenderer::use_material(const engine::Material& material) {
@@ -368,7 +387,8 @@ void SceneRenderer::draw_transparent(const Frame& frame) {
 
 void SceneRenderer::draw_sky(const Frame& frame) {
     glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_view_projection_, 1, GL_FALSE, glm::value_ptr(glm::inverse(frame.view_projection)));
+    glUniformMatrix4fv(sky_inverse_view_projection_, 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(frame.view_projection)));
     uniform(sky_eye_, frame.eye);
     uniform(sky_sun_direction_, glm::normalize(environment::kTowardsSun));
     uniform(sky_sun_color_, environment::to_linear(environment::srgb(environment::kSunColor)));

@@ -58,8 +58,8 @@ void ShadowMap::fit(const engine::Vec3 (&corners)[8], engine::Vec3 towards_sun) 
     texel_metres_ = 2.0f * radius / static_cast<float>(kSize);
     c.x = std::floor(c.x / texel_metres_) * texel_metres_;
     c.y = std::floor(c.y / texel_metres_) * texel_metres_;
-    const glm::mat4 projection =
-        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kReach, -c.z + radius);
+    const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                            -c.z - radius - kReach, -c.z + radius);
     view_projection_ = projection * rotation;
 }
 
@@ -71,7 +71,8 @@ void ShadowMap::begin() const {
 }
 
 glm::mat4 ShadowMap::texture_matrix() const {
-    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), engine::Vec3(0.5f)) * glm::scale(glm::mat4(1.0f), engine::Vec3(0.5f));
+    const glm::mat4 bias =
+        glm::translate(glm::mat4(1.0f), engine::Vec3(0.5f)) * glm::scale(glm::mat4(1.0f), engine::Vec3(0.5f));
     return bias * view_projection_;
 }
 

@@ -20,8 +20,7 @@ std::shared_ptr<Material> Material::load(const nlohmann::json& j, LoadContext& c
         else if (key == "rim") {
             FieldTraits<float>::load(m->rim, value, ctx);
             if (!(m->rim >= 0.0f && m->rim <= 1.0f)) ctx.error("a material's rim is 0 to 1");
-        }
-        else
+        } else
             ctx.error("a material has no key \"" + key + "\"");
     }
     // A faulty material fails the whole file, so what was read is good enough to hand back.

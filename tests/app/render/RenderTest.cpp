@@ -130,9 +130,10 @@ protected:
     // Where a world point lands in the picture, x from the left and y from the top.
     std::pair<int, int> pixel_of(Vec3 point) const {
         const auto* camera = camera_->get_component<engine::Camera>();
-        const Vec4 clip = camera->projection_matrix(static_cast<float>(kWidth) / kHeight) * camera->view_matrix() *
-                          Vec4(point, 1.0f);
-        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth, y = (0.5f - clip.y / clip.w * 0.5f) * kHeight;
+        const Vec4 clip = camera->projection_matrix(static_cast<float>(kWidth) / kHeight) *
+                          camera->view_matrix() * Vec4(point, 1.0f);
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth,
+                    y = (0.5f - clip.y / clip.w * 0.5f) * kHeight;
         return {static_cast<int>(x), static_cast<int>(y)};
     }
 
@@ -276,7 +277,8 @@ TEST_F(RenderTest, AShadowFallsUnderACharacter) {
     EXPECT_LT(brightness(shadowed), brightness(away) * 3 / 4)
         << "shadow " << brightness(shadowed) << ", open ground " << brightness(away);
     figure.set_enabled(false);
-    EXPECT_LE(difference(frame().pixel(sx, sy), away), 3) << "with the figure gone the ground is lit there too";
+    EXPECT_LE(difference(frame().pixel(sx, sy), away), 3)
+        << "with the figure gone the ground is lit there too";
 }
 
 TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {

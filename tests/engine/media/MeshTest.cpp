@@ -79,12 +79,18 @@ const PrimitiveCase kPrimitives[] = {
      {2, 2, 2},
      4.0 / 3 * kPi},
     {"lathe of a square: a cylinder",
-     with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }),
+     with(PrimitiveKind::Lathe,
+          [](MeshShape& s) {
+              s.profile = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          }),
      {2, 2, 2},
      {2, 2, 2},
      2 * kPi},
     {"lathe of a vase, both ends open and capped",
-     with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0.5f, 0}, {1, 0.3f}, {0.6f, 0.8f}, {0.8f, 1}}; }),
+     with(PrimitiveKind::Lathe,
+          [](MeshShape& s) {
+              s.profile = {{0.5f, 0}, {1, 0.3f}, {0.6f, 0.8f}, {0.8f, 1}};
+          }),
      {1, 2, 1},
      {1, 2, 1},
      std::nullopt},
@@ -94,7 +100,10 @@ const PrimitiveCase kPrimitives[] = {
      {2, 2, 1},
      3.0},
     {"extrusion of a clockwise triangle",
-     with(PrimitiveKind::Extrusion, [](MeshShape& s) { s.profile = {{0, 0}, {0, 1}, {1, 0}}; }),
+     with(PrimitiveKind::Extrusion,
+          [](MeshShape& s) {
+              s.profile = {{0, 0}, {0, 1}, {1, 0}};
+          }),
      {1, 1, 1},
      {1, 1, 1},
      0.5},
@@ -204,14 +213,20 @@ const CountCase kCounts[] = {
      4 * 9, (3 * 8 * 2 - 8 + 4) * 3},
     // 4 rows of 25, both ends on the axis: no caps, the end rows half.
     {"lathe of a square",
-     with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; }), 4 * 25,
-     (3 * 24 * 2 - 48) * 3},
+     with(PrimitiveKind::Lathe,
+          [](MeshShape& s) {
+              s.profile = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          }),
+     4 * 25, (3 * 24 * 2 - 48) * 3},
     {"lathe with open ends",
-     with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0.5f, 0}, {1, 0.3f}, {0.6f, 0.8f}}; }),
+     with(PrimitiveKind::Lathe,
+          [](MeshShape& s) {
+              s.profile = {{0.5f, 0}, {1, 0.3f}, {0.6f, 0.8f}};
+          }),
      3 * 25 + 2 * 26, (2 * 24 * 2 + 2 * 24) * 3},
     // Two ends of 6 corners in 4 triangles, six sides of 4 corners in 2.
-    {"extrusion of an L", with(PrimitiveKind::Extrusion, [](MeshShape& s) { s.profile = kEll; }), 2 * 6 + 6 * 4,
-     (2 * 4 + 6 * 2) * 3},
+    {"extrusion of an L", with(PrimitiveKind::Extrusion, [](MeshShape& s) { s.profile = kEll; }),
+     2 * 6 + 6 * 4, (2 * 4 + 6 * 2) * 3},
 };
 
 TEST(MeshTest, EachShapeHasTheVerticesAndTrianglesItIsBuiltFromAndUnitNormals) {
@@ -227,9 +242,10 @@ TEST(MeshTest, EachShapeHasTheVerticesAndTrianglesItIsBuiltFromAndUnitNormals) {
 
 TEST(MeshTest, DefaultsSpeltOutAreTheSameMeshAndEveryParameterTellsMeshesApart) {
     const Mesh bare{PrimitiveKind::Sphere, Vec3(1.0f)};
-    EXPECT_EQ(bare.cache_key(), (Mesh{with(PrimitiveKind::Sphere, [](MeshShape& s) { s.segments = 24, s.rings = 12; }),
-                                      Vec3(1.0f)}
-                                     .cache_key()));
+    EXPECT_EQ(
+        bare.cache_key(),
+        (Mesh{with(PrimitiveKind::Sphere, [](MeshShape& s) { s.segments = 24, s.rings = 12; }), Vec3(1.0f)}
+             .cache_key()));
     EXPECT_EQ(bare.cache_key(), (Mesh{PrimitiveKind::Sphere, Vec3(-1.0f, 1.0f, 1.0f)}.cache_key()))
         << "a negative size is its magnitude";
     const Mesh others[] = {
@@ -241,8 +257,15 @@ TEST(MeshTest, DefaultsSpeltOutAreTheSameMeshAndEveryParameterTellsMeshesApart) 
     };
     for (const Mesh& other : others)
         EXPECT_NE(bare.cache_key(), other.cache_key()) << shape_name(other.shape.kind);
-    const Mesh cup{with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0, 0}, {1, 0}, {1, 1}}; }), Vec3(1.0f)};
-    const Mesh bowl{with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0, 0}, {1, 0.5f}, {1, 1}}; }),
+    const Mesh cup{with(PrimitiveKind::Lathe,
+                        [](MeshShape& s) {
+                            s.profile = {{0, 0}, {1, 0}, {1, 1}};
+                        }),
+                   Vec3(1.0f)};
+    const Mesh bowl{with(PrimitiveKind::Lathe,
+                         [](MeshShape& s) {
+                             s.profile = {{0, 0}, {1, 0.5f}, {1, 1}};
+                         }),
                     Vec3(1.0f)};
     EXPECT_NE(cup.cache_key(), bowl.cache_key());
 }
@@ -257,11 +280,26 @@ TEST(MeshTest, ShapesThatCannotBeMadeSayWhy) {
         {with(PrimitiveKind::RoundedBox, [](MeshShape& s) { s.radius = 1.5f; }), "0 to 1"},
         {with(PrimitiveKind::Cone, [](MeshShape& s) { s.top = -0.5f; }), "0 to 1"},
         {PrimitiveKind::Lathe, "profile of 2 points or more"},
-        {with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{0, 0}, {0, 1}}; }), "on its axis"},
-        {with(PrimitiveKind::Lathe, [](MeshShape& s) { s.profile = {{-1, 0}, {1, 1}}; }), "not negative"},
-        {with(PrimitiveKind::Extrusion, [](MeshShape& s) { s.profile = {{0, 0}, {1, 1}, {2, 2}}; }),
+        {with(PrimitiveKind::Lathe,
+              [](MeshShape& s) {
+                  s.profile = {{0, 0}, {0, 1}};
+              }),
+         "on its axis"},
+        {with(PrimitiveKind::Lathe,
+              [](MeshShape& s) {
+                  s.profile = {{-1, 0}, {1, 1}};
+              }),
+         "not negative"},
+        {with(PrimitiveKind::Extrusion,
+              [](MeshShape& s) {
+                  s.profile = {{0, 0}, {1, 1}, {2, 2}};
+              }),
          "no area"},
-        {with(PrimitiveKind::Box, [](MeshShape& s) { s.profile = {{0, 0}, {1, 1}}; }), "only a lathe"},
+        {with(PrimitiveKind::Box,
+              [](MeshShape& s) {
+                  s.profile = {{0, 0}, {1, 1}};
+              }),
+         "only a lathe"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(c.shape.fault().find(c.fault), std::string::npos) << c.fault << ": " << c.shape.fault();
