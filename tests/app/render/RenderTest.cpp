@@ -262,6 +262,18 @@ TEST_F(RenderTest, SphereIsLitFromAboveFrontLeft) {
     EXPECT_GT(brightness(shaded), 150);
 }
 
+TEST_F(RenderTest, ARimLightsTheEdgeOfACharacterAndNotItsMiddle) {
+    auto& ball = add_mesh("Head", Vec3(0.0f, kEye, 0.0f), Vec4(0.6f, 0.3f, 0.3f, 1.0f),
+                          engine::PrimitiveKind::Sphere, Vec3(4.0f));
+    const Screenshot plain = frame();
+    ball.material().rim = 1.0f;
+    const Screenshot rimmed = frame();
+    // The right-hand edge turns away from the eye (and from the sun); the middle faces the eye.
+    const int edge_x = kWidth / 2 + 20, y = kHeight / 2;
+    EXPECT_GT(brightness(rimmed.pixel(edge_x, y)), brightness(plain.pixel(edge_x, y)) + 30);
+    EXPECT_LE(difference(rimmed.pixel(kWidth / 2, y), plain.pixel(kWidth / 2, y)), 2);
+}
+
 TEST_F(RenderTest, AShadowFallsUnderACharacter) {
     // Seen from straight above: the sun, high at the front left, throws the figure's shadow behind
     // it and to the right, onto ground that is lit like any other where nothing stands in the way.
