@@ -28,6 +28,10 @@ long resident_kib() {
 // Frames drawn straight into the window (a HUD of forty panels) show it plainest: nothing else ends
 // the rasterizer's frame for it.
 TEST(OffscreenMemoryTest, ResidentMemoryStaysFlatOverSixHundredFrames) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back (up to 256 MB) to catch late uses, so the "
+                    "resident size says nothing here";
+#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowSettings settings;
     settings.width = 320;
