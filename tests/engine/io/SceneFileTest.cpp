@@ -266,7 +266,7 @@ TEST_F(SceneFileTest, LoaderFaultsAreRefusedWithFileAndPath) {
          "/A: transform position is [x, y, z]"},
         {"an enumeration value out of its set", R"({"name": "Bad", "objects": [{"name": "A",
             "components": [{"type": "MeshRenderer", "mesh": 99}]}]})",
-         "/A: MeshRenderer.mesh: expected an integer from 0 to 5, got 99"},
+         "/A: MeshRenderer.mesh: there is no mesh kind 99"},
         {"an event argument out of int's range", R"({"name": "Bad", "objects": [{"name": "A",
             "components": [{"type": "Probe", "on_fire": [{"target": "/A", "op": "Ping", "arg": -4294967301}]}]}]})",
          "/A: Probe.on_fire: the event argument -4294967301 is out of range"},
