@@ -117,6 +117,7 @@ void SceneManager::end_frame() {
 }
 
 void SceneManager::switch_to(Built built) {
+    world_.time().release();
     world_.clear_scene();
     active_ = built.name;
     world_.attach_roots(std::move(built.roots));
