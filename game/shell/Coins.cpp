@@ -6,16 +6,10 @@
 
 namespace game {
 
-int credited(int balance, int amount) {
-    constexpr int kMax = std::numeric_limits<int>::max();
-    constexpr int kMin = std::numeric_limits<int>::min();
-    if (amount > 0 && balance > kMax - amount) return kMax;
-    if (amount < 0 && balance < kMin - amount) return kMin;
-    return balance + amount;
-}
-
-void credit_coins(engine::Store& store, int amount) {
-    store.set_int("coins", credited(store.get_int("coins"), amount));
+void credit_coins(engine::Store& store, std::int32_t amount) {
+    const std::int64_t sum = std::int64_t{store.get_int("coins")} + amount;
+    const std::int64_t top = std::numeric_limits<std::int32_t>::max();
+    store.set_int("coins", static_cast<std::int32_t>(sum > top ? top : sum));
 }
 
 } // namespace game

@@ -1,16 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 class Store;
 }
 
 namespace game {
 
-// "coins" is a 32-bit integer in the store: a credit that would pass its largest value stops there,
-// so a rich player never wraps round to a negative balance (and a debit stops at the smallest).
-int credited(int balance, int amount);
-
-// Adds `amount` (0 or more) to the stored "coins", saturating.
-void credit_coins(engine::Store& store, int amount);
+// Adds to the stored "coins"; a balance at the top of the range stays there rather than wrapping
+// to a negative one.
+void credit_coins(engine::Store& store, std::int32_t amount);
 
 } // namespace game
