@@ -116,6 +116,7 @@ void SceneManager::end_frame() {
     }
 }
 
+// Time held running for the way out (Time::hold_running) belongs to the scene that is left.
 void SceneManager::switch_to(Built built) {
     world_.time().release();
     world_.clear_scene();

@@ -43,8 +43,7 @@ private:
 };
 
 // Loads scenes by name from assets/scenes/NAME.json. Every load replaces the current scene, except
-// for objects kept across loads; the switch itself happens at the end of the frame, and releases a
-// time scale held for the way out (Time::hold_running).
+// for objects kept across loads; the switch itself happens at the end of the frame.
 class SceneManager : public TemplateSource {
 public:
     explicit SceneManager(World& world);
