@@ -104,7 +104,9 @@ void SceneManager::end_frame() {
     }
 }
 
+// Time held running for the way out (Time::hold_running) belongs to the scene that is left.
 void SceneManager::switch_to(Built built) {
+    world_.time().release();
     world_.clear_scene();
     active_ = built.name;
     world_.attach_roots(std::move(built.roots));
