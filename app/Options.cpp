@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/SceneArranger.h"
 #include "engine/reflect/Format.h"
 
 #include <charconv>
@@ -16,10 +17,12 @@ float parse_seconds(const std::string& option, const std::string& text) {
     return value;
 }
 
-// A frame longer than a second would step physics and timers too coarsely to mean anything.
+// A frame longer than a second would step physics and timers too coarsely to mean anything; one
+// shorter than a tenth of a millisecond would take hours of frames to play a second of the game.
 float parse_dt(const std::string& text) {
     const float dt = parse_seconds("--dt", text);
-    if (dt <= 0.0f || dt > 1.0f) throw OptionError("--dt must be greater than 0 and at most 1, not " + text);
+    if (!(dt >= min_dt && dt <= max_dt))
+        throw OptionError("--dt must be from 0.0001 to 1 second, not " + text);
     return dt;
 }
 
@@ -77,6 +80,12 @@ void check_combinations(const Options& o, const std::vector<std::string>& args) 
         for (const char* name : {"--screenshot", "--window", "--fullscreen", "--record"})
             if (given(name))
                 throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
+    if (!o.author_operations.empty() && o.arrange.empty())
+        throw OptionError("--author names an operation of --arrange SCENE; give the scene too");
+    if (!o.arrange.empty())
+        for (const char* name :
+             {"--script", "--autoplay", "--level", "--screenshot", "--record", "--check-scenes"})
+            if (given(name)) throw OptionError(std::string(name) + " does not go with --arrange");
     if (o.autoplay && !o.script.empty())
         throw OptionError("--autoplay plays by itself; it does not go with --script");
     if (!o.record.empty() && !o.screenshots.empty())
@@ -128,6 +137,16 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--check-scenes") {
             flag();
             o.check_scenes = true;
+        } else if (name == "--arrange") {
+            o.arrange = value();
+            if (o.arrange.empty()) throw OptionError("--arrange needs a scene name");
+        } else if (name == "--author") {
+            const std::string op = value();
+            if (!valid_authoring_operation(op))
+                throw OptionError("--author takes ResetItemRotation, LookAtRotation or "
+                                  "UpdateLinearVector=X,Y,Z, not \"" +
+                                  op + "\"");
+            o.author_operations.push_back(op);
         } else if (name == "--script") {
             o.script = value();
             if (o.script.empty()) throw OptionError("--script needs a file name");
@@ -180,9 +199,11 @@ std::string usage() {
            "                      ascending time); runs offscreen at the fixed --dt, exits after the last\n"
            "  --record FILE       write the window session down as a scenario FILE that replays it\n"
            "  --store PATH        the progress file (default: the user's data folder); \"memory\" keeps "
-           "nothing\n"
-           "  --dt SECONDS        fixed frame time of headless runs and screenshots, greater than 0 and at\n"
-           "                      most 1 (default 1/60)\n"
+           "nothing;\n"
+           "                      a PATH holding anything but the game's progress or an empty file is\n"
+           "                      refused and left as it is\n"
+           "  --dt SECONDS        fixed frame time of headless runs and screenshots, from 0.0001 to 1\n"
+           "                      (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
            "  --autoplay[=fail]   headless: the bot plays the game to pass (or to fail) and prints the "
@@ -192,6 +213,9 @@ std::string usage() {
            "  --trace             with --script: also print scene changes and log lines as they happen\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"
+           "  --arrange SCENE     run the carousel layout of SCENE and save the arrangement into its file\n"
+           "  --author OP         with --arrange: also run ResetItemRotation, LookAtRotation or\n"
+           "                      UpdateLinearVector=X,Y,Z after the layout (repeatable, in order)\n"
            "  --help              show this text\n";
 }
 

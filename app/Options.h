@@ -21,11 +21,19 @@ struct ScreenshotRequest {
     double at = -1.0; // below 0 until its --at is read
 };
 
+// The range of --dt, in seconds.
+constexpr float min_dt = 1e-4f;
+constexpr float max_dt = 1.0f;
+
 // What the command line asks for. Values are checked here, so the rest of the program can trust them.
 struct Options {
     bool help = false;
     bool headless = false;
     bool check_scenes = false;
+    // --arrange SCENE: run the carousel layout and save it into the scene file; --author OP adds an
+    // authoring operation after the pass.
+    std::string arrange;
+    std::vector<std::string> author_operations;
     std::filesystem::path script;
     // Empty: the user's progress file. "memory": nothing is kept after the run.
     std::string store;

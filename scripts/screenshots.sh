@@ -27,3 +27,9 @@ printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
   --screenshot docs/archery_aim.png --at 0.1
 "$game" --store memory --window "$size" --script scripts/shots/level_passed.scenario \
   --screenshot docs/level_passed.png --at 0.1
+
+# The character carousel on a locked character, and the level panel on an unlocked card.
+"$game" --store memory --window "$size" --script scripts/shots/carousel.scenario \
+  --screenshot docs/carousel.png --at 0.1
+"$game" --store memory --window "$size" --script scripts/shots/level_panel.scenario \
+  --screenshot docs/level_panel.png --at 0.1

@@ -1,12 +1,15 @@
 #include "game/level/Ui_Manager.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/shell/Coins.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
 
@@ -46,9 +49,8 @@ void Ui_Manager::Restart_Button() {
 }
 
 void Ui_Manager::Next_Button() {
-    const int level = store().get_int("Level");
-    time().set_scale(1.0f);
-    Loading->set_active(true);
+    const int level = progress::level(store(), log());
+    begin_leaving();
     store_next_level(level);
     start_routine("LoadNewScene", std::string("Gameplay"));
 }
@@ -58,8 +60,11 @@ void Ui_Manager::SkipBtn() {
     Next_Button();
 }
 
+// The reward and the unlock are saved in one commit: a crash between them must not pay the coins
+// and leave the level locked.
 void Ui_Manager::Unlock_Level() {
-    store().set_int("coins", store().get_int("coins") + kLevelReward);
+    const engine::Store::Batch together(store());
+    credit_coins(store(), kLevelReward);
     unlock_next_level();
 }
 
@@ -72,13 +77,15 @@ void Ui_Manager::ActivityFailed() {
 }
 
 void Ui_Manager::Double_Reward() {
-    store().set_int("coins", store().get_int("coins") + kDoubleReward);
+    credit_coins(store(), kDoubleReward);
     Reward_Text->text = kDoubledRewardText;
 }
 
-// The panel is already up: each HUD button switched it on before starting this.
+// The panel is already up: each HUD button switched it on before starting this. The wait is in
+// unscaled time, so that a cutscene's end or a result routine that would freeze the game inside it
+// cannot keep the load from starting.
 engine::Routine Ui_Manager::LoadNewScene(std::string sceneName) {
-    return load_scene_behind({Loading, Loading_Slider, loadingText, false, 1.5f}, scenes(),
+    return load_scene_behind({Loading, Loading_Slider, loadingText, false, 1.5f, true}, scenes(),
                              std::move(sceneName));
 }
 
@@ -88,6 +95,7 @@ engine::Routine Ui_Manager::LevelPassed() {
     for (int i = 0; i < stars_to_show(); ++i)
         engine::at(Stars, i)->set_active(true);
     co_await engine::wait_seconds(kResultDelay);
+    if (leaving_) co_return;
     time().set_scale(0.0f);
     YouWin->set_active(true);
 }
@@ -95,14 +103,15 @@ engine::Routine Ui_Manager::LevelPassed() {
 engine::Routine Ui_Manager::LevelFailed() {
     controls->set_active(false);
     co_await engine::wait_seconds(kResultDelay);
+    if (leaving_) co_return;
     time().set_scale(0.0f);
     levelfailed->set_active(true);
 }
 
 // Passing the highest unlocked level opens the next one; the last level has none to open.
 void Ui_Manager::unlock_next_level() {
-    const int level = store().get_int("Level");
-    const int unlocked = store().get_int("Unlocked_level");
+    const int level = progress::level(store(), log());
+    const int unlocked = progress::unlocked_level(store(), log());
     if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
 }
 
@@ -111,11 +120,18 @@ void Ui_Manager::store_next_level(int level) {
     store().set_int("Level", level == kLastLevel ? random().range(0, kLastLevel + 1) : level + 1);
 }
 
-// Time runs again first, or the loading routine's first wait would never end under a result panel.
 void Ui_Manager::leave_for(std::string scene) {
-    time().set_scale(1.0f);
-    Loading->set_active(true);
+    begin_leaving();
     start_routine("LoadNewScene", std::move(scene));
+}
+
+// Time runs again first and is held running until the next scene arrives: the player is on the way
+// out, and a result panel or a tutorial that froze the game under the loading panel would only look
+// like a hang. The reward already written stays.
+void Ui_Manager::begin_leaving() {
+    time().hold_running();
+    leaving_ = true;
+    Loading->set_active(true);
 }
 
 // Activities write as many stars as the player earned, which can be more than the panel has star
@@ -123,7 +139,7 @@ void Ui_Manager::leave_for(std::string scene) {
 // appears and leave the player stuck in a frozen level. Read afresh on every step, as the activity
 // owns the value.
 int Ui_Manager::stars_to_show() const {
-    return std::min(store().get_int("Stars"), static_cast<int>(Stars.size()));
+    return std::min(progress::stars(store(), log()), static_cast<int>(Stars.size()));
 }
 
 void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {

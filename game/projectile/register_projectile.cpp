@@ -1,11 +1,13 @@
 #include "game/projectile/register_projectile.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/projectile/CannonBall.h"
 #include "game/projectile/CannonController.h"
 #include "game/projectile/CannonInterface.h"
 #include "game/projectile/Cursor.h"
 #include "game/projectile/ProjectileArc.h"
+#include "game/projectile/SkyCamera.h"
 
 namespace game {
 
@@ -15,6 +17,7 @@ void register_projectile(engine::Registry& registry) {
     registry.add<Cursor>("Cursor");
     registry.add<CannonInterface>("CannonInterface");
     registry.add<CannonBall>("CannonBall");
+    registry.add<SkyCamera>("SkyCamera");
 }
 
 } // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
 
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -59,12 +61,52 @@ TEST(AutoplayTest, FailingArcheryChangesNeitherCoinsNorUnlock) {
     EXPECT_TRUE(session.world().find_path("/HUD/Canvas/levelfailed")->active_in_scene());
 }
 
+// Stored values no build writes (a hand-edited file) still lead to a level the bot can win.
+TEST(AutoplayTest, StoredIndexesOutOfRangeStillGiveAPlayableLevel) {
+    for (const int bad : {-1, 5, 99, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(bad);
+        std::ostringstream session_err;
+        app::GameSession session(settings(), session_err);
+        session.world().store().set_int("Selected_Player", bad);
+        const Played p = play(bad, bad, app::Autoplay::Goal::Pass, session);
+        EXPECT_EQ(p.line, "level 0 basketball: passed, stars 3, coins 500\n");
+        EXPECT_EQ(p.exit_code, 0);
+        EXPECT_EQ(session.world().store().get_int("Selected_Player"), bad);
+    }
+}
+
 TEST(AutoplayTest, ALevelTheBotHasNotLearntIsReportedNotPlayed) {
     std::ostringstream session_err;
     app::GameSession session(settings(), session_err);
     const Played p = play(3, 3, app::Autoplay::Goal::Pass, session);
     EXPECT_EQ(p.line, "level 3 soccer: the bot cannot play this sport yet\n");
     EXPECT_EQ(p.exit_code, 1);
+}
+
+// On the character screen the bot buys the next character it can afford, chooses it and starts the
+// highest unlocked level; with too few coins it keeps to the characters it owns.
+TEST(AutoplayTest, TheCharacterScreenBuysWhatTheCoinsCoverAndStartsTheHighestLevel) {
+    const struct {
+        int coins;
+        int chosen;
+        const char* result;
+    } cases[] = {{600, 1, "level 1 archery: passed, stars 3, coins 600\n"},
+                 {499, 0, "level 1 archery: passed, stars 3, coins 999\n"}};
+    for (const auto& c : cases) {
+        std::ostringstream session_err, out, err;
+        app::GameSession session(settings(), session_err);
+        engine::World& world = session.world();
+        world.store().set_int("coins", c.coins);
+        world.store().set_int("Unlocked_level", 1);
+        EXPECT_EQ(app::run_autoplay(world, app::Autoplay::Goal::Pass, "Character_Selection", 1.0f / 60.0f,
+                                    out, err),
+                  0);
+        EXPECT_EQ(out.str(), c.result);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(world.store().get_int("Selected_Player"), c.chosen);
+        EXPECT_EQ(world.store().get_int("Leo"), c.chosen == 1 ? 1 : 0);
+        EXPECT_EQ(world.find_path("/Player")->child(0).name(), c.chosen == 1 ? "Leo" : "Mia");
+    }
 }
 
 } // namespace

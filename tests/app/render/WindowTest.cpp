@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/render/PngFile.h"
+#include "tests/support/CaseNames.h"
 
 #include <array>
 #include <cstdlib>
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
         BadCase{{"--window", "64x48", "--headless"}, "--window needs the window"},
         BadCase{{"--record", "r.scenario", "--screenshot", "a.png", "--at", "1"}, "--record"},
-        BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}));
+        BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}),
+    [](const auto& info) { return support::case_name(info.index, info.param.args); });
 
 using app_test::PngImage;
 using app_test::read_png;
@@ -153,13 +155,14 @@ TEST_F(WindowTest, ScreenshotsAreTakenAtTheirMomentsAfterTheScript) {
     const PngImage start = read_png(shot("start.png"));
     ASSERT_EQ(start.width, 64);
     ASSERT_EQ(start.height, 48);
-    // Just after the script the box is still far off to the left; the clear colour fills the middle.
-    EXPECT_TRUE(is_clear_blue(start.at(32, 24)));
+    // Just after the script the box is still far off to the left; the sky fills the middle.
+    EXPECT_FALSE(reddish(start.at(32, 24)));
+    EXPECT_FALSE(is_clear_blue(start.at(32, 24))) << "a scene with meshes stands under a sky";
 
     const PngImage end = read_png(shot("end.png"));
     ASSERT_EQ(end.width, 64);
     EXPECT_TRUE(reddish(end.at(32, 24)));
-    EXPECT_TRUE(is_clear_blue(end.at(0, 0)));
+    EXPECT_EQ(end.at(0, 0), start.at(0, 0));
 }
 
 TEST_F(WindowTest, WithoutAScriptTheWindowStartsAtBoot) {

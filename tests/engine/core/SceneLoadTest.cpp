@@ -1,8 +1,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Format.h"
+#include "tests/support/LifecycleProbe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,19 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Probe : public Behaviour {
-public:
-    std::string label;
-    void on_create() override { note("create"); }
-    void on_enable() override { note("enable"); }
-    void on_disable() override { note("disable"); }
-    void on_start() override { note("start"); }
-    void on_destroy() override { note("destroy"); }
-    static void describe(ClassBuilder<Probe>& c) { c.field("label", &Probe::label); }
-
-private:
-    void note(const char* what) { log().write(label + " " + what); }
-};
+using Probe = support::LifecycleProbe;
 
 // Stays across loads and reports, each frame, the progress of the load the test hands it.
 class Keeper : public Behaviour {
@@ -129,6 +119,33 @@ TEST(SceneLoad, AsyncProgressRunsToNineTenthsAndTheSwitchEndsThatFrame) {
         game.keeper().watched.reset();
         EXPECT_EQ(game.step(), (Lines{"new start"}))
             << "the kept object is neither created nor started again";
+    }
+}
+
+// A scene on its way out keeps time running whatever asks to freeze it; the next scene may pause.
+TEST(SceneLoad, TimeHeldRunningForTheWayOutIsReleasedByTheSwitch) {
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "immediate");
+        Game game;
+        Time& time = game.world.time();
+        time.set_scale(0.0f);
+        time.hold_running();
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        if (async) {
+            game.world.scenes().set_async_frames(3);
+            game.world.scenes().load_async("Second");
+        } else {
+            game.world.scenes().load("Second");
+        }
+        time.set_scale(0.0f);
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        EXPECT_TRUE(time.is_held_running());
+        while (game.world.scenes().active_scene() != "Second")
+            game.step();
+        EXPECT_FALSE(time.is_held_running());
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        time.set_scale(0.0f);
+        EXPECT_FLOAT_EQ(time.scale(), 0.0f);
     }
 }
 
