@@ -113,7 +113,7 @@ private:
     std::string fault_;
 };
 
-nlohmann::json parse_checked(const std::string& text, const std::string& label) {
+nlohmann::json parse_checked_text(const std::string& text, const std::string& label) {
     nlohmann::json doc;
     Reader reader(doc);
     if (!nlohmann::json::sax_parse(text, &reader)) {
@@ -130,7 +130,11 @@ nlohmann::json read_json_file(const std::filesystem::path& file) {
     if (!in) throw EngineError(file.string() + ": cannot be read");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw EngineError(file.string() + ": cannot be read");
-    return parse_checked(text, file.string());
+    return parse_checked_text(text, file.string());
+}
+
+nlohmann::json parse_json_text(const std::string& text, const std::string& label) {
+    return parse_checked_text(text, label);
 }
 
 } // namespace engine
