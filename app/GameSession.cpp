@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "app/TracingStore.h"
+
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/services/BuildSettings.h"
@@ -28,6 +30,8 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     else
         store_ = engine::SqliteStore::open(settings.store,
                                            [this](const std::string& line) { report_store_fault(line); });
+    if (settings.trace_store)
+        store_ = std::make_unique<TracingStore>(std::move(store_), *settings.trace_store);
     world_->set_store(store_.get());
 }
 

@@ -20,6 +20,8 @@ struct SessionSettings {
     std::filesystem::path assets;
     // Open external links in the desktop's browser; headless runs only log them.
     bool open_links = false;
+    // Where to say "stored KEY = VALUE" as each write returns; nullptr says nothing.
+    std::ostream* trace_store = nullptr;
 };
 
 // The running game as every frontend sees it: a world with the engine's and the game's classes, the

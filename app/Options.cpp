@@ -134,6 +134,9 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--trace") {
             flag();
             o.trace = true;
+        } else if (name == "--trace-store") {
+            flag();
+            o.trace_store = true;
         } else if (name == "--check-scenes") {
             flag();
             o.check_scenes = true;
@@ -211,6 +214,7 @@ std::string usage() {
            "  --level N           store \"Level\" N (0 to 4) and start at the gameplay scene, not the "
            "splash\n"
            "  --trace             with --script: also print scene changes and log lines as they happen\n"
+           "  --trace-store       print \"stored KEY = VALUE\" as each write to the progress store returns\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"
            "  --arrange SCENE     run the carousel layout of SCENE and save the arrangement into its file\n"

@@ -44,7 +44,9 @@ struct Options {
     bool autoplay = false;
     bool autoplay_to_fail = false;
     int level = -1;
-    bool trace = false;    // with a script: also print scene changes and log lines as they happen
+    bool trace = false; // with a script: also print scene changes and log lines as they happen
+    // Print "stored KEY = VALUE" once each write to the store has returned (a batch once it commits).
+    bool trace_store = false;
     float seconds = 10.0f; // headless without a script: how long to run, in unscaled time
     int window_width = 1280;
     int window_height = 720;

@@ -91,6 +91,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     settings.seed = options.seed;
     settings.assets = assets;
     settings.open_links = windowed && options.screenshots.empty();
+    settings.trace_store = options.trace_store ? &out : nullptr;
     try {
         GameSession session(settings, err);
         const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";

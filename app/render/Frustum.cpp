@@ -7,8 +7,9 @@ Frustum::Frustum(const glm::mat4& m) {
     const auto row = [&m](int i) { return engine::Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
     const engine::Vec4 w = row(3);
     for (int axis = 0; axis < 3; ++axis) {
-        planes_[static_cast<std::size_t>(2 * axis)] = w + row(axis);
-        planes_[static_cast<std::size_t>(2 * axis + 1)] = w - row(axis);
+        const auto plane = static_cast<std::size_t>(axis) * 2;
+        planes_[plane] = w + row(axis);
+        planes_[plane + 1] = w - row(axis);
     }
 }
 

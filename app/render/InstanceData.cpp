@@ -20,10 +20,10 @@ InstanceData InstanceData::of(const glm::mat4& model) {
 void bind_instance_attributes(unsigned int first) {
     for (unsigned int c = 0; c < 4; ++c)
         float_attribute(first + c, 4, sizeof(InstanceData),
-                        offsetof(InstanceData, model) + c * 4 * sizeof(float), 1);
+                        offsetof(InstanceData, model) + std::size_t{c} * 4 * sizeof(float), 1);
     for (unsigned int c = 0; c < 3; ++c)
         float_attribute(first + 4 + c, 3, sizeof(InstanceData),
-                        offsetof(InstanceData, normal) + c * 3 * sizeof(float), 1);
+                        offsetof(InstanceData, normal) + std::size_t{c} * 3 * sizeof(float), 1);
 }
 
 } // namespace app

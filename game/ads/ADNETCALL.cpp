@@ -37,8 +37,11 @@ void ADNETCALL::buy_mark(int price, const std::string& key, int mark) {
     engine::Store& s = store();
     const int coins = s.get_int("coins");
     if (coins < price) return;
-    s.set_int(key, mark);
-    s.set_int("coins", coins - price);
+    {
+        const engine::Store::Batch together(s);
+        s.set_int(key, mark);
+        s.set_int("coins", coins - price);
+    }
     Coins_text->text = std::to_string(s.get_int("coins"));
 }
 

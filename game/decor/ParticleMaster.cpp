@@ -12,8 +12,8 @@ namespace game {
 
 void ParticleMaster::on_create() {
     particles.clear();
-    for (std::size_t i = 0; i < game_object().child_count(); ++i)
-        if (auto* system = game_object().child(i).get_component<engine::ParticleSystem>())
+    for (const auto& child : game_object().children())
+        if (auto* system = child->get_component<engine::ParticleSystem>())
             particles.push_back(engine::ref_to(system));
     if (auto* own = game_object().get_component<engine::ParticleSystem>())
         particles.push_back(engine::ref_to(own));

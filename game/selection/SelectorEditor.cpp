@@ -13,7 +13,9 @@
 namespace game {
 
 float carousel_step(std::size_t item_count) {
-    return static_cast<float>(360 / static_cast<int>(item_count));
+    // Whole degrees, as the carousel has always been laid out: seven items stand 51 degrees apart and
+    // leave a wider gap before the first.
+    return static_cast<float>(360 / static_cast<int>(item_count)); // NOLINT(bugprone-integer-division)
 }
 
 engine::Vec3 item_target(const SelectorEditor& layout, int index) {

@@ -213,6 +213,9 @@ void SelectorManager::Purchase_Player() {
     GameManagers& controller = *GlobalVariables;
     const int coins = store().get_int("coins");
     if (coins >= rec.value && rec.Locked) {
+        // Paid and unlocked in one commit: a crash between the two must not take the coins and
+        // leave the character locked.
+        const engine::Store::Batch together(store());
         store().set_int("coins", coins - rec.value);
         store().set_int(selected_item().name(), 1);
         rec.Unlock_Checker();
