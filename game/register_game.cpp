@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Registry.h"
 #include "game/activities/register_activities.h"
+#include "game/decor/register_decor.h"
 #include "game/level/register_level.h"
 #include "game/projectile/register_projectile.h"
 #include "game/selection/register_selection.h"
@@ -14,6 +15,7 @@ void register_game_types(engine::Registry& registry) {
     register_selection(registry);
     register_level(registry);
     register_projectile(registry);
+    register_decor(registry);
     register_activities(registry);
 }
 
