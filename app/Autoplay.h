@@ -33,6 +33,11 @@ private:
     void play_level(engine::GameObject& level, int index);
     void play_archery();
     void play_basketball();
+    void play_baseball();
+    void play_soccer();
+    void play_frisbee();
+    // Holds the button at `path` down, or lets it go; true when it is held afterwards.
+    void hold(const std::string& path, bool down);
     void report(int index, const std::string& sport, bool passed);
     // Taps the button at `path` if it is on screen and usable; true when it was.
     bool tap(const std::string& path);
@@ -55,6 +60,9 @@ private:
     engine::Vec2 last_drag_{0.0f};
     engine::Vec2 degrees_per_unit_{0.0f}; // learnt from how the view answered the first drags
     int settle_frames_ = 0;
+
+    // The pitched ball's depth a frame ago, to tell how fast it comes.
+    float last_pitch_z_ = 0.0f;
 };
 
 } // namespace app
