@@ -8,10 +8,12 @@
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
 
 namespace app {
 
@@ -62,6 +64,11 @@ void Autoplay::act() {
     if (done_) return;
     const std::string& scene = world_.scenes().active_scene();
     if (scene == "Main_Menu" || scene == "Character_Selection") {
+        // The consent dialog covers the menu until it is answered, as it would for a player.
+        if (engine::GameObject* consent = world_.find_path("/Consent/Panel");
+            consent && consent->active_in_scene())
+            if (tap_named("Accept")) return;
+        if (scene == "Character_Selection") return play_character_selection();
         // One tap a screen, as a player would: a second would start the load over.
         engine::GameObject* first = world_.roots().empty() ? nullptr : world_.roots().back().get();
         if (first && menu_tapped_.try_get() != first && tap_named("Play")) menu_tapped_ = first->ref();
@@ -74,6 +81,71 @@ void Autoplay::act() {
         engine::GameObject& level = levels->child(static_cast<long long>(i));
         if (level.active_in_scene()) return play_level(level, static_cast<int>(i));
     }
+}
+
+int Autoplay::label_number(const std::string& path) const {
+    engine::GameObject* object = world_.find_path(path);
+    const engine::Text* label = object ? object->get_component<engine::Text>() : nullptr;
+    if (!label) return -1;
+    try {
+        return std::stoi(label->text);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+void Autoplay::play_character_selection() {
+    engine::GameObject* root = world_.roots().empty() ? nullptr : world_.roots().back().get();
+    if (root && selection_scene_.try_get() != root) {
+        selection_scene_ = root->ref();
+        pace_ = browsed_ = 0;
+        settle_ = chosen_ = level_started_ = false;
+    }
+    // A player's pace: the carousel turns and the labels change before the next tap.
+    if (++pace_ < 12) return;
+    pace_ = 0;
+    engine::GameObject* panel = world_.find_path("/Level_Selection");
+    if (panel && panel->active_in_scene()) return pick_level(*panel);
+    if (chosen_) return;
+    const std::string ui = "/CanvasSelector/";
+    engine::GameObject* purchase = world_.find_path(ui + "Purchase");
+    if (purchase && purchase->active_in_scene()) {
+        const int price = label_number(ui + "Purchase/Price_Tag/Price_Text");
+        const int coins = label_number(ui + "Coins/Coins_Text");
+        if (!settle_ && price >= 0 && coins >= price) {
+            tap(ui + "Purchase");
+            settle_ = true;
+        } else {
+            // Too dear, or refused: back to the last character already owned.
+            tap(ui + "Left");
+            settle_ = true;
+        }
+        return;
+    }
+    if (!usable_button(world_.find_path(ui + "Select"))) return;
+    engine::GameObject* carousel = world_.find_path("/Carousel");
+    const int count = carousel ? static_cast<int>(carousel->child_count()) : 0;
+    if (settle_ || browsed_ >= count) {
+        chosen_ = tap(ui + "Select");
+        return;
+    }
+    if (tap(ui + "Right")) ++browsed_;
+}
+
+void Autoplay::pick_level(engine::GameObject& panel) {
+    if (level_started_) return;
+    int shown = -1;
+    for (int k = 0; k < 5; ++k)
+        if (engine::GameObject* card = panel.find_child("Card_" + std::to_string(k)))
+            if (card->active_in_scene()) shown = k;
+    if (shown < 0) return;
+    engine::GameObject* next = panel.find_child("Card_" + std::to_string(shown + 1));
+    engine::GameObject* next_lock = next ? next->find_child("Lock") : nullptr;
+    if (next_lock && !next_lock->active_self()) {
+        tap(panel.path() + "/Right_Arrow");
+        return;
+    }
+    level_started_ = tap(panel.path() + "/Play");
 }
 
 void Autoplay::play_level(engine::GameObject& level, int index) {
@@ -134,8 +206,9 @@ void Autoplay::play_basketball() {
     if (frozen || (goal_ == Goal::Pass ? off < 0.06f : off > 0.9f)) tap(shoot);
 }
 
-// The bat meets the ball about a tenth of a second into the swing, a little in front of the plate:
-// swing when the ball is that far away. To lose, swing the moment the button shows, long before.
+// The bat sweeps the ball's line from about a tenth to a third of a second into the swing: swing
+// when the ball is a quarter of a second from the plate. To lose, swing the moment the button
+// shows, long before the ball is near.
 void Autoplay::play_baseball() {
     const std::string level = "/Levels/Baseball/";
     if (tap(level + "UI/Tutorial/Go")) return;
@@ -149,9 +222,8 @@ void Autoplay::play_baseball() {
         tap(level + "UI/Controls/Swing");
         return;
     }
-    constexpr float kContactZ = 0.0f;
     constexpr float kSwingLead = 0.24f;
-    if (ball->active_in_scene() && speed > 1.0f && z - kContactZ <= speed * kSwingLead)
+    if (ball->active_in_scene() && speed > 1.0f && z <= speed * kSwingLead)
         tap(level + "UI/Controls/Swing");
 }
 

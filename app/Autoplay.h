@@ -31,6 +31,11 @@ public:
 
 private:
     void play_level(engine::GameObject& level, int index);
+    // The character screen: buy the next character when the coins allow, choose one, then start the
+    // highest unlocked level.
+    void play_character_selection();
+    void pick_level(engine::GameObject& panel);
+    int label_number(const std::string& path) const;
     void play_archery();
     void play_basketball();
     void play_baseball();
@@ -52,6 +57,14 @@ private:
     bool done_ = false;
     engine::Ref<engine::GameObject> menu_tapped_; // a root of the menu screen already tapped through
     int exit_code_ = 0;
+
+    // The character screen, reset with each load of it.
+    engine::Ref<engine::GameObject> selection_scene_;
+    int pace_ = 0;
+    int browsed_ = 0;
+    bool settle_ = false;
+    bool chosen_ = false;
+    bool level_started_ = false;
 
     // Aiming by dragging: the pointer stays down while the view turns.
     bool dragging_ = false;

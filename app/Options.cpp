@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/SceneArranger.h"
 #include "engine/reflect/Format.h"
 
 #include <charconv>
@@ -77,6 +78,12 @@ void check_combinations(const Options& o, const std::vector<std::string>& args) 
         for (const char* name : {"--screenshot", "--window", "--fullscreen", "--record"})
             if (given(name))
                 throw OptionError(std::string(name) + " needs the window; it does not go with --headless");
+    if (!o.author_operations.empty() && o.arrange.empty())
+        throw OptionError("--author names an operation of --arrange SCENE; give the scene too");
+    if (!o.arrange.empty())
+        for (const char* name :
+             {"--script", "--autoplay", "--level", "--screenshot", "--record", "--check-scenes"})
+            if (given(name)) throw OptionError(std::string(name) + " does not go with --arrange");
     if (o.autoplay && !o.script.empty())
         throw OptionError("--autoplay plays by itself; it does not go with --script");
     if (!o.record.empty() && !o.screenshots.empty())
@@ -128,6 +135,16 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--check-scenes") {
             flag();
             o.check_scenes = true;
+        } else if (name == "--arrange") {
+            o.arrange = value();
+            if (o.arrange.empty()) throw OptionError("--arrange needs a scene name");
+        } else if (name == "--author") {
+            const std::string op = value();
+            if (!valid_authoring_operation(op))
+                throw OptionError("--author takes ResetItemRotation, LookAtRotation or "
+                                  "UpdateLinearVector=X,Y,Z, not \"" +
+                                  op + "\"");
+            o.author_operations.push_back(op);
         } else if (name == "--script") {
             o.script = value();
             if (o.script.empty()) throw OptionError("--script needs a file name");
@@ -192,6 +209,9 @@ std::string usage() {
            "  --trace             with --script: also print scene changes and log lines as they happen\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"
+           "  --arrange SCENE     run the carousel layout of SCENE and save the arrangement into its file\n"
+           "  --author OP         with --arrange: also run ResetItemRotation, LookAtRotation or\n"
+           "                      UpdateLinearVector=X,Y,Z after the layout (repeatable, in order)\n"
            "  --help              show this text\n";
 }
 

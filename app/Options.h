@@ -26,6 +26,10 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool check_scenes = false;
+    // --arrange SCENE: run the carousel layout and save it into the scene file; --author OP adds an
+    // authoring operation after the pass.
+    std::string arrange;
+    std::vector<std::string> author_operations;
     std::filesystem::path script;
     // Empty: the user's progress file. "memory": nothing is kept after the run.
     std::string store;

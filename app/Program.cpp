@@ -6,6 +6,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "app/SceneArranger.h"
 #include "app/SceneChecker.h"
 #include "app/WindowRunner.h"
 #include "engine/core/SceneManager.h"
@@ -49,6 +50,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     if (options.check_scenes) return check_scenes(assets, out);
+    if (!options.arrange.empty())
+        return arrange_scene(assets, {options.arrange, options.author_operations}, out, err);
 
     std::ifstream script;
     if (!options.script.empty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Registry.h"
 #include "game/activities/register_activities.h"
+#include "game/ads/register_ads.h"
 #include "game/decor/register_decor.h"
 #include "game/level/register_level.h"
 #include "game/projectile/register_projectile.h"
@@ -17,6 +18,7 @@ void register_game_types(engine::Registry& registry) {
     register_projectile(registry);
     register_decor(registry);
     register_activities(registry);
+    register_ads(registry);
 }
 
 } // namespace game

@@ -28,6 +28,12 @@ printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
 "$game" --store memory --window "$size" --script scripts/shots/level_passed.scenario \
   --screenshot docs/level_passed.png --at 0.1
 
+# The character carousel on a locked character, and the level panel on an unlocked card.
+"$game" --store memory --window "$size" --script scripts/shots/carousel.scenario \
+  --screenshot docs/carousel.png --at 0.1
+"$game" --store memory --window "$size" --script scripts/shots/level_panel.scenario \
+  --screenshot docs/level_panel.png --at 0.1
+
 # A swing, a kick and a catch, each at the moment it lands.
 "$game" --store memory --window "$size" --script scripts/shots/baseball_swing.scenario \
   --screenshot docs/baseball_swing.png --at 0.3

@@ -15,4 +15,6 @@ for preset in release asan; do
 done
 echo "== scene check"
 build/release/sports_game --check-scenes
+echo "== package"
+scripts/package_test.sh
 echo "== all tests passed"

@@ -77,12 +77,19 @@ Rgb sky_gradient(float, float v) {
     return mix(Rgb{0.86f, 0.92f, 0.98f}, Rgb{0.22f, 0.45f, 0.85f}, std::pow(t, 0.8f));
 }
 
+Rgb clouds(float u, float v) {
+    // Soft puffs on a clear sky, tiling along u so a backdrop can scroll it forever.
+    const float n = tiled_noise(u, v, 6, 5) * 0.65f + tiled_noise(u, v, 18, 6) * 0.35f;
+    const float puff = std::clamp((n - 0.45f) * 3.0f, 0.0f, 1.0f);
+    return mix(Rgb{0.42f, 0.66f, 0.93f}, Rgb{0.97f, 0.98f, 1.0f}, puff * puff * (3.0f - 2.0f * puff));
+}
+
 using Painter = std::function<Rgb(float, float)>;
 
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> all = {
         {"checker", checker}, {"stripes", stripes},           {"grass", grass},
-        {"wood", wood},       {"sky_gradient", sky_gradient},
+        {"wood", wood},       {"sky_gradient", sky_gradient}, {"clouds", clouds},
     };
     return all;
 }

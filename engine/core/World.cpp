@@ -8,6 +8,7 @@
 #include "engine/io/TemplateAsset.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/register_engine.h"
+#include "engine/services/AdEventPump.h"
 #include "engine/services/Services.h"
 #include "engine/ui/TweenPlayer.h"
 
@@ -23,6 +24,7 @@ World::World() : scheduler_(*this) {
     services_ = std::make_unique<Services>(log_);
     add_system(std::make_unique<PhysicsWorld>(*this));
     add_system(std::make_unique<CameraSystem>(*this));
+    add_system(std::make_unique<AdEventPump>(*this));
 }
 
 World::~World() {
@@ -81,6 +83,42 @@ GameObject& World::instantiate(const TemplateAsset& asset, Vec3 position, Quat r
     link(std::move(object), parent);
     ref.transform().set_position(position);
     ref.transform().set_rotation(rotation);
+    object_activation_changed(ref);
+    return ref;
+}
+
+namespace {
+std::shared_ptr<GameObject> copy_tree(const GameObject& original, const Registry& registry) {
+    auto copy = std::make_shared<GameObject>(original.name());
+    copy->set_tag(original.tag());
+    copy->set_active(original.active_self());
+    const Transform& from = original.transform();
+    copy->transform().set_local_position(from.local_position());
+    copy->transform().set_local_rotation(from.local_rotation());
+    copy->transform().set_local_scale(from.local_scale());
+    for (const auto& component : original.components()) {
+        if (component.get() == &original.transform()) continue;
+        const ClassInfo& info = registry.require(std::type_index(typeid(*component)));
+        if (!info.create) throw EngineError("cannot copy a " + info.name + " of " + original.path());
+        std::shared_ptr<Component> made = info.create();
+        for (const FieldInfo& field : info.fields)
+            if (field.copy) field.copy(*made, *component);
+        auto* behaviour = dynamic_cast<Behaviour*>(made.get());
+        const auto* source = dynamic_cast<const Behaviour*>(component.get());
+        copy->add_component_instance(std::move(made), &info);
+        // Off-world, so this only records the flag; the lifecycle runs once the copy is linked.
+        if (behaviour && source) behaviour->set_enabled(source->enabled());
+    }
+    for (const auto& child : original.children())
+        copy->adopt(copy_tree(*child, registry));
+    return copy;
+}
+} // namespace
+
+GameObject& World::clone(const GameObject& original, GameObject* parent) {
+    std::shared_ptr<GameObject> object = copy_tree(original, registry_);
+    GameObject& ref = *object;
+    link(std::move(object), parent);
     object_activation_changed(ref);
     return ref;
 }

@@ -79,6 +79,10 @@ public:
     // An instance of a template at a world pose; created and enabled at once, started before its next frame.
     GameObject& instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation,
                             GameObject* parent = nullptr);
+    // A copy of a live object and its children, with every registered field of every component, as
+    // a child of `parent` (nullptr: a root); created and enabled at once, started before its next
+    // frame. References keep pointing where the original's did.
+    GameObject& clone(const GameObject& original, GameObject* parent = nullptr);
     // Adds an object tree built off-world (a scene file); runs creation and enabling in hierarchy order.
     void attach_root(std::shared_ptr<GameObject> object);
     // Several roots as one batch: all are created before any is enabled.

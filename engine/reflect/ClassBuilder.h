@@ -100,6 +100,11 @@ public:
             Traits::load(static_cast<T&>(c).*member, j, ctx);
         };
         f.print = [member](const Component& c) { return Traits::print(static_cast<const T&>(c).*member); };
+        if constexpr (std::is_copy_assignable_v<F>) {
+            f.copy = [member](Component& to, const Component& from) {
+                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+            };
+        }
         if constexpr (HasAssign<F>) {
             f.assign = [member, name](Component& c, const Value& v) {
                 if (!Traits::assign(static_cast<T&>(c).*member, v))

@@ -38,6 +38,8 @@ struct FieldInfo {
     std::function<void(Component&, const Value&)> assign;
     // The object the field (or entry `index` of an array field; -1 for a plain field) refers to.
     std::function<GameObject*(const Component&, int index)> target;
+    // Copies the field's value from one component of the class to another (World::clone).
+    std::function<void(Component& to, const Component& from)> copy;
 };
 
 struct OperationInfo {

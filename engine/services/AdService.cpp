@@ -1,8 +1,19 @@
 #include "engine/services/AdService.h"
 
+#include <algorithm>
+
 namespace engine {
 
 AdService::~AdService() = default;
+
+void AdService::add_listener(AdListener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(&listener);
+}
+
+void AdService::remove_listener(AdListener& listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
 
 std::string describe(BannerPosition position) {
     switch (position) {

@@ -18,6 +18,16 @@ enum class ConsentStatus { Unknown, Granted, Revoked };
 // Whether the privacy rules for personalised ads (GDPR) apply to this player.
 enum class Applicability { Unknown, Yes, No };
 
+// What the service reports back, on the main thread: the ad controller keeps its bookkeeping from it.
+class AdListener {
+public:
+    virtual ~AdListener() = default;
+    virtual void ad_loaded(const std::string& /*ad_unit*/) {}
+    virtual void ad_dismissed(const std::string& /*ad_unit*/) {}
+    virtual void rewards_available(const std::string& /*ad_unit*/,
+                                   const std::vector<std::string>& /*rewards*/) {}
+};
+
 // The advertising service as the game sees it: every call the game makes to it. The service fetches
 // and shows in its own time; callers never wait for it and only the queries answer anything.
 class AdService {
@@ -52,6 +62,22 @@ public:
     virtual ConsentStatus current_consent_status() = 0;
     virtual bool should_show_consent_dialog() = 0;
     virtual Applicability is_gdpr_applicable() = 0;
+
+    // The service's name, as the rewarded requests' keywords carry it.
+    virtual std::string name() const = 0;
+
+    // Listeners hear what the service reports; a listener removes itself before it goes.
+    void add_listener(AdListener& listener);
+    void remove_listener(AdListener& listener);
+    // Hands what has happened by `unscaled_now` (seconds) to the listeners, in the order it happened.
+    // The service never calls back from elsewhere: the engine asks once a frame, on the main thread.
+    virtual void deliver_events(double unscaled_now) = 0;
+
+protected:
+    const std::vector<AdListener*>& listeners() const { return listeners_; }
+
+private:
+    std::vector<AdListener*> listeners_;
 };
 
 // Lower-case words for log lines: "top centre", "granted", "unknown".

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Format.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,8 @@ void OfflineAdService::record(const std::string& line) {
 
 void OfflineAdService::request_interstitial(const std::string& ad_unit, const std::string& keywords,
                                             const std::string& user_data_keywords) {
+    after(kLoadSeconds, Pending::What::Loaded, ad_unit);
+    loaded_interstitials_.insert(ad_unit);
     record("request interstitial " + ad_unit + " keywords " + quote(keywords) + " user data keywords " +
            quote(user_data_keywords));
 }
@@ -60,25 +64,35 @@ void OfflineAdService::load_rewarded_video_adapters(const std::vector<std::strin
 
 void OfflineAdService::request_banner(const std::string& ad_unit, BannerPosition position,
                                       BannerSize max_size) {
+    after(kLoadSeconds, Pending::What::Loaded, ad_unit);
     record("request banner " + ad_unit + " at " + describe(position) + " max " +
            std::to_string(max_size.width) + "x" + std::to_string(max_size.height));
 }
 
 void OfflineAdService::show_banner(const std::string& ad_unit, bool show) {
+    if (show)
+        visible_banners_.insert(ad_unit);
+    else
+        visible_banners_.erase(ad_unit);
     record(std::string(show ? "show" : "hide") + " banner " + ad_unit);
 }
 
 void OfflineAdService::request_rewarded_video(const std::string& ad_unit, const std::string& keywords,
                                               double latitude, double longitude,
                                               const std::string& customer_id) {
-    ready_rewarded_.insert(ad_unit);
+    loading_rewarded_.insert(ad_unit);
+    after(kLoadSeconds, Pending::What::Loaded, ad_unit);
     record("request rewarded video " + ad_unit + " keywords " + quote(keywords) + " at " +
            format_number(latitude) + " " + format_number(longitude) + " customer " + quote(customer_id));
 }
 
 // Showing uses up the fetched video; showing one that was never fetched is recorded and does nothing.
 void OfflineAdService::show_rewarded_video(const std::string& ad_unit, const std::string& custom_data) {
-    ready_rewarded_.erase(ad_unit);
+    if (ready_rewarded_.erase(ad_unit) > 0) {
+        placeholder_ = Placeholder{Placeholder::Kind::RewardedVideo, ad_unit, now_ + kRewardedSeconds};
+        after(kRewardedSeconds, Pending::What::Rewards, ad_unit);
+        after(kRewardedSeconds, Pending::What::Dismissed, ad_unit);
+    }
     record("show rewarded video " + ad_unit + " custom data " + quote(custom_data));
 }
 
@@ -113,6 +127,65 @@ bool OfflineAdService::should_show_consent_dialog() {
 Applicability OfflineAdService::is_gdpr_applicable() {
     record("is gdpr applicable: " + describe(rules_apply_));
     return rules_apply_;
+}
+
+void OfflineAdService::after(double seconds, Pending::What what, const std::string& ad_unit) {
+    pending_.push_back({what, ad_unit, now_ + seconds});
+}
+
+void OfflineAdService::deliver_events(double unscaled_now) {
+    now_ = unscaled_now;
+    // Events are due in the order they were queued for equal delays; a longer one may wait behind
+    // nothing, so each due event is taken out wherever it stands.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->due > now_) {
+            ++it;
+            continue;
+        }
+        const Pending event = *it;
+        it = pending_.erase(it);
+        deliver(event);
+        it = pending_.begin();
+    }
+}
+
+void OfflineAdService::deliver(const Pending& event) {
+    // A copy: a listener may remove itself while it hears.
+    const std::vector<AdListener*> hearing = listeners();
+    switch (event.what) {
+    case Pending::What::Loaded:
+        if (loading_rewarded_.erase(event.ad_unit) > 0) ready_rewarded_.insert(event.ad_unit);
+        // A fetched interstitial shows at once, over whatever is on screen, as the real one would.
+        if (loaded_interstitials_.erase(event.ad_unit) > 0 && !placeholder_) {
+            placeholder_ =
+                Placeholder{Placeholder::Kind::Interstitial, event.ad_unit, now_ + kInterstitialSeconds};
+            after(kInterstitialSeconds, Pending::What::Dismissed, event.ad_unit);
+        }
+        for (auto* l : hearing)
+            l->ad_loaded(event.ad_unit);
+        break;
+    case Pending::What::Dismissed:
+        if (placeholder_ && placeholder_->ad_unit == event.ad_unit) placeholder_.reset();
+        for (auto* l : hearing)
+            l->ad_dismissed(event.ad_unit);
+        break;
+    case Pending::What::Rewards:
+        for (auto* l : hearing)
+            l->rewards_available(event.ad_unit, {kReward});
+        break;
+    }
+}
+
+double OfflineAdService::placeholder_seconds_left() const {
+    return placeholder_ ? std::max(0.0, placeholder_->ends_at - now_) : 0.0;
+}
+
+void OfflineAdService::close_placeholder() {
+    if (!placeholder_ || placeholder_->kind != Placeholder::Kind::Interstitial) return;
+    const std::string unit = placeholder_->ad_unit;
+    for (auto& event : pending_)
+        if (event.what == Pending::What::Dismissed && event.ad_unit == unit) event.due = now_;
+    record("close interstitial " + unit);
 }
 
 } // namespace engine

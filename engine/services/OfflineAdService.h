@@ -2,6 +2,8 @@
 
 #include "engine/services/AdService.h"
 
+#include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,10 +14,23 @@ class Log;
 
 // The advertising service the game ships with: it never opens a connection. Every call becomes one
 // readable line, kept in calls() and written to the engine log as "ads: <line>". Fetching is
-// pretended: a requested rewarded video is ready until it is shown. The consent is whatever the
-// game last told it.
+// pretended: a request is reported loaded a moment later, a loaded rewarded video is ready until it
+// is shown. The consent is whatever the game last told it. What a real service would put on screen
+// is kept as a placeholder that the window shows, marked as an advertisement.
 class OfflineAdService : public AdService {
 public:
+    static constexpr double kLoadSeconds = 0.5;
+    static constexpr double kInterstitialSeconds = 5.0;
+    static constexpr double kRewardedSeconds = 3.0;
+    inline static const std::string kReward = "50 coins";
+
+    // What would cover the screen now: an interstitial or a rewarded video, with the time it ends.
+    struct Placeholder {
+        enum class Kind { Interstitial, RewardedVideo } kind;
+        std::string ad_unit;
+        double ends_at = 0.0;
+    };
+
     explicit OfflineAdService(Log& log) : log_(log) {}
 
     const std::vector<std::string>& calls() const { return calls_; }
@@ -45,12 +60,36 @@ public:
     bool should_show_consent_dialog() override;
     Applicability is_gdpr_applicable() override;
 
+    std::string name() const override { return "offline"; }
+    void deliver_events(double unscaled_now) override;
+
+    const std::set<std::string>& visible_banners() const { return visible_banners_; }
+    const std::optional<Placeholder>& placeholder() const { return placeholder_; }
+    // Seconds left of the placeholder at the last delivery, 0 when none.
+    double placeholder_seconds_left() const;
+    // The close button of an interstitial: it ends at once, as dismissed. A rewarded video cannot be
+    // skipped.
+    void close_placeholder();
+
 private:
+    struct Pending {
+        enum class What { Loaded, Dismissed, Rewards } what;
+        std::string ad_unit;
+        double due = 0.0;
+    };
     void record(const std::string& line);
+    void after(double seconds, Pending::What what, const std::string& ad_unit);
+    void deliver(const Pending& event);
 
     Log& log_;
     std::vector<std::string> calls_;
     std::set<std::string> ready_rewarded_;
+    std::set<std::string> loading_rewarded_;
+    std::set<std::string> loaded_interstitials_;
+    std::set<std::string> visible_banners_;
+    std::deque<Pending> pending_;
+    std::optional<Placeholder> placeholder_;
+    double now_ = 0.0; // the last delivery's time: requests are stamped from it
     ConsentStatus consent_ = ConsentStatus::Unknown;
     Applicability rules_apply_ = Applicability::Unknown;
 };

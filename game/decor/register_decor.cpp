@@ -1,11 +1,23 @@
 #include "game/decor/register_decor.h"
 
 #include "engine/reflect/Registry.h"
+#include "game/decor/BackgroundScroll.h"
 #include "game/decor/CameraShaker.h"
+#include "game/decor/GravityController.h"
+#include "game/decor/ObjectSpin.h"
+#include "game/decor/PEDestoryTimed.h"
+#include "game/decor/ParticleMaster.h"
+#include "game/decor/PrefabLooping.h"
 
 namespace game {
 
 void register_decor(engine::Registry& registry) {
+    registry.add<BackgroundScroll>("BackgroundScroll");
+    registry.add<ObjectSpin>("ObjectSpin");
+    registry.add<PrefabLooping>("PrefabLooping");
+    registry.add<ParticleMaster>("ParticleMaster");
+    registry.add<GravityController>("GravityController");
+    registry.add<PEDestoryTimed>("PEDestoryTimed");
     registry.add<CameraShaker>("CameraShaker");
 }
 

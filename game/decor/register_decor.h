@@ -5,5 +5,7 @@ class Registry;
 }
 
 namespace game {
+
 void register_decor(engine::Registry& registry);
-}
+
+} // namespace game

@@ -6,6 +6,7 @@
 #include "game/projectile/CannonInterface.h"
 #include "game/projectile/Cursor.h"
 #include "game/projectile/ProjectileArc.h"
+#include "game/projectile/SkyCamera.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void register_projectile(engine::Registry& registry) {
     registry.add<Cursor>("Cursor");
     registry.add<CannonInterface>("CannonInterface");
     registry.add<CannonBall>("CannonBall");
+    registry.add<SkyCamera>("SkyCamera");
 }
 
 } // namespace game

@@ -71,4 +71,30 @@ TEST(AutoplayTest, TheLastLevelPlaysToItsResultAndPays) {
     EXPECT_TRUE(session.world().find_path("/HUD/Canvas/YouWin")->active_in_scene());
 }
 
+// On the character screen the bot buys the next character it can afford, chooses it and starts the
+// highest unlocked level; with too few coins it keeps to the characters it owns.
+TEST(AutoplayTest, TheCharacterScreenBuysWhatTheCoinsCoverAndStartsTheHighestLevel) {
+    const struct {
+        int coins;
+        int chosen;
+        const char* result;
+    } cases[] = {{600, 1, "level 1 archery: passed, stars 3, coins 600\n"},
+                 {499, 0, "level 1 archery: passed, stars 3, coins 999\n"}};
+    for (const auto& c : cases) {
+        std::ostringstream session_err, out, err;
+        app::GameSession session(settings(), session_err);
+        engine::World& world = session.world();
+        world.store().set_int("coins", c.coins);
+        world.store().set_int("Unlocked_level", 1);
+        EXPECT_EQ(app::run_autoplay(world, app::Autoplay::Goal::Pass, "Character_Selection", 1.0f / 60.0f,
+                                    out, err),
+                  0);
+        EXPECT_EQ(out.str(), c.result);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(world.store().get_int("Selected_Player"), c.chosen);
+        EXPECT_EQ(world.store().get_int("Leo"), c.chosen == 1 ? 1 : 0);
+        EXPECT_EQ(world.find_path("/Player")->child(0).name(), c.chosen == 1 ? "Leo" : "Mia");
+    }
+}
+
 } // namespace

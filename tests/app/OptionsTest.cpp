@@ -73,7 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--seed", "12x"}, "--seed takes a whole number"},
                     BadCase{{"--seconds", "-2"}, "--seconds must be at least 0"},
                     BadCase{{"--store", ""}, "--store needs a file name"},
-                    BadCase{{"--headless=yes"}, "--headless takes no value"}));
+                    BadCase{{"--headless=yes"}, "--headless takes no value"},
+                    BadCase{{"--author", "LookAtRotation"}, "give the scene too"},
+                    BadCase{{"--arrange", "X", "--author", "Spin"}, "--author takes ResetItemRotation"},
+                    BadCase{{"--arrange", "X", "--author", "UpdateLinearVector=1,0"},
+                            "not \"UpdateLinearVector=1,0\""},
+                    BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}));
+
+TEST(OptionsTest, ArrangeTakesItsSceneAndAuthoringOperationsInOrder) {
+    const Options o = parse_options({"--arrange", "Character_Selection", "--author", "LookAtRotation",
+                                     "--author", "UpdateLinearVector=0,0,1"});
+    EXPECT_EQ(o.arrange, "Character_Selection");
+    EXPECT_EQ(o.author_operations, (std::vector<std::string>{"LookAtRotation", "UpdateLinearVector=0,0,1"}));
+}
 
 TEST(OptionsProgramTest, HelpListsTheOptions) {
     std::ostringstream out, err;

@@ -1,6 +1,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/TemplateAsset.h"
@@ -107,6 +108,31 @@ TEST_F(LifecycleTest, InstanceIsCreatedAndEnabledAtOnceAndStartedBeforeItsNextFr
                              "spawn ends", "W update"}));
     EXPECT_EQ(step(), (Lines{"S start", "S1 start", "W update", "S update", "S1 update"}));
     ASSERT_NE(world.find_path("/Spawned/Inner"), nullptr);
+}
+
+// A copy of a live object is a fresh object with the original's field values, pose and children; it
+// is created and enabled at once and started before its next frame, like an instance.
+TEST_F(LifecycleTest, CloneCopiesFieldsPoseAndChildrenAndRunsItsOwnLifecycle) {
+    attach(R"({"name": "Copy", "objects": [
+        {"name": "Original", "tag": "Hero", "transform": {"position": [1, 2, 3], "scale": [2, 2, 2]},
+         "components": [{"type": "Probe", "label": "O"}],
+         "children": [{"name": "Part", "active": false, "components": [{"type": "Probe", "label": "P"}]}]},
+        {"name": "Holder"}]})");
+    step();
+    GameObject& original = *world.find_path("/Original");
+    probe("/Original").label = "C";
+    GameObject& copy = world.clone(original, world.find_path("/Holder"));
+    probe("/Original").label = "O";
+    EXPECT_EQ(world.log().take_unread(), (Lines{"C create", "C enable"}));
+    EXPECT_EQ(copy.path(), "/Holder/Original");
+    EXPECT_EQ(copy.tag(), "Hero");
+    EXPECT_EQ(copy.transform().local_position(), Vec3(1, 2, 3));
+    EXPECT_EQ(copy.transform().local_scale(), Vec3(2, 2, 2));
+    ASSERT_EQ(copy.child_count(), 1u);
+    EXPECT_FALSE(copy.child(0).active_self());
+    EXPECT_EQ(copy.child(0).require_component<Probe>().label, "P");
+    EXPECT_NE(&copy.require_component<Probe>(), &probe("/Original"));
+    EXPECT_EQ(step(), (Lines{"C start", "O update", "C update"}));
 }
 
 // One fixture, driven through a script of activation changes; each step lists the callbacks it

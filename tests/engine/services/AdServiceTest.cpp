@@ -2,6 +2,7 @@
 #include "engine/services/OfflineAdService.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,20 +61,71 @@ TEST(AdServiceTest, EveryCallIsRecordedAndLoggedAsOneLine) {
         EXPECT_EQ(log.lines()[i], "ads: " + expected[i]);
 }
 
-TEST(AdServiceTest, ARequestedRewardedVideoIsReadyUntilItIsShown) {
+// Writes down what the service reports, as lines.
+struct Listener : engine::AdListener {
+    std::vector<std::string> heard;
+    void ad_loaded(const std::string& unit) override { heard.push_back("loaded " + unit); }
+    void ad_dismissed(const std::string& unit) override { heard.push_back("dismissed " + unit); }
+    void rewards_available(const std::string& unit, const std::vector<std::string>& rewards) override {
+        heard.push_back("rewards " + unit + " " + rewards.at(0));
+    }
+};
+
+TEST(AdServiceTest, ARewardedVideoIsReadyAMomentAfterItsRequestAndUntilItIsShown) {
     engine::Log log;
     engine::OfflineAdService ads(log);
+    Listener listener;
+    ads.add_listener(listener);
     EXPECT_FALSE(ads.has_rewarded_video(kUnit));
     ads.request_rewarded_video(kUnit, "", 0.0, 0.0, "");
+    ads.deliver_events(0.4);
+    EXPECT_FALSE(ads.has_rewarded_video(kUnit)) << "still fetching";
+    ads.deliver_events(0.5);
     EXPECT_TRUE(ads.has_rewarded_video(kUnit));
     EXPECT_FALSE(ads.has_rewarded_video("another unit")) << "readiness is per unit";
+    EXPECT_EQ(listener.heard, std::vector<std::string>{"loaded " + kUnit});
+
     ads.show_rewarded_video(kUnit, "");
     EXPECT_FALSE(ads.has_rewarded_video(kUnit));
-    // Showing again with nothing fetched changes nothing; the next request makes it ready again.
+    ASSERT_TRUE(ads.placeholder());
+    EXPECT_EQ(ads.placeholder()->kind, engine::OfflineAdService::Placeholder::Kind::RewardedVideo);
+    ads.close_placeholder();
+    EXPECT_TRUE(ads.placeholder()) << "a rewarded video cannot be skipped";
+    ads.deliver_events(3.5);
+    EXPECT_FALSE(ads.placeholder());
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"loaded " + kUnit, "rewards " + kUnit + " 50 coins",
+                                                        "dismissed " + kUnit}));
+    // Showing again with nothing fetched changes nothing.
     ads.show_rewarded_video(kUnit, "");
-    EXPECT_FALSE(ads.has_rewarded_video(kUnit));
-    ads.request_rewarded_video(kUnit, "", 0.0, 0.0, "");
-    EXPECT_TRUE(ads.has_rewarded_video(kUnit));
+    EXPECT_FALSE(ads.placeholder());
+}
+
+TEST(AdServiceTest, AnInterstitialShowsOnceLoadedUntilItsTimeOrItsCloseButton) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    Listener listener;
+    ads.add_listener(listener);
+    ads.request_interstitial("3f2b", "", "");
+    ads.deliver_events(0.0);
+    EXPECT_FALSE(ads.placeholder());
+    ads.deliver_events(0.5);
+    ASSERT_TRUE(ads.placeholder());
+    EXPECT_DOUBLE_EQ(ads.placeholder_seconds_left(), 5.0);
+    ads.deliver_events(2.0);
+    EXPECT_DOUBLE_EQ(ads.placeholder_seconds_left(), 3.5);
+    ads.close_placeholder();
+    ads.deliver_events(2.0);
+    EXPECT_FALSE(ads.placeholder());
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"loaded 3f2b", "dismissed 3f2b"}));
+}
+
+TEST(AdServiceTest, BannersShowAndHideAsState) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    ads.show_banner("7a1c", true);
+    ads.show_banner("7a1d", true);
+    ads.show_banner("7a1c", false);
+    EXPECT_EQ(ads.visible_banners(), std::set<std::string>{"7a1d"});
 }
 
 TEST(AdServiceTest, ConsentAnswersFollowWhatTheGameLastSaid) {

@@ -1,0 +1,76 @@
+#include "game/ads/ADNETCALL.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/Links.h"
+#include "engine/services/Services.h"
+#include "engine/store/Store.h"
+
+namespace game {
+
+void ADNETCALL::on_start() {
+    if (store().get_int("GDPR") == 1) gdprscence->set_active(false);
+}
+
+// Records the answer alone: only the first consent dialog tells the advertising service.
+void ADNETCALL::IACCEPT() {
+    store().set_int("GDPR", 1);
+    gdprscence->set_active(false);
+}
+
+void ADNETCALL::showgdp() {
+    gdprscence->set_active(true);
+    gdprstatus = false;
+    store().set_int("GDPR", 0);
+}
+
+// Closing without an answer leaves the question open: the panel comes back at the next start.
+void ADNETCALL::noacceptdp() {
+    gdprscence->set_active(false);
+}
+
+void ADNETCALL::PRIVACYPOLICY() {
+    services().links().open(services().settings().ad_privacy_link);
+}
+
+void ADNETCALL::buy_mark(int price, const std::string& key, int mark) {
+    engine::Store& s = store();
+    const int coins = s.get_int("coins");
+    if (coins < price) return;
+    s.set_int(key, mark);
+    s.set_int("coins", coins - price);
+    Coins_text->text = std::to_string(s.get_int("coins"));
+}
+
+void ADNETCALL::buychar2() {
+    buy_mark(240, "Charlocknew1", 1);
+}
+void ADNETCALL::buychar3() {
+    buy_mark(300, "Charlocknew2", 2);
+}
+void ADNETCALL::buychar4() {
+    buy_mark(400, "Charlocknew3", 3);
+}
+void ADNETCALL::buychar5() {
+    buy_mark(450, "Charlocknew4", 4);
+}
+void ADNETCALL::buychar6() {
+    buy_mark(500, "Charlocknew5", 5);
+}
+
+void ADNETCALL::describe(engine::ClassBuilder<ADNETCALL>& c) {
+    c.field("gdprscence", &ADNETCALL::gdprscence)
+        .field("gdprstatus", &ADNETCALL::gdprstatus)
+        .field("Coins_text", &ADNETCALL::Coins_text)
+        .operation("IACCEPT", &ADNETCALL::IACCEPT)
+        .operation("showgdp", &ADNETCALL::showgdp)
+        .operation("noacceptdp", &ADNETCALL::noacceptdp)
+        .operation("PRIVACYPOLICY", &ADNETCALL::PRIVACYPOLICY)
+        .operation("buychar2", &ADNETCALL::buychar2)
+        .operation("buychar3", &ADNETCALL::buychar3)
+        .operation("buychar4", &ADNETCALL::buychar4)
+        .operation("buychar5", &ADNETCALL::buychar5)
+        .operation("buychar6", &ADNETCALL::buychar6);
+}
+
+} // namespace game

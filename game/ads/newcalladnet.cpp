@@ -1,0 +1,9 @@
+#include "game/ads/newcalladnet.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+namespace game {
+
+void newcalladnet::describe(engine::ClassBuilder<newcalladnet>&) {}
+
+} // namespace game

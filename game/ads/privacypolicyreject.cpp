@@ -1,0 +1,17 @@
+#include "game/ads/privacypolicyreject.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/reflect/ClassBuilder.h"
+
+namespace game {
+
+void privacypolicyreject::showgdprrejectoption() {
+    gdprpolicy->set_active(true);
+}
+
+void privacypolicyreject::describe(engine::ClassBuilder<privacypolicyreject>& c) {
+    c.field("gdprpolicy", &privacypolicyreject::gdprpolicy)
+        .operation("showgdprrejectoption", &privacypolicyreject::showgdprrejectoption);
+}
+
+} // namespace game

@@ -1,0 +1,9 @@
+#include "game/decor/GravityController.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+namespace game {
+
+void GravityController::describe(engine::ClassBuilder<GravityController>&) {}
+
+} // namespace game

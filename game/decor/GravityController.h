@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+template <class T> class ClassBuilder;
+}
+
+namespace game {
+
+// Holds no state and does nothing: effect objects carry it as a marker.
+class GravityController : public engine::Behaviour {
+public:
+    static void describe(engine::ClassBuilder<GravityController>& c);
+};
+
+} // namespace game

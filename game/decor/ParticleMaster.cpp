@@ -1,0 +1,54 @@
+#include "game/decor/ParticleMaster.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/ParticleSystem.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <algorithm>
+
+namespace game {
+
+void ParticleMaster::on_create() {
+    particles.clear();
+    for (std::size_t i = 0; i < game_object().child_count(); ++i)
+        if (auto* system = game_object().child(i).get_component<engine::ParticleSystem>())
+            particles.push_back(engine::ref_to(system));
+    if (auto* own = game_object().get_component<engine::ParticleSystem>())
+        particles.push_back(engine::ref_to(own));
+    if (!emitOnAwake)
+        for (const auto& system : particles)
+            system->set_emission_enabled(false);
+}
+
+void ParticleMaster::on_update() {
+    if (waitForAudioSource) {
+        const auto* audio = game_object().get_component<engine::AudioSource>();
+        if (audio && audio->is_playing()) return;
+    }
+    const bool alive =
+        std::any_of(particles.begin(), particles.end(),
+                    [](const engine::Ref<engine::ParticleSystem>& p) { return p && p->is_alive(); });
+    if (!alive) world().destroy(game_object());
+}
+
+void ParticleMaster::BeginEmission() {
+    for (const auto& system : particles)
+        system->set_emission_enabled(true);
+}
+
+void ParticleMaster::Emit(bool emit) {
+    for (const auto& system : particles)
+        system->set_looping(emit);
+}
+
+void ParticleMaster::describe(engine::ClassBuilder<ParticleMaster>& c) {
+    c.field("waitForAudioSource", &ParticleMaster::waitForAudioSource)
+        .field("emitOnAwake", &ParticleMaster::emitOnAwake)
+        .field("particles", &ParticleMaster::particles)
+        .operation("BeginEmission", &ParticleMaster::BeginEmission)
+        .operation("Emit", &ParticleMaster::Emit);
+}
+
+} // namespace game

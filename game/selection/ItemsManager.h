@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+#include "engine/media/Material.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
+
+namespace game {
+
+// The record of one character on the carousel: its skins, lock, price, level requirement and
+// description. The character's identity is its object's name, which is also its unlock key.
+class ItemsManager : public engine::Behaviour {
+public:
+    std::vector<std::shared_ptr<engine::Material>> Materials;
+    bool Locked = false;
+    std::string ItemData;
+    int AvailableAtLvl = 0;
+    int value = 0;
+    std::string CustomAnimation;
+
+    void on_start() override;
+    void Unlock_Checker();
+    // The first direct child with a renderer, else the item's own renderer, else nullptr.
+    engine::Renderer* ItemMesh() const;
+    // The world size of the first collider found the same way; zero without one.
+    engine::Vec3 BoundingBox() const;
+    void SetNewMaterial(bool up);
+    void DestroyItem();
+
+    // The carousel dresses a locked item in its lock material; once unlocked it wears skin 0.
+    void wear_lock(const std::shared_ptr<engine::Material>& lock);
+    void reveal_if_unlocked(bool was_locked);
+    int material_selected() const { return materialSelected; }
+    static void describe(engine::ClassBuilder<ItemsManager>& c);
+
+private:
+    int materialSelected = -1;
+};
+
+} // namespace game

@@ -1,0 +1,123 @@
+#include "game/selection/Level_Selection.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/media/AudioSource.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TweenPlayer.h"
+#include "game/shell/LoadingScreen.h"
+
+namespace game {
+
+namespace {
+constexpr int kLastCard = 4;
+}
+
+void Level_Selection::on_enable() {
+    lock_Cherker();
+    log().write("Unlock value = " + std::to_string(store().get_int("Unlocked_level")));
+    i = 0;
+    for (const auto& level : Levels)
+        level->set_active(false);
+    show(0);
+    Left->set_active(false);
+    Right->set_active(true);
+    Unlock_Checker();
+}
+
+void Level_Selection::show(int index) {
+    i = index;
+    card(i).set_active(true);
+    tweens().restart(card(i), "Selected");
+}
+
+engine::GameObject& Level_Selection::overlay(int index) const {
+    return card(index).child(3);
+}
+
+void Level_Selection::lock_Cherker() {
+    const int unlocked = store().get_int("Unlocked_level");
+    for (int k = 0; k <= unlocked; ++k)
+        overlay(k).set_active(false);
+}
+
+void Level_Selection::Unlock_Checker() {
+    set_interactable(Select_Btn, !overlay(i).active_in_scene());
+}
+
+void Level_Selection::Right_Function() {
+    if (i <= kLastCard - 1) {
+        Left->set_active(true);
+        card(i).set_active(false);
+        show(i + 1);
+    }
+    if (i == kLastCard) {
+        Right->set_active(false);
+        Left->set_active(true);
+    }
+    set_interactable(Select_Btn, false);
+    engine::at(Sounds, 0)->play();
+}
+
+void Level_Selection::Left_Function() {
+    if (i >= 1) {
+        Right->set_active(true);
+        card(i).set_active(false);
+        show(i - 1);
+    }
+    if (i == 0) {
+        Left->set_active(false);
+        Right->set_active(true);
+    }
+    set_interactable(Select_Btn, false);
+    engine::at(Sounds, 0)->play();
+}
+
+void Level_Selection::Tween_Complete() {
+    Unlock_Checker();
+}
+
+void Level_Selection::Select() {
+    for (const auto* button : {&Select_Btn, &Left, &Right})
+        set_interactable(*button, false);
+    store().set_int("Level", i);
+    start_routine(LoadNewScene("Gameplay"), "LoadNewScene");
+}
+
+void Level_Selection::Unlock_All_Levels() {
+    store().set_int("Unlocked_level", kLastCard);
+    Unlock_Checker();
+}
+
+// This owner switches its own panel on.
+engine::Routine Level_Selection::LoadNewScene(std::string sceneName) {
+    return load_scene_behind({loading, Loading_Slider, loadingText, true, 1.5f}, scenes(),
+                             std::move(sceneName));
+}
+
+void Level_Selection::set_interactable(const engine::Ref<engine::GameObject>& button, bool interactable) {
+    button->require_component<engine::Button>().interactable = interactable;
+}
+
+void Level_Selection::describe(engine::ClassBuilder<Level_Selection>& c) {
+    c.field("Left", &Level_Selection::Left)
+        .field("Right", &Level_Selection::Right)
+        .field("Select_Btn", &Level_Selection::Select_Btn)
+        .field("loading", &Level_Selection::loading)
+        .field("Loading_Slider", &Level_Selection::Loading_Slider)
+        .field("loadingText", &Level_Selection::loadingText)
+        .field("Levels", &Level_Selection::Levels)
+        .field("Sounds", &Level_Selection::Sounds)
+        .field("i", &Level_Selection::i)
+        .operation("Right_Function", &Level_Selection::Right_Function)
+        .operation("Left_Function", &Level_Selection::Left_Function)
+        .operation("Tween_Complete", &Level_Selection::Tween_Complete)
+        .operation("Select", &Level_Selection::Select)
+        .operation("Unlock_All_Levels", &Level_Selection::Unlock_All_Levels)
+        .operation("lock_Cherker", &Level_Selection::lock_Cherker)
+        .operation("Unlock_Checker", &Level_Selection::Unlock_Checker)
+        .routine("LoadNewScene", &Level_Selection::LoadNewScene);
+}
+
+} // namespace game

@@ -1,0 +1,154 @@
+#include "engine/core/Log.h"
+#include "engine/services/BuildSettings.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
+#include "engine/store/Store.h"
+#include "game/ads/AdKitDemoGUI.h"
+#include "game/ads/gdprdialog.h"
+#include "tests/game/GameFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The offline service, also noting what "GDPR" held when each consent call arrived.
+class WitnessAds : public engine::OfflineAdService {
+public:
+    WitnessAds(engine::Log& log, engine::Store& store) : OfflineAdService(log), store_(store) {}
+    std::vector<std::string> consent_calls;
+    void declare_consent_rules_apply() override {
+        consent_calls.push_back("rules apply, GDPR " + std::to_string(store_.get_int("GDPR")));
+        OfflineAdService::declare_consent_rules_apply();
+    }
+    void grant_consent() override {
+        consent_calls.push_back("grant, GDPR " + std::to_string(store_.get_int("GDPR")));
+        OfflineAdService::grant_consent();
+    }
+
+private:
+    engine::Store& store_;
+};
+
+class AdsTest : public game_test::GameFixture {
+protected:
+    AdsTest() {
+        auto settings = std::make_unique<engine::BuildSettings>();
+        settings->banner_ad_unit = "b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0";
+        settings->interstitial_ad_unit = "1111111111111111111111111111111a";
+        settings->rewarded_ad_unit = "2222222222222222222222222222222b";
+        world.services().set_settings(std::move(settings));
+        auto ads = std::make_unique<WitnessAds>(world.log(), world.store());
+        service = ads.get();
+        world.services().set_ads(std::move(ads));
+    }
+
+    void consent_scene() {
+        build(
+            R"({"objects": [{"name": "Consent", "components": [{"type": "gdprdialog", "gdprscence": "/Consent/Panel"}],
+                  "children": [{"name": "Panel"}]}]})");
+        frames(1);
+    }
+
+    void ad_scene(const std::string& controller_fields = "") {
+        build(R"({"objects": [{"name": "AdKitNativeAds"},
+                              {"name": "Ads", "components": [{"type": "AdKitDemoGUI")" +
+              controller_fields + "}]}]}");
+        frames(1);
+    }
+
+    game::AdKitDemoGUI& controller() { return component<game::AdKitDemoGUI>("/Ads"); }
+
+    WitnessAds* service = nullptr;
+};
+
+TEST_F(AdsTest, AFreshInstallKeepsTheDialogAndARejectionHidesItForGoodWithoutConsent) {
+    consent_scene();
+    EXPECT_TRUE(at("/Consent/Panel").active_self()) << "nobody has answered yet";
+    component<game::gdprdialog>("/Consent").rejectiongdp();
+    EXPECT_EQ(world.store().get_int("GDPR"), 1);
+    EXPECT_FALSE(at("/Consent/Panel").active_self());
+
+    world.clear_scene();
+    consent_scene();
+    EXPECT_FALSE(at("/Consent/Panel").active_self()) << "the next start hides the answered dialog";
+    EXPECT_TRUE(service->consent_calls.empty());
+    EXPECT_EQ(service->current_consent_status(), engine::ConsentStatus::Unknown);
+}
+
+TEST_F(AdsTest, AcceptingTellsTheServiceRulesThenGrantBeforeTheAnswerIsStored) {
+    consent_scene();
+    component<game::gdprdialog>("/Consent").IACCEPT();
+    EXPECT_EQ(service->consent_calls, (std::vector<std::string>{"rules apply, GDPR 0", "grant, GDPR 0"}));
+    EXPECT_EQ(world.store().get_int("GDPR"), 1);
+    EXPECT_TRUE(world.log().contains("IACCEPT"));
+    EXPECT_FALSE(at("/Consent/Panel").active_self());
+    component<game::gdprdialog>("/Consent").SHOWDIALOGE();
+    EXPECT_TRUE(at("/Consent/Panel").active_self());
+    EXPECT_EQ(world.store().get_int("GDPR"), 1) << "showing again changes no answer";
+}
+
+TEST_F(AdsTest, TheControllerRegistersItsUnitsLoadsTheFourListsAndSwitchesOffNativeAds) {
+    ad_scene();
+    EXPECT_TRUE(world.log().contains("Status Label updated to: Consent dialog loaded"));
+    EXPECT_EQ(controller()._adUnitToLoadedMapping.size(), 3u) << "both rewarded lists share their unit";
+    const std::vector<std::string> loads(service->calls().begin(), service->calls().begin() + 4);
+    EXPECT_EQ(loads,
+              (std::vector<std::string>{"load banner adapters [b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0]",
+                                        "load interstitial adapters [1111111111111111111111111111111a]",
+                                        "load rewarded video adapters [2222222222222222222222222222222b]",
+                                        "load rewarded video adapters [2222222222222222222222222222222b]"}));
+    EXPECT_FALSE(at("/AdKitNativeAds").active_self());
+}
+
+TEST_F(AdsTest, ARewardedVideoPaysAtOnceAndTheNextOneIsRequested) {
+    world.store().set_int("coins", 120);
+    ad_scene();
+    controller().showrewadedvideo();
+    EXPECT_EQ(world.store().get_int("coins"), 170) << "paid at the tap, before any video played";
+    EXPECT_EQ(service->calls().back(), "has rewarded video 2222222222222222222222222222222b: no");
+    EXPECT_TRUE(world.log().contains(
+        R"(ads: request rewarded video 2222222222222222222222222222222b keywords "rewarded,video,offline" at 37.7833 122.4167 customer "customer101")"));
+
+    // Once the service reports the fetched video and its rewards, the bookkeeping holds them.
+    for (int i = 0; i < 40; ++i)
+        frames(1);
+    EXPECT_TRUE(controller()._adUnitToLoadedMapping["2222222222222222222222222222222b"]);
+    controller().showrewadedvideo();
+    EXPECT_EQ(world.store().get_int("coins"), 220);
+    frames(200);
+    EXPECT_EQ(controller()._adUnitToRewardsMapping["2222222222222222222222222222222b"],
+              std::vector<std::string>{engine::OfflineAdService::kReward});
+}
+
+TEST_F(AdsTest, BannersAndAnEmptyBannerList) {
+    ad_scene();
+    controller().showbanner();
+    EXPECT_EQ(service->visible_banners(), std::set<std::string>{"b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0"});
+    controller().hidebanner();
+    EXPECT_TRUE(service->visible_banners().empty());
+
+    world.clear_scene();
+    ad_scene(R"(, "_bannerAdUnits": [], "_rewardedVideoAdUnits": [])");
+    controller()._bannerAdUnits.clear();
+    controller()._rewardedVideoAdUnits.clear();
+    const std::size_t calls = service->calls().size();
+    controller().hidebanner();
+    controller().showrewadedvideo();
+    EXPECT_EQ(service->calls().size(), calls) << "empty lists make no call";
+    EXPECT_EQ(world.store().get_int("coins"), 0);
+}
+
+TEST_F(AdsTest, ConsentThroughTheControllerIsReadBack) {
+    ad_scene();
+    controller().showgdpr();
+    EXPECT_TRUE(controller()._canCollectPersonalInfo);
+    EXPECT_EQ(controller()._currentConsentStatus, engine::ConsentStatus::Granted);
+    EXPECT_FALSE(controller()._shouldShowConsentDialog);
+    EXPECT_EQ(controller()._isGdprApplicable, engine::Applicability::Yes);
+    controller().rejectgdpr();
+    EXPECT_EQ(service->current_consent_status(), engine::ConsentStatus::Revoked);
+}
+
+} // namespace

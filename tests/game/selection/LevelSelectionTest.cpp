@@ -1,0 +1,116 @@
+#include "engine/core/SceneManager.h"
+#include "tests/game/selection/SelectionFixture.h"
+
+namespace {
+
+using selection_test::SelectionFixture;
+
+class LevelSelectionTest : public SelectionFixture {
+protected:
+    void open_panel() {
+        at("/Levels").set_active(true);
+        frames(1);
+    }
+    std::string card(int i) { return "/Levels/Card_" + std::to_string(i); }
+    int shown() {
+        int on = -1;
+        for (int i = 0; i < 5; ++i)
+            if (active(card(i))) {
+                EXPECT_EQ(on, -1) << "two cards on show";
+                on = i;
+            }
+        return on;
+    }
+    // Which cards the select button accepts, walking right from card 0 and letting each card's
+    // animation finish.
+    std::string selectable() {
+        std::string s;
+        for (int i = 0; i < 5; ++i) {
+            i ? levels().Right_Function() : levels().Left_Function();
+            EXPECT_FALSE(interactable("/Levels/Play")) << "enabled before the card has settled";
+            frames(15);
+            s += interactable("/Levels/Play") ? "o" : "x";
+        }
+        return s;
+    }
+};
+
+TEST_F(LevelSelectionTest, TheStoredUnlockDecidesWhichCardsCanBePlayed) {
+    const struct {
+        int unlocked;
+        const char* cards;
+    } cases[] = {{0, "oxxxx"}, {2, "oooxx"}, {4, "ooooo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unlocked);
+        world.clear_scene();
+        world.store().set_int("Unlocked_level", c.unlocked);
+        open({});
+        open_panel();
+        EXPECT_TRUE(interactable("/Levels/Play"));
+        EXPECT_EQ(selectable(), c.cards);
+        EXPECT_EQ(log_count("Unlock value = " + std::to_string(c.unlocked)), 1);
+    }
+}
+
+TEST_F(LevelSelectionTest, TheArrowsWalkFromTheFirstCardToTheLastAndStopThere) {
+    open({});
+    open_panel();
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(active("/Levels/Left"));
+    EXPECT_TRUE(active("/Levels/Right"));
+    for (int i = 0; i < 4; ++i)
+        levels().Right_Function();
+    EXPECT_EQ(shown(), 4);
+    EXPECT_FALSE(active("/Levels/Right"));
+    EXPECT_TRUE(active("/Levels/Left"));
+    levels().Right_Function();
+    EXPECT_EQ(shown(), 4);
+    for (int i = 0; i < 5; ++i)
+        levels().Left_Function();
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(active("/Levels/Left"));
+    EXPECT_TRUE(active("/Levels/Right"));
+}
+
+TEST_F(LevelSelectionTest, OpeningThePanelAgainStartsFromTheFirstCard) {
+    open({});
+    open_panel();
+    for (int i = 0; i < 4; ++i)
+        levels().Right_Function();
+    at("/Levels").set_active(false);
+    frames(1);
+    open_panel();
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(levels().card_on_show(), 0);
+    EXPECT_FALSE(active("/Levels/Left"));
+    EXPECT_TRUE(active("/Levels/Right"));
+}
+
+TEST_F(LevelSelectionTest, SelectingACardStoresItsLevelAtOnceAndLoadsTheGameLater) {
+    world.store().set_int("Unlocked_level", 3);
+    open({});
+    open_panel();
+    for (int i = 0; i < 3; ++i)
+        levels().Right_Function();
+    levels().Select();
+    EXPECT_EQ(stored("Level"), 3);
+    for (const char* button : {"/Levels/Play", "/Levels/Left", "/Levels/Right"})
+        EXPECT_FALSE(interactable(button)) << button;
+    EXPECT_TRUE(active("/Loading"));
+    frames(88);
+    EXPECT_EQ(world.scenes().active_scene(), "");
+    frames(60);
+    EXPECT_EQ(world.scenes().active_scene(), "Gameplay");
+}
+
+TEST_F(LevelSelectionTest, UnlockingAllLevelsWithThePanelClosedShowsThemAllAtTheNextOpening) {
+    open({});
+    controller().Unlock_All_Levels();
+    EXPECT_EQ(stored("Unlocked_level"), 4);
+    open_panel();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(at(card(i)).child(3).active_self()) << i;
+    EXPECT_EQ(selectable(), "ooooo");
+}
+
+} // namespace
