@@ -223,8 +223,7 @@ void Autoplay::play_baseball() {
         return;
     }
     constexpr float kSwingLead = 0.24f;
-    if (ball->active_in_scene() && speed > 1.0f && z <= speed * kSwingLead)
-        tap(level + "UI/Controls/Swing");
+    if (ball->active_in_scene() && speed > 1.0f && z <= speed * kSwingLead) tap(level + "UI/Controls/Swing");
 }
 
 // Kick while the ball is close to the feet; to lose, kick as soon as the button shows, before the
