@@ -1,7 +1,7 @@
 #include "app/GameSession.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"

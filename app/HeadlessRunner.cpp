@@ -1,7 +1,8 @@
 #include "app/HeadlessRunner.h"
 
-#include "engine/core/SceneManager.h"
+#include "app/WorldEcho.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 
 #include <cmath>
 #include <exception>
@@ -18,18 +19,8 @@ int frames_for(double seconds, float dt) {
 HeadlessRunner::HeadlessRunner(engine::World& world, float dt, std::ostream& out, std::ostream& err)
     : world_(world), dt_(dt), out_(out), err_(err) {}
 
-HeadlessRunner::~HeadlessRunner() {
-    // The sinks point at this runner's stream; the world may live on without it.
-    world_.log().set_echo({});
-    world_.scenes().set_on_switch({});
-}
-
 int HeadlessRunner::run(double seconds, const std::string& first_scene) {
-    // What was logged before the runner started (a store fault at opening) is told first.
-    for (const auto& line : world_.log().take_unread())
-        out_ << "log: " << line << '\n';
-    world_.log().set_echo([this](const std::string& line) { out_ << "log: " << line << '\n'; });
-    world_.scenes().set_on_switch([this](const std::string& name) { out_ << "scene = " << name << '\n'; });
+    const WorldEcho echo(world_, out_, WorldEcho::Backlog::Tell);
     try {
         world_.scenes().load_now(first_scene);
     } catch (const std::exception& e) {

@@ -18,7 +18,6 @@ int frames_for(double seconds, float dt);
 class HeadlessRunner {
 public:
     HeadlessRunner(engine::World& world, float dt, std::ostream& out, std::ostream& err);
-    ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 

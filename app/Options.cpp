@@ -17,10 +17,12 @@ float parse_seconds(const std::string& option, const std::string& text) {
     return value;
 }
 
-// A frame longer than a second would step physics and timers too coarsely to mean anything.
+// A frame longer than a second would step physics and timers too coarsely to mean anything; one
+// shorter than a tenth of a millisecond would take hours of frames to play a second of the game.
 float parse_dt(const std::string& text) {
     const float dt = parse_seconds("--dt", text);
-    if (dt <= 0.0f || dt > 1.0f) throw OptionError("--dt must be greater than 0 and at most 1, not " + text);
+    if (!(dt >= min_dt && dt <= max_dt))
+        throw OptionError("--dt must be from 0.0001 to 1 second, not " + text);
     return dt;
 }
 
@@ -197,9 +199,11 @@ std::string usage() {
            "                      ascending time); runs offscreen at the fixed --dt, exits after the last\n"
            "  --record FILE       write the window session down as a scenario FILE that replays it\n"
            "  --store PATH        the progress file (default: the user's data folder); \"memory\" keeps "
-           "nothing\n"
-           "  --dt SECONDS        fixed frame time of headless runs and screenshots, greater than 0 and at\n"
-           "                      most 1 (default 1/60)\n"
+           "nothing;\n"
+           "                      a PATH holding anything but the game's progress or an empty file is\n"
+           "                      refused and left as it is\n"
+           "  --dt SECONDS        fixed frame time of headless runs and screenshots, from 0.0001 to 1\n"
+           "                      (default 1/60)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --assets DIR        the assets folder (default: the game's own)\n"
            "  --autoplay[=fail]   headless: the bot plays the game to pass (or to fail) and prints the "

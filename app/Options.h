@@ -21,6 +21,10 @@ struct ScreenshotRequest {
     double at = -1.0; // below 0 until its --at is read
 };
 
+// The range of --dt, in seconds.
+constexpr float min_dt = 1e-4f;
+constexpr float max_dt = 1.0f;
+
 // What the command line asks for. Values are checked here, so the rest of the program can trust them.
 struct Options {
     bool help = false;

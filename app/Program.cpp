@@ -9,14 +9,17 @@
 #include "app/SceneArranger.h"
 #include "app/SceneChecker.h"
 #include "app/WindowRunner.h"
-#include "engine/core/SceneManager.h"
+#include "app/WorldEcho.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
 #include "engine/store/StorePath.h"
 #include "game/register_game.h"
 
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 namespace app {
@@ -53,8 +56,25 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!options.arrange.empty())
         return arrange_scene(assets, {options.arrange, options.author_operations}, out, err);
 
+    if (!options.store.empty() && options.store != "memory") {
+        // A path the player typed may hold anything of theirs; only the game's own file is used.
+        const std::string refusal = engine::SqliteStore::refusal(options.store);
+        if (!refusal.empty()) {
+            err << "sports_game: --store " << options.store << ": " << refusal
+                << "; it is left as it is (give a progress file, a path where nothing is yet, or "
+                   "\"memory\")\n";
+            return 2;
+        }
+    }
+
     std::ifstream script;
     if (!options.script.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(options.script, ignored)) {
+            err << "sports_game: --script: " << options.script.string()
+                << " is a folder, not a scenario file\n";
+            return 2;
+        }
         script.open(options.script);
         if (!script) {
             err << "sports_game: --script: cannot read " << options.script.string() << '\n';
@@ -94,11 +114,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         if (script.is_open()) {
             engine::World& world = session.world();
-            if (options.trace) {
-                world.log().set_echo([&out](const std::string& line) { out << "log: " << line << '\n'; });
-                world.scenes().set_on_switch(
-                    [&out](const std::string& name) { out << "scene = " << name << '\n'; });
-            }
+            // The backlog stays for the scenario's own "log" command.
+            std::optional<WorldEcho> echo;
+            if (options.trace) echo.emplace(world, out, WorldEcho::Backlog::Leave);
             return ScenarioRunner(world, options.dt, out, err).run(script);
         }
         return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds, first_scene);

@@ -1,8 +1,8 @@
 #include "app/Recorder.h"
 
 #include "engine/core/Error.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "app/HeadlessRunner.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
 #include "engine/store/Store.h"
@@ -26,6 +26,17 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
     throw ScenarioError(what);
+}
+
+// About four and a half hours of play at 60 frames a second: more in one command is a typo that
+// would otherwise keep the run going for days.
+constexpr int max_frames_per_command = 1000000;
+
+int bounded_frames(int frames, const std::string& command) {
+    if (frames > max_frames_per_command)
+        fail(command + " would run " + std::to_string(frames) + " frames; one command runs at most " +
+             std::to_string(max_frames_per_command));
+    return frames;
 }
 
 void require_count(const std::vector<ScriptToken>& t, std::size_t count, const char* usage) {
@@ -186,10 +197,10 @@ void ScenarioRunner::frame_command(const Tokens& t) {
         run_frames(1);
     } else if (command == "frames") {
         require_count(t, 2, "frames N");
-        run_frames(whole_number(t[1], "frames"));
+        run_frames(bounded_frames(whole_number(t[1], "frames"), "frames " + t[1].text));
     } else {
         require_count(t, 2, "advance SECONDS");
-        run_frames(frames_for(seconds_of(t[1], "advance"), dt_));
+        run_frames(bounded_frames(frames_for(seconds_of(t[1], "advance"), dt_), "advance " + t[1].text));
     }
 }
 
@@ -252,7 +263,8 @@ void ScenarioRunner::behaviour_command(const Tokens& t) {
     if (operation)
         world_.guarded(b, name.c_str(), [&] { operation->call(b, arg); });
     else
-        world_.guarded(b, name.c_str(), [&] { b.start_routine(name, arg); });
+        // The name goes in by an explicit capture: clang-tidy's clang cannot capture a structured binding.
+        world_.guarded(b, name.c_str(), [&b, &arg, &routine = name] { b.start_routine(routine, arg); });
 }
 
 void ScenarioRunner::input_command(const Tokens& t) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
 
 #include <algorithm>

@@ -3,13 +3,14 @@
 #include "app/HeadlessRunner.h"
 #include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
+#include "app/WorldEcho.h"
 #include "app/audio/AudioMixer.h"
 #include "app/input/InputMapper.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 
@@ -31,7 +32,7 @@ constexpr float kMaxFrame = 0.1f;
 } // namespace
 
 std::filesystem::path find_font(const std::filesystem::path& assets) {
-    const std::filesystem::path shipped = assets / "fonts" / "DejaVuSans.ttf";
+    std::filesystem::path shipped = assets / "fonts" / "DejaVuSans.ttf";
     if (std::filesystem::is_regular_file(shipped)) return shipped;
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
@@ -62,12 +63,6 @@ WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std
                            std::ostream& err)
     : world_(world), settings_(std::move(settings)), out_(out), err_(err) {}
 
-WindowRunner::~WindowRunner() {
-    // The sinks point at this runner's stream; the world may live on without it.
-    world_.log().set_echo({});
-    world_.scenes().set_on_switch({});
-}
-
 int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     const bool shooting = !settings_.screenshots.empty();
     settings_.window.offscreen = shooting;
@@ -82,14 +77,8 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
         return 1;
     }
 
-    const bool echo = script == nullptr || settings_.trace;
-    if (echo) {
-        for (const auto& line : world_.log().take_unread())
-            out_ << "log: " << line << '\n';
-        world_.log().set_echo([this](const std::string& line) { out_ << "log: " << line << '\n'; });
-        world_.scenes().set_on_switch(
-            [this](const std::string& name) { out_ << "scene = " << name << '\n'; });
-    }
+    std::optional<WorldEcho> echo;
+    if (script == nullptr || settings_.trace) echo.emplace(world_, out_, WorldEcho::Backlog::Tell);
     try {
         if (script != nullptr) {
             const int code = ScenarioRunner(world_, settings_.dt, out_, err_).run(*script);

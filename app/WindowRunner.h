@@ -36,7 +36,6 @@ std::filesystem::path find_font(const std::filesystem::path& assets);
 class WindowRunner {
 public:
     WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out, std::ostream& err);
-    ~WindowRunner();
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 

@@ -1,16 +1,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
+
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,30 +63,8 @@ std::vector<std::shared_ptr<engine::GameObject>> build(engine::World& world, con
     return roots;
 }
 
-// The process's peak resident set since the last reset_peak(), in kilobytes.
-double peak_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// So that each benchmark reports its own peak rather than the largest run before it: the heap the
-// previous one freed is handed back first, or it would still count as resident.
-void reset_peak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_Frame(benchmark::State& state) {
-    reset_peak();
+    bench::reset_peak();
     const int objects = static_cast<int>(state.range(0));
     engine::World world;
     world.registry().add<Drifter>("Drifter");
@@ -95,7 +74,7 @@ void BM_Frame(benchmark::State& state) {
         world.step(1.0f / 60.0f);
     state.counters["objects"] = objects;
     state.counters["routines"] = static_cast<double>(world.scheduler().routine_count());
-    state.counters["peak_kB"] = peak_kb();
+    state.counters["peak_kB"] = bench::peak_kb();
 }
 BENCHMARK(BM_Frame)
     ->Arg(100)
@@ -106,7 +85,7 @@ BENCHMARK(BM_Frame)
     ->ReportAggregatesOnly(true);
 
 void BM_LoadScene(benchmark::State& state) {
-    reset_peak();
+    bench::reset_peak();
     const int objects = static_cast<int>(state.range(0));
     const nlohmann::json doc = scene_of(objects);
     engine::World world;
@@ -118,7 +97,7 @@ void BM_LoadScene(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = objects;
-    state.counters["peak_kB"] = peak_kb();
+    state.counters["peak_kB"] = bench::peak_kb();
 }
 BENCHMARK(BM_LoadScene)
     ->Arg(100)
@@ -130,7 +109,7 @@ BENCHMARK(BM_LoadScene)
 
 // Ending a scene of N running objects: what a switch pays before the next scene comes in.
 void BM_ClearScene(benchmark::State& state) {
-    reset_peak();
+    bench::reset_peak();
     const int objects = static_cast<int>(state.range(0));
     const nlohmann::json doc = scene_of(objects);
     engine::World world;
@@ -143,7 +122,7 @@ void BM_ClearScene(benchmark::State& state) {
         world.clear_scene();
     }
     state.counters["objects"] = objects;
-    state.counters["peak_kB"] = peak_kb();
+    state.counters["peak_kB"] = bench::peak_kb();
 }
 BENCHMARK(BM_ClearScene)
     ->Arg(100)
@@ -152,5 +131,41 @@ BENCHMARK(BM_ClearScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// A typical ticking object: a nudge to its transform every frame and a routine that sleeps most of
+// the time, as a blinking light or a spawner would.
+class Ticker : public Behaviour {
+public:
+    void on_start() override { start_routine(Tick(), "Tick"); }
+    void on_update() override {
+        engine::Transform& t = transform();
+        t.set_local_position(t.local_position() + Vec3(0.0f, 0.01f * time().delta(), 0.0f));
+    }
+    Routine Tick() {
+        for (;;) {
+            ++ticks_;
+            co_await engine::wait_seconds(0.75f);
+        }
+    }
+    static void describe(ClassBuilder<Ticker>&) {}
+
+private:
+    long ticks_ = 0;
+};
+
+void BM_Tickers(benchmark::State& state) {
+    bench::reset_peak();
+    const int objects = static_cast<int>(state.range(0));
+    engine::World world;
+    world.registry().add<Ticker>("Ticker");
+    for (int i = 0; i < objects; ++i)
+        world.create_object("Ticker" + std::to_string(i)).add_component<Ticker>();
+    world.step(1.0f / 60.0f);
+    for (auto _ : state)
+        world.step(1.0f / 60.0f);
+    state.counters["objects"] = objects;
+    state.counters["peak_kB"] = bench::peak_kb();
+}
+BENCHMARK(BM_Tickers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

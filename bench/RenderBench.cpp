@@ -4,8 +4,8 @@
 #include "app/render/GlContext.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/store/Store.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test: both builds (release, and debug with AddressSanitizer + UBSan), CTest on both,
-# and the scene checker. Any failure exits non-zero.
+# Runs every test: the format and layer checks, both builds (release, and debug with AddressSanitizer
+# + UBSan), CTest on both, clang-tidy, and the scene checker. Any failure exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 echo "== format"
 scripts/check_format.sh
+echo "== layers"
+scripts/check_layers.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 for preset in release asan; do
   echo "== $preset: build"
@@ -13,6 +15,8 @@ for preset in release asan; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== tidy"
+scripts/tidy.sh
 echo "== scene check"
 build/release/sports_game --check-scenes
 echo "== package"

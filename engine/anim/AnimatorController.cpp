@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/io/NamedAsset.h"
+
 #include <cmath>
 
 namespace engine {
@@ -133,6 +135,11 @@ std::shared_ptr<AnimatorController> AnimatorController::load_named(const nlohman
                                                     if (controller && !name.empty()) controller->name = name;
                                                     return controller;
                                                 });
+}
+
+void FieldTraits<std::shared_ptr<const AnimatorController>>::load(
+    std::shared_ptr<const AnimatorController>& out, const nlohmann::json& j, LoadContext& ctx) {
+    out = AnimatorController::load_named(j, ctx);
 }
 
 } // namespace engine

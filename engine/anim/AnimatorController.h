@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/anim/Clip.h"
-#include "engine/io/NamedAsset.h"
+#include "engine/reflect/FieldTraits.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -56,9 +56,7 @@ struct AnimatorController {
 template <> struct FieldTraits<std::shared_ptr<const AnimatorController>> {
     static constexpr const char* name = "animator controller";
     static void load(std::shared_ptr<const AnimatorController>& out, const nlohmann::json& j,
-                     LoadContext& ctx) {
-        out = AnimatorController::load_named(j, ctx);
-    }
+                     LoadContext& ctx);
     static std::string print(const std::shared_ptr<const AnimatorController>& c) {
         return c ? quote(c->name) : "none";
     }

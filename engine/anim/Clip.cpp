@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/io/NamedAsset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,11 @@ std::shared_ptr<Clip> Clip::load_named(const nlohmann::json& j, LoadContext& ctx
         if (clip && !name.empty()) clip->name = name;
         return clip;
     });
+}
+
+void FieldTraits<std::shared_ptr<const Clip>>::load(std::shared_ptr<const Clip>& out, const nlohmann::json& j,
+                                                    LoadContext& ctx) {
+    out = Clip::load_named(j, ctx);
 }
 
 } // namespace engine

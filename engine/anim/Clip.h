@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/io/NamedAsset.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/FieldTraits.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -78,9 +78,7 @@ Pose blend_poses(const Pose& from, const Pose& to, float weight);
 
 template <> struct FieldTraits<std::shared_ptr<const Clip>> {
     static constexpr const char* name = "clip";
-    static void load(std::shared_ptr<const Clip>& out, const nlohmann::json& j, LoadContext& ctx) {
-        out = Clip::load_named(j, ctx);
-    }
+    static void load(std::shared_ptr<const Clip>& out, const nlohmann::json& j, LoadContext& ctx);
     static std::string print(const std::shared_ptr<const Clip>& c) { return c ? quote(c->name) : "none"; }
 };
 

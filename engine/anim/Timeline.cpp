@@ -4,6 +4,7 @@
 #include "engine/reflect/ClassBuilder.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

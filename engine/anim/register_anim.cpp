@@ -4,6 +4,7 @@
 #include "engine/anim/CutscenePlayer.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/anim/Timeline.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {

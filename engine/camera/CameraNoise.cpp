@@ -1,5 +1,6 @@
 #include "engine/camera/CameraNoise.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/ClassBuilder.h"
 
@@ -31,7 +32,7 @@ constexpr double kTwoPi = 6.283185307179586;
 Vec3 CameraNoise::sample(int first_channel, Vec3 amplitude) const {
     Vec3 out(0.0f);
     for (int axis = 0; axis < 3; ++axis) {
-        const auto& rates = kRates[static_cast<std::size_t>(first_channel + axis)];
+        const auto& rates = at(kRates, first_channel + axis);
         double sum = 0.0;
         for (std::size_t k = 0; k < kWaves; ++k)
             sum += kWeights[k] * std::sin(kTwoPi * rates[k] * phase_);

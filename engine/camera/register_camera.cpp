@@ -5,6 +5,7 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/SteerableView.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {

@@ -12,6 +12,8 @@ class GameObject;
 class Transform;
 class World;
 struct ClassInfo;
+// Each component class lists its fields with one of these; only the file that does includes it.
+template <class T> class ClassBuilder;
 
 // Anything attached to a scene object. Every component but the transform is a behaviour.
 class Component : public std::enable_shared_from_this<Component> {

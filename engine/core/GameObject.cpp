@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
@@ -100,6 +101,28 @@ std::string GameObject::path() const {
     for (const GameObject* o = this; o; o = o->parent_)
         p = "/" + o->name_ + p;
     return p;
+}
+
+GameObject* find_by_path(const std::vector<std::shared_ptr<GameObject>>& roots, const std::string& path) {
+    if (path.size() < 2 || path[0] != '/') return nullptr;
+    const std::vector<std::shared_ptr<GameObject>>* level = &roots;
+    GameObject* current = nullptr;
+    std::size_t pos = 1;
+    while (pos <= path.size()) {
+        std::size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        const std::string_view name(path.data() + pos, next - pos);
+        current = nullptr;
+        for (const auto& o : *level)
+            if (o->name() == name) {
+                current = o.get();
+                break;
+            }
+        if (!current) return nullptr;
+        level = &current->children();
+        pos = next + 1;
+    }
+    return current;
 }
 
 Component* GameObject::add_registered(std::shared_ptr<Component> component, std::type_index type) {

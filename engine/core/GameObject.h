@@ -98,6 +98,10 @@ private:
     Transform* transform_ = nullptr;
 };
 
+// The object at "/A/B/C" below these roots, by names, the first match in sibling order, inactive
+// objects included; nullptr when a step is missing or the path does not start with '/'.
+GameObject* find_by_path(const std::vector<std::shared_ptr<GameObject>>& roots, const std::string& path);
+
 } // namespace engine
 
 namespace engine {

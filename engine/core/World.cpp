@@ -1,44 +1,21 @@
 #include "engine/core/World.h"
 
-#include "engine/camera/CameraSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/io/TemplateAsset.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/register_engine.h"
-#include "engine/services/AdEventPump.h"
-#include "engine/services/Services.h"
-#include "engine/ui/TweenPlayer.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace engine {
 
-World::World() : scheduler_(*this) {
-    register_engine_types(registry_);
-    scenes_ = std::make_unique<SceneManager>(*this);
-    tweens_ = std::make_unique<TweenPlayer>(*this);
-    services_ = std::make_unique<Services>(log_);
-    add_system(std::make_unique<PhysicsWorld>(*this));
-    add_system(std::make_unique<CameraSystem>(*this));
-    add_system(std::make_unique<AdEventPump>(*this));
-}
-
 World::~World() {
     // Routine frames go first: their locals may refer to objects.
     scheduler_.clear();
     roots_.clear();
-}
-
-Store& World::store() {
-    return services_->store();
-}
-
-void World::set_store(Store* store) {
-    services_->set_store(store);
+    // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
+    while (!systems_.empty())
+        systems_.pop_back();
 }
 
 void World::add_system(std::unique_ptr<System> system) {
@@ -60,6 +37,7 @@ void World::bind_world(GameObject& object) {
 }
 
 void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
+    ++structure_version_;
     bind_world(*object);
     object->parent_ = parent;
     if (parent)
@@ -72,17 +50,6 @@ GameObject& World::create_object(const std::string& name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(name);
     GameObject& ref = *object;
     link(std::move(object), parent);
-    object_activation_changed(ref);
-    return ref;
-}
-
-GameObject& World::instantiate(const TemplateAsset& asset, Vec3 position, Quat rotation, GameObject* parent) {
-    std::shared_ptr<GameObject> object = asset.build(registry_, scenes_->templates());
-    GameObject& ref = *object;
-    // Instances keep the template's active flag but carry no "(Clone)" mark: names are identities.
-    link(std::move(object), parent);
-    ref.transform().set_position(position);
-    ref.transform().set_rotation(rotation);
     object_activation_changed(ref);
     return ref;
 }
@@ -170,25 +137,7 @@ GameObject* World::find(const std::string& name) const {
 }
 
 GameObject* World::find_path(const std::string& path) const {
-    if (path.empty() || path[0] != '/') return nullptr;
-    const std::vector<std::shared_ptr<GameObject>>* level = &roots_;
-    GameObject* current = nullptr;
-    std::size_t pos = 1;
-    while (pos <= path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
-        const std::string name = path.substr(pos, next - pos);
-        current = nullptr;
-        for (const auto& o : *level)
-            if (o->name() == name) {
-                current = o.get();
-                break;
-            }
-        if (!current) return nullptr;
-        level = &current->children();
-        pos = next + 1;
-    }
-    return current;
+    return find_by_path(roots_, path);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------------
@@ -205,6 +154,7 @@ void World::set_hierarchy_state(GameObject& object, bool parent_active, std::vec
 
 void World::object_activation_changed(GameObject& object) {
     if (object.world_ != this) return;
+    ++structure_version_;
     const bool parent_active = object.parent_ ? object.parent_->active_in_scene_ : true;
     std::vector<GameObject*> on, off;
     set_hierarchy_state(object, parent_active, on, off);
@@ -239,6 +189,7 @@ void World::bring_up(const std::vector<Behaviour*>& list) {
 }
 
 void World::deactivate(const std::vector<GameObject*>& objects) {
+    ++structure_version_;
     for (GameObject* o : objects)
         for (const auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) {
@@ -248,11 +199,13 @@ void World::deactivate(const std::vector<GameObject*>& objects) {
 }
 
 void World::component_added(GameObject& object, Component& component) {
+    ++structure_version_;
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (b && object.active_in_scene_) bring_up({b});
 }
 
 void World::behaviour_enabled_changed(Behaviour& b) {
+    ++structure_version_;
     if (!b.game_object().active_in_scene_) return;
     if (b.enabled_ && !b.live_) {
         bring_up({&b});
@@ -382,6 +335,9 @@ void World::clear_scene() {
     std::vector<GameObject*> leaving;
     for (const auto& r : roots_)
         if (!r->keep_across_loads_) leaving.push_back(r.get());
+    ++structure_version_;
+    for (const auto& s : systems_)
+        s->scene_clearing();
     Doomed doomed;
     for (GameObject* o : leaving)
         destroy_now(*o, doomed, false);
@@ -392,6 +348,8 @@ void World::clear_scene() {
     std::erase_if(roots_, [&](const auto& r) { return tops.count(r.get()) > 0; });
     sweep(doomed);
     destroy_queue_.clear();
+    for (const auto& s : systems_)
+        s->scene_cleared();
 }
 
 // ---- the frame ------------------------------------------------------------------------------------
@@ -399,7 +357,8 @@ void World::clear_scene() {
 void World::step(float unscaled_dt, const std::function<void()>& render) {
     time_.advance(unscaled_dt);
     input_.begin_frame(unscaled_dt);
-    scenes_->begin_frame();
+    for (const auto& s : systems_)
+        s->begin_frame();
     run_starts();
     for (const auto& s : systems_)
         s->fixed_update(time_.delta());
@@ -411,7 +370,8 @@ void World::step(float unscaled_dt, const std::function<void()>& render) {
         s->late_update(time_.delta());
     if (render) render();
     flush_destroys();
-    scenes_->end_frame();
+    for (const auto& s : systems_)
+        s->end_frame();
 }
 
 } // namespace engine

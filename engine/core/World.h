@@ -1,5 +1,11 @@
 #pragma once
 
+// The ground floor of the engine is four folders that stand on each other and on nothing else:
+// core (objects, the lifecycle, the frame), reflect (a behaviour's fields, operations and events by
+// name), routine (its routines and delayed calls) and math. Everything else (physics, cameras, ui,
+// media, io, services, store) stands on that floor, and scripts/check_layers.sh keeps it so. The
+// parts a world is assembled from are put together in engine/EngineSetup.cpp, the top of the engine.
+
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +15,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/routine/Scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,12 +36,19 @@ struct TemplateAsset;
 class System {
 public:
     virtual ~System() = default;
+    // Before the queued starts: an asynchronous scene load advances.
+    virtual void begin_frame() {}
     // Fixed physics steps with their trigger and collision callbacks.
     virtual void fixed_update(float /*scaled_dt*/) {}
     // After tweens and animators: the camera brain.
     virtual void late_update(float /*scaled_dt*/) {}
     // An object is about to be destroyed: drop what refers to it.
     virtual void object_destroyed(GameObject& /*object*/) {}
+    // After the deferred destroys: a requested scene switch.
+    virtual void end_frame() {}
+    // A whole scene is going at once: what it leaves may be dropped in bulk once it has gone.
+    virtual void scene_clearing() {}
+    virtual void scene_cleared() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
@@ -44,6 +58,9 @@ public:
 // render -> deferred destroys -> a requested scene switch.
 class World {
 public:
+    // A world with every engine type registered, physics, cameras, the scene manager, the tween
+    // player and the offline services. Defined in engine/EngineSetup.cpp, as are the members below
+    // that reach a part above the floor (the store, templates).
     World();
     ~World();
     World(const World&) = delete;
@@ -99,6 +116,9 @@ public:
     GameObject* find_path(const std::string& path) const;
     // Destroys every object not kept across loads, at once (a scene switch).
     void clear_scene();
+    // Changes whenever an object is created, moved in the tree or (de)activated, or a component is
+    // added or (dis)abled: a cache of what sits above or beside an object is good while it holds.
+    std::uint64_t structure_version() const { return structure_version_; }
 
     // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
     void step(float unscaled_dt, const std::function<void()>& render = {});
@@ -159,9 +179,11 @@ private:
     Random random_;
     Input input_;
     Scheduler scheduler_;
-    std::unique_ptr<Services> services_;
-    std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<TweenPlayer> tweens_;
+    std::uint64_t structure_version_ = 1;
+    // Shared pointers only for their deleters: this file never sees the types they hold.
+    std::shared_ptr<Services> services_;
+    std::shared_ptr<TweenPlayer> tweens_;
+    SceneManager* scenes_ = nullptr; // one of the systems
     std::vector<std::unique_ptr<System>> systems_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;

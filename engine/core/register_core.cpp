@@ -1,6 +1,7 @@
 #include "engine/core/register_core.h"
 
 #include "engine/core/Transform.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/io/LoadContext.h"
 #include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/LoadContext.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/reflect/Registry.h"
 
@@ -61,27 +61,9 @@ std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::stri
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
-    GameObject* current = nullptr;
-    if (path.size() > 1 && path[0] == '/') {
-        const std::vector<std::shared_ptr<GameObject>>* level = &roots_;
-        std::size_t pos = 1;
-        while (pos <= path.size()) {
-            std::size_t next = path.find('/', pos);
-            if (next == std::string::npos) next = path.size();
-            const std::string name = path.substr(pos, next - pos);
-            current = nullptr;
-            for (const auto& o : *level)
-                if (o->name() == name) {
-                    current = o.get();
-                    break;
-                }
-            if (!current) break;
-            level = &current->children();
-            pos = next + 1;
-        }
-    }
-    if (!current) error("no object at \"" + path + "\"");
-    return current;
+    GameObject* found = find_by_path(roots_, path);
+    if (!found) error("no object at \"" + path + "\"");
+    return found;
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/LoadContext.h"
+#include "engine/reflect/LoadContext.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

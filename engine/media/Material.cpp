@@ -1,5 +1,7 @@
 #include "engine/media/Material.h"
 
+#include "engine/io/NamedAsset.h"
+
 namespace engine {
 
 std::shared_ptr<Material> Material::load(const nlohmann::json& j, LoadContext& ctx) {
@@ -22,6 +24,11 @@ std::shared_ptr<Material> Material::load(const nlohmann::json& j, LoadContext& c
     }
     // A faulty material fails the whole file, so what was read is good enough to hand back.
     return m;
+}
+
+void FieldTraits<std::shared_ptr<Material>>::load(std::shared_ptr<Material>& out, const nlohmann::json& j,
+                                                  LoadContext& ctx) {
+    out = load_named_asset<Material>(j, ctx, "materials", &Material::load);
 }
 
 std::string FieldTraits<std::shared_ptr<Material>>::print(const std::shared_ptr<Material>& m) {

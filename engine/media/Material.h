@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/io/NamedAsset.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/FieldTraits.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
@@ -24,9 +24,7 @@ struct Material {
 
 template <> struct FieldTraits<std::shared_ptr<Material>> {
     static constexpr const char* name = "material";
-    static void load(std::shared_ptr<Material>& out, const nlohmann::json& j, LoadContext& ctx) {
-        out = load_named_asset<Material>(j, ctx, "materials", &Material::load);
-    }
+    static void load(std::shared_ptr<Material>& out, const nlohmann::json& j, LoadContext& ctx);
     static std::string print(const std::shared_ptr<Material>& m);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {

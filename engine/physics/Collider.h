@@ -11,6 +11,7 @@ namespace engine {
 template <class T> class ClassBuilder;
 class PhysicsWorld;
 class Rigidbody;
+struct PhysicsShape;
 
 // A collider's shape in world units, with the object's lossy scale already applied. The physics
 // rebuilds its own shape whenever this changes, so fields may be edited at any time.
@@ -50,7 +51,8 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
-    std::uint64_t physics_serial_ = 0; // the order triggers and contacts are reported in
+    PhysicsShape* physics_shape_ = nullptr; // its state in physics_, while it takes part
+    std::uint64_t physics_serial_ = 0;      // the order triggers and contacts are reported in
 };
 
 } // namespace engine

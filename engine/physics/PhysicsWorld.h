@@ -17,6 +17,11 @@ class Rigidbody;
 // the bodies, writes dynamic bodies back to their transforms, and then reports trigger leaves,
 // trigger enters and collision starts, in that order, each sorted by the colliders' creation order.
 //
+// A collider moved by its transform (static, kinematic or a trigger) is swept along the segment from
+// where the last step saw it to where it is now, so a trigger it crossed within one step is still
+// entered (and left, when it went right through); such enters go in the order they were crossed.
+// A trigger pair is tested only when one side moved or changed since the last step.
+//
 // Callbacks run after the step, never from inside Bullet, each inside the world's guard. A behaviour
 // is called only while it is active and enabled; both objects of a pair are told, each with the
 // other's collider.
@@ -36,6 +41,8 @@ public:
 
     void fixed_update(float scaled_dt) override;
     void object_destroyed(GameObject& object) override;
+    void scene_clearing() override;
+    void scene_cleared() override;
 
     // Components join while they are active and enabled.
     void add_collider(Collider& collider);

@@ -9,6 +9,7 @@ namespace engine {
 
 template <class T> class ClassBuilder;
 class PhysicsWorld;
+struct PhysicsBody;
 
 enum class ForceMode {
     Force,          // newtons over one fixed step: dv = F * step / mass
@@ -61,6 +62,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
+    PhysicsBody* physics_body_ = nullptr; // its state in physics_, while it takes part
     std::uint64_t physics_serial_ = 0;
     Vec3 velocity_{0.0f};
     Vec3 angular_velocity_{0.0f};

@@ -6,6 +6,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {

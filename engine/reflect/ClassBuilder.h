@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Error.h"
+#include "engine/reflect/EventTraits.h"
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 

@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/reflect/EventTraits.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

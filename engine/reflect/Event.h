@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/Value.h"
 
@@ -38,12 +37,6 @@ public:
 private:
     std::vector<Call> calls_;
     std::vector<std::function<void()>> listeners_;
-};
-
-template <> struct FieldTraits<Event> {
-    static constexpr const char* name = "event";
-    static void load(Event& out, const nlohmann::json& j, LoadContext& ctx);
-    static std::string print(const Event& e);
 };
 
 } // namespace engine

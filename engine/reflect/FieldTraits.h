@@ -2,11 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/io/LoadContext.h"
 #include "engine/reflect/Format.h"
+#include "engine/reflect/LoadContext.h"
 #include "engine/reflect/Value.h"
 
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,22 +19,27 @@ namespace engine {
 // to the object it refers to. A type without a specialisation cannot be a scene field.
 template <class T, class Enable = void> struct FieldTraits;
 
+// The readers take the file's value by reference and are defined out of line, so that a file listing
+// its fields never needs the JSON header. Each reports a fault to the context and returns false.
 namespace detail {
-inline bool is_number(const nlohmann::json& j) {
-    return j.is_number();
-}
 std::string json_kind(const nlohmann::json& j);
+bool is_null(const nlohmann::json& j);
+bool load_integer(long long& out, const nlohmann::json& j, LoadContext& ctx);
+bool load_int(int& out, const nlohmann::json& j, LoadContext& ctx);
+bool load_float(float& out, const nlohmann::json& j, LoadContext& ctx);
+bool load_bool(bool& out, const nlohmann::json& j, LoadContext& ctx);
+bool load_text(std::string& out, const nlohmann::json& j, LoadContext& ctx);
 bool load_floats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
+// The length of an array value, or nothing after reporting that it is not an array.
+std::optional<std::size_t> array_size(const nlohmann::json& j, LoadContext& ctx);
+const nlohmann::json& array_item(const nlohmann::json& j, std::size_t index);
 GameObject* load_object_path(const nlohmann::json& j, LoadContext& ctx);
 std::string print_component_ref(const Component* c);
 } // namespace detail
 
 template <> struct FieldTraits<int> {
     static constexpr const char* name = "int";
-    static void load(int& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
-        out = j.get<int>();
-    }
+    static void load(int& out, const nlohmann::json& j, LoadContext& ctx) { detail::load_int(out, j, ctx); }
     static std::string print(const int& v) { return format_number(v); }
     static bool assign(int& out, const Value& v) {
         if (auto* i = std::get_if<int>(&v)) return out = *i, true;
@@ -43,8 +50,7 @@ template <> struct FieldTraits<int> {
 template <> struct FieldTraits<float> {
     static constexpr const char* name = "float";
     static void load(float& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.error("expected a number, got " + detail::json_kind(j));
-        out = j.get<float>();
+        detail::load_float(out, j, ctx);
     }
     static std::string print(const float& v) { return format_number(v); }
     static bool assign(float& out, const Value& v) {
@@ -56,10 +62,7 @@ template <> struct FieldTraits<float> {
 
 template <> struct FieldTraits<bool> {
     static constexpr const char* name = "bool";
-    static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_boolean()) return ctx.error("expected true or false, got " + detail::json_kind(j));
-        out = j.get<bool>();
-    }
+    static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) { detail::load_bool(out, j, ctx); }
     static std::string print(const bool& v) { return v ? "true" : "false"; }
     static bool assign(bool& out, const Value& v) {
         if (auto* b = std::get_if<bool>(&v)) return out = *b, true;
@@ -70,8 +73,7 @@ template <> struct FieldTraits<bool> {
 template <> struct FieldTraits<std::string> {
     static constexpr const char* name = "text";
     static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_string()) return ctx.error("expected a text, got " + detail::json_kind(j));
-        out = j.get<std::string>();
+        detail::load_text(out, j, ctx);
     }
     static std::string print(const std::string& v) { return quote(v); }
     static bool assign(std::string& out, const Value& v) {
@@ -106,8 +108,8 @@ template <> struct FieldTraits<Vec4> : VecFieldTraits<4> { static constexpr cons
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* name = "enumeration";
     static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
-        out = static_cast<E>(j.get<int>());
+        int v = 0;
+        if (detail::load_int(v, j, ctx)) out = static_cast<E>(v);
     }
     static std::string print(const E& v) { return format_number(static_cast<int>(v)); }
     static bool assign(E& out, const Value& v) {
@@ -119,7 +121,7 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <> struct FieldTraits<Ref<GameObject>> {
     static constexpr const char* name = "object";
     static void load(Ref<GameObject>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) return void(out = {});
+        if (detail::is_null(j)) return void(out = {});
         if (GameObject* o = detail::load_object_path(j, ctx)) out = o->ref();
     }
     static std::string print(const Ref<GameObject>& v) {
@@ -134,7 +136,7 @@ template <> struct FieldTraits<Ref<GameObject>> {
 template <class T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr const char* name = "component";
     static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) return void(out = {});
+        if (detail::is_null(j)) return void(out = {});
         GameObject* o = detail::load_object_path(j, ctx);
         if (!o) return;
         T* c = o->get_component<T>();
@@ -151,11 +153,12 @@ template <class T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v
 template <class T> struct FieldTraits<std::vector<T>> {
     static constexpr const char* name = "array";
     static void load(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) return ctx.error("expected an array, got " + detail::json_kind(j));
+        const std::optional<std::size_t> size = detail::array_size(j, ctx);
+        if (!size) return;
         out.clear();
-        out.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i)
-            FieldTraits<T>::load(out[i], j[i], ctx);
+        out.resize(*size);
+        for (std::size_t i = 0; i < *size; ++i)
+            FieldTraits<T>::load(out[i], detail::array_item(j, i), ctx);
     }
     static std::string print(const std::vector<T>& v) {
         std::string s = "[";

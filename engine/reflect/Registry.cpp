@@ -111,45 +111,6 @@ std::vector<const ClassInfo*> Registry::all() const {
 
 namespace detail {
 
-std::string json_kind(const nlohmann::json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "true/false";
-    if (j.is_number_integer()) return "an integer";
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a text";
-    if (j.is_array()) return "an array";
-    return "an object";
-}
-
-bool load_floats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) {
-        ctx.error("expected an array of " + std::to_string(n) + " numbers, got " + json_kind(j));
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
-            ctx.error("expected numbers in the array, got " + json_kind(j[static_cast<std::size_t>(i)]));
-            return false;
-        }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
-    }
-    return true;
-}
-
-GameObject* load_object_path(const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_string()) {
-        ctx.error("expected an object path such as \"/Parent/Child\", got " + json_kind(j));
-        return nullptr;
-    }
-    return ctx.resolve(j.get<std::string>());
-}
-
-std::string print_component_ref(const Component* c) {
-    if (!c) return "none";
-    if (auto text = c->display_text()) return quote(*text);
-    return c->game_object().path();
-}
-
 [[noreturn]] void bad_argument(const ArgType& wanted, const Value& got) {
     throw EngineError("expected " + wanted.describe() + " as the argument, got " + describe_value(got));
 }

@@ -97,5 +97,3 @@ private:
 };
 
 } // namespace engine
-
-#include "engine/reflect/ClassBuilder.h"

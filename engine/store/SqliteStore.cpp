@@ -3,9 +3,12 @@
 #include "engine/core/Error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -20,10 +23,17 @@ namespace {
 constexpr const char* memory_only = "; progress is kept in memory only this run";
 constexpr const char* schema_sql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
-// Long enough to ride out a second copy of the game saving at the same moment.
-constexpr int busy_timeout_ms = 2000;
+// Opening happens before the first frame, so it can ride out a second copy of the game saving.
+constexpr int open_wait_ms = 1000;
+// Later reads and saves run inside a frame: a held file costs a few frames at most, never seconds;
+// what could not be saved is kept and saved with the next change.
+constexpr int frame_wait_ms = 20;
+// The last chance to save, when the game closes and no frame waits.
+constexpr int closing_wait_ms = 1000;
 // Past this many kept-aside files something is rewriting the store in a loop; stop adding more.
 constexpr int max_kept_files = 10000;
+// A file full of bad values is told about key by key up to here, then in one line.
+constexpr int max_bad_rows_told = 20;
 
 struct Closer {
     void operator()(sqlite3* database) const { sqlite3_close_v2(database); }
@@ -33,6 +43,23 @@ struct Finalizer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 using LocalStatement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+// What SQLite said, with its code, so damage can be told apart from a file that is only held.
+struct Outcome {
+    int code = SQLITE_OK;
+    std::string message;
+    bool ok() const { return code == SQLITE_OK; }
+};
+
+Outcome failure_of(sqlite3* database) {
+    return {sqlite3_extended_errcode(database), sqlite3_errmsg(database)};
+}
+
+// Only these mean the bytes are wrong; busy, locked, read-only, I/O and permission faults pass.
+bool is_damage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
 
 // Keys and paths come from outside; a newline in one must not split a report into two lines.
 std::string printable(const std::string& text) {
@@ -67,52 +94,75 @@ std::string column_text(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-// Runs `sql`, handing each row to `on_row`; returns SQLite's message on failure, empty on success.
-template <class OnRow> std::string run(sqlite3* database, const char* sql, OnRow&& on_row) {
+// A stored value that is not a 32-bit integer, as a report shows it; empty when it is one.
+std::string bad_value_text(sqlite3_stmt* statement, int column) {
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            return {};
+        return std::to_string(value) + ", beyond 32 bits";
+    }
+    if (type == SQLITE_FLOAT) return column_text(statement, column) + ", a fraction";
+    if (type == SQLITE_TEXT) return printable(column_text(statement, column)) + ", a text";
+    if (type == SQLITE_BLOB)
+        return std::to_string(sqlite3_column_bytes(statement, column)) + " bytes of data";
+    return "nothing";
+}
+
+// Runs `sql`, handing each row to `on_row`.
+template <class OnRow> Outcome run(sqlite3* database, const char* sql, OnRow&& on_row) {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(database, sql, -1, &raw, nullptr);
     const LocalStatement statement(raw);
-    if (prepared != SQLITE_OK) return sqlite3_errmsg(database);
+    if (prepared != SQLITE_OK) return failure_of(database);
     for (;;) {
         const int stepped = sqlite3_step(raw);
         if (stepped == SQLITE_DONE) return {};
-        if (stepped != SQLITE_ROW) return sqlite3_errmsg(database);
+        if (stepped != SQLITE_ROW) return failure_of(database);
         on_row(raw);
     }
 }
 
-std::string run(sqlite3* database, const char* sql) {
+Outcome run(sqlite3* database, const char* sql) {
     return run(database, sql, [](sqlite3_stmt*) {});
 }
 
-Handle open_handle(const std::string& name, int flags, std::string& problem) {
+// SQLite's own timeout backs off to a try every 100 ms, which can miss every short gap a busy
+// writer leaves; trying each millisecond finds one. The bound in milliseconds rides in `bound`.
+int retry_each_millisecond(void* bound, int tries) {
+    if (tries >= static_cast<int>(reinterpret_cast<std::intptr_t>(bound))) return 0;
+    ::usleep(1000);
+    return 1;
+}
+
+void wait_at_most(sqlite3* database, int milliseconds) {
+    sqlite3_busy_handler(database, retry_each_millisecond,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(milliseconds)));
+}
+
+Handle open_handle(const std::string& name, int flags, Outcome& problem, int wait_ms = open_wait_ms) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     // SQLite hands back a handle even when opening fails, and it still has to be closed.
     Handle database(raw);
     if (opened != SQLITE_OK) {
-        problem = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+        problem = raw != nullptr ? failure_of(raw) : Outcome{opened, sqlite3_errstr(opened)};
         return {};
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, busy_timeout_ms);
+    wait_at_most(raw, wait_ms);
     // Stated rather than trusted to the build default: a set has to be on disk when it returns.
     problem = run(raw, "PRAGMA synchronous = FULL");
-    if (!problem.empty()) return {};
+    if (!problem.ok()) return {};
     return database;
 }
 
-// Empty when the file at `database` is the game's progress (or a still empty database, which
-// is what a crash between creating the file and writing the schema leaves behind).
-std::string check_existing(sqlite3* database) {
-    std::string integrity;
-    std::string problem = run(database, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
-        if (integrity.empty()) integrity = column_text(row, 0);
-    });
-    if (!problem.empty()) return problem;
-    if (integrity != "ok") return "integrity check: " + integrity;
-    if (sqlite3_db_readonly(database, "main") == 1) return "it is write-protected";
+// What an existing database holds.
+enum class Contents { Nothing, Progress, SomethingElse };
 
+Contents contents_of(sqlite3* database, Outcome& problem) {
     long long objects = 0;
     std::string prefs_kind;
     problem = run(database,
@@ -122,44 +172,57 @@ std::string check_existing(sqlite3* database) {
                       objects = sqlite3_column_int64(row, 0);
                       prefs_kind = column_text(row, 1);
                   });
-    if (!problem.empty()) return problem;
-    if (objects == 0) {
-        problem = run(database, schema_sql);
-        return problem.empty() ? problem : "cannot write to it: " + problem;
-    }
-    if (prefs_kind != "table") return "it holds something other than the game's progress";
-
+    if (!problem.ok()) return Contents::SomethingElse;
+    if (objects == 0) return Contents::Nothing;
+    if (prefs_kind != "table") return Contents::SomethingElse;
     std::string columns;
     problem = run(database, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
         columns += column_text(row, 1) + ' ' + column_text(row, 2) + ' ' + column_text(row, 3) + ' ' +
                    column_text(row, 5) + ';';
     });
-    if (!problem.empty()) return problem;
-    if (columns != "key TEXT 1 1;value INTEGER 1 0;") return "its prefs table has unexpected columns";
-
-    long long bad_rows = 0;
-    problem = run(database,
-                  "SELECT count(*) FROM prefs WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer'"
-                  " OR value NOT BETWEEN -2147483648 AND 2147483647",
-                  [&](sqlite3_stmt* row) { bad_rows = sqlite3_column_int64(row, 0); });
-    if (!problem.empty()) return problem;
-    if (bad_rows > 0) return std::to_string(bad_rows) + " of its entries are not 32-bit integers";
-    return {};
+    if (!problem.ok()) return Contents::SomethingElse;
+    return columns == "key TEXT 1 1;value INTEGER 1 0;" ? Contents::Progress : Contents::SomethingElse;
 }
 
-Handle open_existing(const fs::path& path, std::string& problem) {
-    Handle database = open_handle(path.string(), SQLITE_OPEN_READWRITE, problem);
-    if (!database) return {};
-    problem = check_existing(database.get());
-    if (!problem.empty()) return {};
-    return database;
+// How an existing file was found.
+enum class Verdict { Usable, ReadOnly, Damaged, Held };
+
+struct Inspection {
+    Verdict verdict = Verdict::Usable;
+    std::string why;
+};
+
+Inspection held(const Outcome& problem) {
+    return {is_damage(problem.code) ? Verdict::Damaged : Verdict::Held, problem.message};
 }
 
-Handle create_fresh(const fs::path& path, std::string& problem) {
+// A still empty database is what a crash between creating the file and writing the schema leaves
+// behind; it becomes the game's progress.
+Inspection inspect_existing(sqlite3* database, bool read_only) {
+    std::string integrity;
+    Outcome problem = run(database, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
+        if (integrity.empty()) integrity = column_text(row, 0);
+    });
+    if (!problem.ok()) return held(problem);
+    if (integrity != "ok") return {Verdict::Damaged, "integrity check: " + integrity};
+
+    const Contents contents = contents_of(database, problem);
+    if (!problem.ok()) return held(problem);
+    if (contents == Contents::SomethingElse)
+        return {Verdict::Damaged, "it holds something other than the game's progress"};
+    if (contents == Contents::Nothing) {
+        if (read_only) return {Verdict::Held, "it is read-only and holds no progress yet"};
+        problem = run(database, schema_sql);
+        if (!problem.ok()) return {Verdict::Held, "cannot write to it: " + problem.message};
+    }
+    return {read_only ? Verdict::ReadOnly : Verdict::Usable, {}};
+}
+
+Handle create_fresh(const fs::path& path, Outcome& problem) {
     // Created here rather than by SQLite so that it never exists with looser permissions.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        problem = errno_text(errno);
+        problem = {SQLITE_CANTOPEN, errno_text(errno)};
         return {};
     }
     // The umask applies to O_CREAT too; the owner must still be able to write.
@@ -167,13 +230,13 @@ Handle create_fresh(const fs::path& path, std::string& problem) {
     const int change_error = errno;
     ::close(fd);
     if (changed != 0) {
-        problem = errno_text(change_error);
+        problem = {SQLITE_PERM, errno_text(change_error)};
         return {};
     }
     Handle database = open_handle(path.string(), SQLITE_OPEN_READWRITE, problem);
     if (!database) return {};
     problem = run(database.get(), schema_sql);
-    if (!problem.empty()) return {};
+    if (!problem.ok()) return {};
     return database;
 }
 
@@ -229,6 +292,16 @@ std::string move_aside(const fs::path& path, fs::path& kept) {
     return "there are already " + std::to_string(max_kept_files) + " kept copies";
 }
 
+// What kind of thing is at `path` when it is not a regular file; empty for a regular file.
+std::string not_a_file(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (S_ISFIFO(info.st_mode)) return "it is a pipe (FIFO)";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
 // Resets the statement however the call ends, so it never keeps a read lock between frames.
 class Rewind {
 public:
@@ -258,22 +331,35 @@ void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
     sqlite3_finalize(statement);
 }
 
-SqliteStore::SqliteStore(Database database, fs::path path, Report report)
-    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)) {}
+SqliteStore::SqliteStore(Database database, fs::path path, Report report, bool read_only)
+    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)),
+      read_only_(read_only) {
+    wait_at_most(database_.get(), frame_wait_ms);
+}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    // Anything still unsaved had its failure told already; one more try, now that no frame waits.
+    if (unsaved() == 0 || read_only_) return;
+    wait_at_most(database_.get(), closing_wait_ms);
+    const std::string unsaved_changes = describe_pending();
+    save_pending();
+    if (unsaved() != 0)
+        report_("progress store: the game closes with " + unsaved_changes + " not saved in " + location() +
+                "; they are lost");
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Report& report) {
     if (!report)
         throw EngineError("SqliteStore::open needs a report callback: store faults must reach the log");
-    const auto make = [&](Handle database, fs::path file) {
+    const auto make = [&](Handle database, fs::path file, bool read_only) {
         return std::unique_ptr<SqliteStore>(
-            new SqliteStore(Database(database.release()), std::move(file), report));
+            new SqliteStore(Database(database.release()), std::move(file), report, read_only));
     };
     const auto fall_back = [&](const std::string& why) {
         report("progress store: " + why + memory_only);
         return in_memory(report);
     };
+    const std::string left_alone = ", so it is left as it is";
 
     if (path.empty()) return fall_back("there is no home directory to keep it in");
     std::string problem = make_parent_directories(path);
@@ -282,41 +368,97 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
 
     std::error_code ignored;
     if (!fs::exists(fs::symlink_status(path, ignored))) {
-        Handle database = create_fresh(path, problem);
-        if (!database) return fall_back("cannot create " + printable(path) + ": " + problem);
-        return make(std::move(database), path);
+        Outcome created;
+        Handle database = create_fresh(path, created);
+        if (!database) return fall_back("cannot create " + printable(path) + ": " + created.message);
+        return make(std::move(database), path, false);
     }
 
-    std::string damage;
-    if (Handle database = open_existing(path, damage)) {
-        if (::chmod(path.c_str(), 0600) != 0)
-            report("progress store: cannot make " + printable(path) + " private: " + errno_text(errno));
-        return make(std::move(database), path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return fall_back("cannot look at " + printable(path) + " (" + errno_text(errno) + ")" + left_alone);
+    if (const std::string kind = not_a_file(info); !kind.empty())
+        return fall_back(printable(path) + " is not a progress file (" + kind + ")" + left_alone);
+
+    // The owner's write bit rather than access(): it says what the player meant, even for root.
+    bool read_only = (info.st_mode & S_IWUSR) == 0;
+    Outcome opened;
+    Handle database =
+        open_handle(path.string(), read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, opened);
+    Inspection found = held(opened);
+    if (database) {
+        if (sqlite3_db_readonly(database.get(), "main") == 1) read_only = true;
+        found = inspect_existing(database.get(), read_only);
     }
+
+    if (found.verdict == Verdict::Usable || found.verdict == Verdict::ReadOnly) {
+        if (found.verdict == Verdict::ReadOnly)
+            report("progress store: " + printable(path) +
+                   " is read-only: progress is read from it, and what changes" + memory_only);
+        else if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), info.st_mode & 0700) != 0)
+            report("progress store: cannot make " + printable(path) + " private: " + errno_text(errno));
+        auto store = make(std::move(database), path, found.verdict == Verdict::ReadOnly);
+        store->report_bad_rows();
+        return store;
+    }
+    database.reset();
+    if (found.verdict == Verdict::Held)
+        return fall_back(printable(path) + " cannot be used now (" + found.why + ")" + left_alone);
 
     fs::path kept;
     problem = move_aside(path, kept);
-    const std::string unusable = printable(path) + " is unusable (" + damage + ")";
+    const std::string unusable = printable(path) + " is unusable (" + found.why + ")";
     if (kept.empty())
-        return fall_back(unusable + " and cannot be moved aside (" + problem + "), so it is left as it is");
+        return fall_back(unusable + " and cannot be moved aside (" + problem + ")" + left_alone);
     if (problem.empty()) {
-        if (Handle database = create_fresh(path, problem)) {
+        Outcome created;
+        if (Handle fresh = create_fresh(path, created)) {
             report("progress store: " + unusable + "; kept it as " + printable(kept) +
                    " and started a fresh one");
-            return make(std::move(database), path);
+            return make(std::move(fresh), path, false);
         }
+        problem = created.message;
     }
     return fall_back(unusable + "; kept it as " + printable(kept) + ", but a fresh one cannot be made (" +
                      problem + ")");
 }
 
+std::string SqliteStore::refusal(const fs::path& path) {
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(path, ignored))) return {};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return "cannot look at it (" + errno_text(errno) + ")";
+    if (std::string kind = not_a_file(info); !kind.empty()) return kind;
+    if (info.st_size == 0) return {};
+
+    // Non-blocking, in case it was swapped for a pipe since the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot read it (" + errno_text(errno) + ")";
+    char header[16] = {};
+    const ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return "it is not a SQLite database";
+
+    // A damaged or busy database is the game's to deal with when it opens; only another program's
+    // database is refused here.
+    Outcome problem;
+    // Only a glance: the wait for a held file belongs to the open that follows.
+    Handle database = open_handle(path.string(), SQLITE_OPEN_READONLY, problem, frame_wait_ms);
+    if (!database) return {};
+    const Contents contents = contents_of(database.get(), problem);
+    if (problem.ok() && contents == Contents::SomethingElse)
+        return "it is a SQLite database that holds something other than the game's progress";
+    return {};
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::in_memory(const Report& report) {
-    std::string problem;
+    Outcome problem;
     Handle database = open_handle(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
     if (database) problem = run(database.get(), schema_sql);
     // Only exhausted memory gets here, and then there is no game to keep going.
-    if (!problem.empty()) throw EngineError("cannot create an in-memory progress store: " + problem);
-    return std::unique_ptr<SqliteStore>(new SqliteStore(Database(database.release()), {}, report));
+    if (!problem.ok()) throw EngineError("cannot create an in-memory progress store: " + problem.message);
+    return std::unique_ptr<SqliteStore>(new SqliteStore(Database(database.release()), {}, report, false));
 }
 
 sqlite3_stmt* SqliteStore::statement(Statement& slot, const char* sql) const {
@@ -337,67 +479,174 @@ void SqliteStore::report_error(const std::string& action, const char* outcome) c
             outcome);
 }
 
+void SqliteStore::report_bad_value(const std::string& key, const std::string& value) const {
+    auto [told, first] = reported_bad_.try_emplace(key, value);
+    if (!first && told->second == value) return;
+    told->second = value;
+    report_("progress store: " + printable(key) + " in " + location() + " holds " + value +
+            ", not a 32-bit integer; it reads as missing (0) until it is set again");
+}
+
+void SqliteStore::report_bad_rows() const {
+    int told = 0;
+    int untold = 0;
+    const Outcome problem = run(database_.get(),
+                                "SELECT key, value FROM prefs WHERE typeof(value) <> 'integer'"
+                                " OR value NOT BETWEEN -2147483648 AND 2147483647 ORDER BY key",
+                                [&](sqlite3_stmt* row) {
+                                    if (told == max_bad_rows_told) {
+                                        ++untold;
+                                        return;
+                                    }
+                                    ++told;
+                                    report_bad_value(column_text(row, 0), bad_value_text(row, 1));
+                                });
+    if (untold > 0)
+        report_("progress store: " + std::to_string(untold) + " more values in " + location() +
+                " are not 32-bit integers; they read as missing (0)");
+    if (!problem.ok()) report_error("cannot look for values that are not 32-bit integers");
+}
+
 std::int32_t SqliteStore::get_int(const std::string& key) const {
+    if (const auto unsaved_value = pending_.find(key); unsaved_value != pending_.end())
+        return unsaved_value->second;
+    if (clear_pending_) return 0;
     const auto failed = [&] {
-        report_error("cannot read " + printable(key), "; it reads 0");
-        return 0;
+        if (!read_failing_)
+            report_error("cannot read " + printable(key),
+                         "; until it can, reads give the last value this run saw, or 0");
+        read_failing_ = true;
+        const auto last = known_.find(key);
+        return last == known_.end() ? 0 : last->second;
     };
     sqlite3_stmt* select = statement(select_, "SELECT value FROM prefs WHERE key = ?1");
     if (select == nullptr) return failed();
     const Rewind rewind(select);
     if (bind_key(select, key) != SQLITE_OK) return failed();
     const int stepped = sqlite3_step(select);
-    if (stepped == SQLITE_DONE) return 0;
-    if (stepped != SQLITE_ROW) return failed();
-    // The type has to be asked before reading: reading converts it.
-    const int type = sqlite3_column_type(select, 0);
-    const sqlite3_int64 value = sqlite3_column_int64(select, 0);
-    if (type != SQLITE_INTEGER || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
-        report_("progress store: " + printable(key) + " in " + location() +
-                " is not a 32-bit integer; it reads 0");
+    if (stepped != SQLITE_DONE && stepped != SQLITE_ROW) return failed();
+    read_failing_ = false;
+    if (stepped == SQLITE_DONE) {
+        known_.erase(key);
         return 0;
     }
-    return static_cast<std::int32_t>(value);
+    if (const std::string bad = bad_value_text(select, 0); !bad.empty()) {
+        report_bad_value(key, bad);
+        known_.erase(key);
+        return 0;
+    }
+    const auto value = static_cast<std::int32_t>(sqlite3_column_int64(select, 0));
+    known_[key] = value;
+    return value;
 }
 
 void SqliteStore::set_int(const std::string& key, std::int32_t value) {
-    const auto failed = [&] {
-        report_error("cannot save " + printable(key) + " = " + std::to_string(value));
-    };
-    sqlite3_stmt* upsert = statement(upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
-                                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (upsert == nullptr) return failed();
-    const Rewind rewind(upsert);
-    // Autocommit: the step that returns DONE has committed, which is the whole durability story.
-    if (bind_key(upsert, key) != SQLITE_OK || sqlite3_bind_int(upsert, 2, value) != SQLITE_OK ||
-        sqlite3_step(upsert) != SQLITE_DONE)
-        failed();
+    pending_[key] = value;
+    reported_bad_.erase(key);
+    if (batch_depth_ == 0) save_pending();
 }
 
 void SqliteStore::clear() {
-    const auto failed = [&] { report_error("cannot clear the store"); };
-    sqlite3_stmt* delete_all = statement(delete_all_, "DELETE FROM prefs");
-    if (delete_all == nullptr) return failed();
-    const Rewind rewind(delete_all);
-    if (sqlite3_step(delete_all) != SQLITE_DONE) failed();
+    pending_.clear();
+    known_.clear();
+    reported_bad_.clear();
+    clear_pending_ = true;
+    if (batch_depth_ == 0) save_pending();
+}
+
+void SqliteStore::begin_batch() {
+    ++batch_depth_;
+}
+
+void SqliteStore::end_batch() {
+    if (batch_depth_ > 0 && --batch_depth_ == 0) save_pending();
+}
+
+std::string SqliteStore::describe_pending() const {
+    std::string text = clear_pending_ ? "the clearing of every key" : "";
+    constexpr std::size_t named = 3;
+    std::size_t listed = 0;
+    for (const auto& [key, value] : pending_) {
+        if (listed == named) {
+            text += " and " + std::to_string(pending_.size() - named) + " more";
+            break;
+        }
+        text += (text.empty() ? "" : ", ") + printable(key) + " = " + std::to_string(value);
+        ++listed;
+    }
+    return text;
+}
+
+void SqliteStore::save_pending() {
+    if (unsaved() == 0 || read_only_) return;
+    sqlite3* database = database_.get();
+    Outcome outcome = run(database, "BEGIN IMMEDIATE");
+    if (outcome.ok() && clear_pending_) {
+        sqlite3_stmt* delete_all = statement(delete_all_, "DELETE FROM prefs");
+        if (delete_all == nullptr) {
+            outcome = failure_of(database);
+        } else {
+            const Rewind rewind(delete_all);
+            if (sqlite3_step(delete_all) != SQLITE_DONE) outcome = failure_of(database);
+        }
+    }
+    sqlite3_stmt* upsert = statement(upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
+                                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    for (auto entry = pending_.begin(); outcome.ok() && entry != pending_.end(); ++entry) {
+        if (upsert == nullptr) {
+            outcome = failure_of(database);
+            break;
+        }
+        const Rewind rewind(upsert);
+        if (bind_key(upsert, entry->first) != SQLITE_OK ||
+            sqlite3_bind_int(upsert, 2, entry->second) != SQLITE_OK || sqlite3_step(upsert) != SQLITE_DONE)
+            outcome = failure_of(database);
+    }
+    // The step that returns DONE on COMMIT has put everything on disk, which is the whole durability story.
+    if (outcome.ok()) outcome = run(database, "COMMIT");
+    if (!outcome.ok()) {
+        if (sqlite3_get_autocommit(database) == 0) run(database, "ROLLBACK");
+        if (!save_failing_)
+            report_("progress store: cannot save " + describe_pending() + " in " + location() + " (" +
+                    outcome.message + "); kept in memory and saved again with the next change");
+        save_failing_ = true;
+        return;
+    }
+    for (const auto& [key, value] : pending_)
+        known_[key] = value;
+    pending_.clear();
+    clear_pending_ = false;
+    if (save_failing_) report_("progress store: saving in " + location() + " works again; nothing is lost");
+    save_failing_ = false;
 }
 
 std::vector<std::string> SqliteStore::keys() const {
-    const auto failed = [&] {
-        report_error("cannot list the keys");
-        return std::vector<std::string>();
-    };
-    sqlite3_stmt* list = statement(list_keys_, "SELECT key FROM prefs ORDER BY key");
-    if (list == nullptr) return failed();
-    const Rewind rewind(list);
-    std::vector<std::string> names;
-    for (;;) {
-        const int stepped = sqlite3_step(list);
-        if (stepped == SQLITE_DONE) return names;
-        if (stepped != SQLITE_ROW) return failed();
-        names.push_back(column_text(list, 0));
+    std::set<std::string> names;
+    for (const auto& entry : pending_)
+        names.insert(entry.first);
+    if (!clear_pending_) {
+        const auto failed = [&] {
+            report_error("cannot list the keys", "; listing the ones this run knows");
+            for (const auto& entry : known_)
+                names.insert(entry.first);
+        };
+        sqlite3_stmt* list = statement(list_keys_, "SELECT key FROM prefs ORDER BY key");
+        if (list == nullptr) {
+            failed();
+        } else {
+            const Rewind rewind(list);
+            for (;;) {
+                const int stepped = sqlite3_step(list);
+                if (stepped == SQLITE_DONE) break;
+                if (stepped != SQLITE_ROW) {
+                    failed();
+                    break;
+                }
+                names.insert(column_text(list, 0));
+            }
+        }
     }
+    return {names.begin(), names.end()};
 }
 
 } // namespace engine

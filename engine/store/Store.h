@@ -17,6 +17,25 @@ public:
     virtual void clear() = 0;
     // Sorted by byte order, so diagnostics and scenario output stay the same from run to run.
     virtual std::vector<std::string> keys() const = 0;
+
+    // The sets made while a Batch lives are saved together, in one commit, when the outermost batch
+    // ends: a crash between a reward and its unlock then loses both or neither. Reads inside the
+    // batch see its own sets. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(Store& store) : store_(store) { store_.begin_batch(); }
+        ~Batch() { store_.end_batch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store& store_;
+    };
+
+protected:
+    // A store that saves each set at once on its own has nothing to group.
+    virtual void begin_batch() {}
+    virtual void end_batch() {}
 };
 
 } // namespace engine

@@ -25,8 +25,8 @@ float eased(TweenEase e, float t);
 template <class E, int Count> struct ClosedEnumTraits {
     static constexpr const char* name = "enumeration";
     static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.error("expected an integer, got " + detail::json_kind(j));
-        const long long v = j.get<long long>();
+        long long v = 0;
+        if (!detail::load_integer(v, j, ctx)) return;
         if (v < 0 || v >= Count)
             return ctx.error("expected an integer from 0 to " + std::to_string(Count - 1) + ", got " +
                              std::to_string(v));

@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

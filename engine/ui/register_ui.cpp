@@ -1,5 +1,6 @@
 #include "engine/ui/register_ui.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"

@@ -3,7 +3,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 #include "engine/ui/Text.h"
 

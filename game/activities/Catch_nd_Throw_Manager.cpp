@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TweenPlayer.h"

@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 #include "engine/ui/Text.h"
 

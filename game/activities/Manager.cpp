@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
 #include "game/level/Game_Manager.h"

@@ -8,6 +8,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
 #include "game/decor/CameraShaker.h"

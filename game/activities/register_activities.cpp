@@ -1,5 +1,6 @@
 #include "game/activities/register_activities.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/activities/Arrow_Shooting.h"
 #include "game/activities/BaseBall_Manager.h"

@@ -1,5 +1,6 @@
 #include "game/ads/register_ads.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"

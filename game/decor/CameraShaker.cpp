@@ -3,6 +3,7 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/decor/register_decor.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/decor/BackgroundScroll.h"
 #include "game/decor/CameraShaker.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 
 namespace game {
@@ -12,9 +11,7 @@ public:
     engine::Event On_Start;
 
     void on_start() override { On_Start.invoke(); }
-    static void describe(engine::ClassBuilder<Activity_Manager>& c) {
-        c.field("On_Start", &Activity_Manager::On_Start);
-    }
+    static void describe(engine::ClassBuilder<Activity_Manager>& c);
 };
 
 } // namespace game

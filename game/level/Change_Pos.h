@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 
@@ -12,9 +11,7 @@ public:
     void Change_Position(engine::Transform* Pos) {
         transform().set_position_and_rotation(Pos->position(), Pos->rotation());
     }
-    static void describe(engine::ClassBuilder<Change_Pos>& c) {
-        c.operation("Change_Position", &Change_Pos::Change_Position);
-    }
+    static void describe(engine::ClassBuilder<Change_Pos>& c);
 };
 
 } // namespace game

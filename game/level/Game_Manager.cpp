@@ -7,19 +7,22 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/level/Timeline_Events.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
 void Game_Manager::on_start() {
-    const int k = Use_Pref ? Prefs : store().get_int("Selected_Player");
+    const int k =
+        Use_Pref ? Prefs : progress::selected_player(store(), log(), static_cast<int>(Player->child_count()));
     Player->child(k).set_sibling_index(0);
     Player->child(0).set_active(true);
     if (Use_Pref) store().set_int("Level", Prefs);
     Brain_Cam->set_default_blend(2.0f);
     Player->set_active(true);
-    Level_Container->child(store().get_int("Level")).set_active(true);
+    Level_Container->child(progress::level(store(), log())).set_active(true);
 }
 
 void Game_Manager::Change_Pos(engine::Transform* pos) {
@@ -41,7 +44,7 @@ void Game_Manager::Stop_Cutscene() {
 void Game_Manager::Stopping() {
     Player->child(0).set_active(false);
     Player->require_component<engine::Animator>().set_controller(
-        engine::at(Animators, store().get_int("Level")));
+        engine::at(Animators, progress::level(store(), log())));
     Player->child(0).set_active(true);
 }
 

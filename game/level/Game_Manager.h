@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <memory>
 #include <vector>

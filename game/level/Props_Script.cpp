@@ -1,5 +1,7 @@
 #include "game/level/Props_Script.h"
 
+#include "engine/reflect/ClassBuilder.h"
+
 namespace game {
 
 void Props_Script::Activate_Props(const std::vector<engine::Ref<engine::GameObject>>& Props_Array) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 
 namespace game {
@@ -15,9 +14,7 @@ public:
 
     void on_enable() override { On_Start.invoke(); }
     void on_disable() override { On_End.invoke(); }
-    static void describe(engine::ClassBuilder<Timeline_Events>& c) {
-        c.field("On_Start", &Timeline_Events::On_Start).field("On_End", &Timeline_Events::On_End);
-    }
+    static void describe(engine::ClassBuilder<Timeline_Events>& c);
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 
@@ -11,6 +12,12 @@ void Trigger_Event::on_trigger_enter(engine::Collider& other) {
 
 void Trigger_Event::on_trigger_exit(engine::Collider& other) {
     if (other.game_object().tag() == Tag) On_Exit.invoke();
+}
+
+void Trigger_Event::describe(engine::ClassBuilder<Trigger_Event>& c) {
+    c.field("Tag", &Trigger_Event::Tag)
+        .field("On_Enter", &Trigger_Event::On_Enter)
+        .field("On_Exit", &Trigger_Event::On_Exit);
 }
 
 } // namespace game

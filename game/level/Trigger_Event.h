@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 
 #include <string>
@@ -18,11 +17,7 @@ public:
 
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
-    static void describe(engine::ClassBuilder<Trigger_Event>& c) {
-        c.field("Tag", &Trigger_Event::Tag)
-            .field("On_Enter", &Trigger_Event::On_Enter)
-            .field("On_Exit", &Trigger_Event::On_Exit);
-    }
+    static void describe(engine::ClassBuilder<Trigger_Event>& c);
 };
 
 } // namespace game

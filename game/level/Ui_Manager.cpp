@@ -1,12 +1,14 @@
 #include "game/level/Ui_Manager.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
 
@@ -46,7 +48,7 @@ void Ui_Manager::Restart_Button() {
 }
 
 void Ui_Manager::Next_Button() {
-    const int level = store().get_int("Level");
+    const int level = progress::level(store(), log());
     time().set_scale(1.0f);
     Loading->set_active(true);
     store_next_level(level);
@@ -58,7 +60,10 @@ void Ui_Manager::SkipBtn() {
     Next_Button();
 }
 
+// The reward and the unlock are saved in one commit: a crash between them must not pay the coins
+// and leave the level locked.
 void Ui_Manager::Unlock_Level() {
+    const engine::Store::Batch together(store());
     store().set_int("coins", store().get_int("coins") + kLevelReward);
     unlock_next_level();
 }
@@ -101,8 +106,8 @@ engine::Routine Ui_Manager::LevelFailed() {
 
 // Passing the highest unlocked level opens the next one; the last level has none to open.
 void Ui_Manager::unlock_next_level() {
-    const int level = store().get_int("Level");
-    const int unlocked = store().get_int("Unlocked_level");
+    const int level = progress::level(store(), log());
+    const int unlocked = progress::unlocked_level(store(), log());
     if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
 }
 
@@ -123,7 +128,7 @@ void Ui_Manager::leave_for(std::string scene) {
 // appears and leave the player stuck in a frozen level. Read afresh on every step, as the activity
 // owns the value.
 int Ui_Manager::stars_to_show() const {
-    return std::min(store().get_int("Stars"), static_cast<int>(Stars.size()));
+    return std::min(progress::stars(store(), log()), static_cast<int>(Stars.size()));
 }
 
 void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {

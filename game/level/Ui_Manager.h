@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ public:
 
     static constexpr int kLevelReward = 500;
     static constexpr int kDoubleReward = 500;
-    static constexpr int kLastLevel = 4;
+    static constexpr int kLastLevel = progress::level_count - 1;
     static constexpr float kResultDelay = 1.0f;
     static constexpr const char* kDoubledRewardText = "Rewarded   Coins  :  1000";
 

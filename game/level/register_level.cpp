@@ -1,5 +1,6 @@
 #include "game/level/register_level.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"

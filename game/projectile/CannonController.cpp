@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "game/projectile/ProjectileArc.h"
 #include "game/projectile/ProjectileMath.h"
 

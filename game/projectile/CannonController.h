@@ -3,7 +3,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 class LegacyAnimation;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Format.h"
 #include "engine/ui/Text.h"
 #include "game/projectile/CannonController.h"
@@ -52,10 +53,10 @@ void CannonInterface::parse_into(float& value, const std::string& text, const ch
     value = parsed;
 }
 
-void CannonInterface::SetInitialFireAngle(std::string text) {
+void CannonInterface::SetInitialFireAngle(const std::string& text) {
     parse_into(initialFireAngle, text, "SetInitialFireAngle");
 }
-void CannonInterface::SetInitialFireSpeed(std::string text) {
+void CannonInterface::SetInitialFireSpeed(const std::string& text) {
     parse_into(initialFireSpeed, text, "SetInitialFireSpeed");
 }
 void CannonInterface::SetLowAngle(bool value) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <string>
 
@@ -32,8 +31,8 @@ public:
     void on_create() override;
     void on_update() override;
 
-    void SetInitialFireAngle(std::string text);
-    void SetInitialFireSpeed(std::string text);
+    void SetInitialFireAngle(const std::string& text);
+    void SetInitialFireSpeed(const std::string& text);
     void SetLowAngle(bool value);
     void UseInitialAngle(bool value);
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/LineRenderer.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "game/projectile/ProjectileMath.h"
 
 #include <vector>

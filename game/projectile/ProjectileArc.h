@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 class LineRenderer;

@@ -1,5 +1,6 @@
 #include "game/projectile/register_projectile.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/projectile/CannonBall.h"
 #include "game/projectile/CannonController.h"

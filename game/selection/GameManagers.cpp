@@ -1,10 +1,11 @@
 #include "game/selection/GameManagers.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Renderer.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/Level_Selection.h"
@@ -100,7 +101,7 @@ void GameManagers::Scene_To_Load(std::string Scene_Name) {
     start_routine(LoadNewScene(std::move(Scene_Name)), "LoadNewScene");
 }
 
-void GameManagers::ChangeToScene(std::string SceneName) {
+void GameManagers::ChangeToScene(const std::string& SceneName) {
     scenes().load(SceneName);
 }
 

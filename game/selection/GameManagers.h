@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -65,7 +64,7 @@ public:
     void Unlock_All_Character();
     void Back_Btn();
     void Scene_To_Load(std::string Scene_Name);
-    void ChangeToScene(std::string SceneName);
+    void ChangeToScene(const std::string& SceneName);
     engine::Routine LoadNewScene(std::string sceneName);
 
     // Entry `index` of Sounds, played.

@@ -1,5 +1,6 @@
 #include "game/selection/register_selection.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/selection/CoinCounter.h"
 #include "game/selection/GameManagers.h"

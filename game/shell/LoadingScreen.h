@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

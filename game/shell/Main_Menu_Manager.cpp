@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"

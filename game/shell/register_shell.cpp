@@ -1,5 +1,6 @@
 #include "game/shell/register_shell.h"
 
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/shell/Main_Menu_Manager.h"
 #include "game/shell/splash.h"

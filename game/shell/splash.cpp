@@ -1,7 +1,8 @@
 #include "game/shell/splash.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/io/TemplateAsset.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 

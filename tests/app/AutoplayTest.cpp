@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
 
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -57,6 +59,20 @@ TEST(AutoplayTest, FailingArcheryChangesNeitherCoinsNorUnlock) {
     EXPECT_EQ(session.world().store().get_int("Unlocked_level"), 1);
     EXPECT_EQ(session.world().store().get_int("Stars"), 2);
     EXPECT_TRUE(session.world().find_path("/HUD/Canvas/levelfailed")->active_in_scene());
+}
+
+// Stored values no build writes (a hand-edited file) still lead to a level the bot can win.
+TEST(AutoplayTest, StoredIndexesOutOfRangeStillGiveAPlayableLevel) {
+    for (const int bad : {-1, 5, 99, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(bad);
+        std::ostringstream session_err;
+        app::GameSession session(settings(), session_err);
+        session.world().store().set_int("Selected_Player", bad);
+        const Played p = play(bad, bad, app::Autoplay::Goal::Pass, session);
+        EXPECT_EQ(p.line, "level 0 basketball: passed, stars 3, coins 500\n");
+        EXPECT_EQ(p.exit_code, 0);
+        EXPECT_EQ(session.world().store().get_int("Selected_Player"), bad);
+    }
 }
 
 // Every level is learnt: the last one too plays to its result panel through input only.

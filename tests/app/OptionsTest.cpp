@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "app/Program.h"
+#include "tests/support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ TEST(OptionsTest, ReadsEveryOptionInBothSpellings) {
     EXPECT_FLOAT_EQ(o.seconds, 0.0f);
     EXPECT_TRUE(o.check_scenes);
     EXPECT_TRUE(o.help);
-    // The upper bound of the frame time is allowed.
+    // Both bounds of the frame time are allowed.
     EXPECT_FLOAT_EQ(parse_options({"--dt", "1"}).dt, 1.0f);
+    EXPECT_FLOAT_EQ(parse_options({"--dt", "0.0001"}).dt, 1e-4f);
 }
 
 struct BadCase {
@@ -63,9 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
     OptionsBad, OptionsRejectTest,
     testing::Values(BadCase{{"--fast"}, "unknown option \"--fast\""},
                     BadCase{{"headless"}, "unknown option \"headless\""},
-                    BadCase{{"--dt", "0"}, "--dt must be greater than 0 and at most 1, not 0"},
-                    BadCase{{"--dt", "-0.1"}, "--dt must be greater than 0"},
-                    BadCase{{"--dt", "1.5"}, "--dt must be greater than 0 and at most 1, not 1.5"},
+                    BadCase{{"--dt", "0"}, "--dt must be from 0.0001 to 1 second, not 0"},
+                    BadCase{{"--dt", "-0.1"}, "--dt must be from 0.0001 to 1 second, not -0.1"},
+                    BadCase{{"--dt", "1.5"}, "--dt must be from 0.0001 to 1 second, not 1.5"},
+                    // So short a frame that a second of play would take for ever.
+                    BadCase{{"--dt", "1e-30"}, "--dt must be from 0.0001 to 1 second, not 1e-30"},
+                    BadCase{{"--dt", "0.00009"}, "--dt must be from 0.0001 to 1 second, not 0.00009"},
                     BadCase{{"--dt", "quick"}, "--dt takes a number of seconds, not \"quick\""},
                     BadCase{{"--dt", "nan"}, "--dt takes a number of seconds"},
                     BadCase{{"--dt"}, "--dt needs a value"},
@@ -78,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--arrange", "X", "--author", "Spin"}, "--author takes ResetItemRotation"},
                     BadCase{{"--arrange", "X", "--author", "UpdateLinearVector=1,0"},
                             "not \"UpdateLinearVector=1,0\""},
-                    BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}));
+                    BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}),
+    [](const auto& info) { return support::case_name(info.index, info.param.args); });
 
 TEST(OptionsTest, ArrangeTakesItsSceneAndAuthoringOperationsInOrder) {
     const Options o = parse_options({"--arrange", "Character_Selection", "--author", "LookAtRotation",

@@ -7,10 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace app {
 namespace {
@@ -44,15 +48,82 @@ TEST_F(ScenarioProgramTest, HeadlessWithoutScriptBootsAndTellsEachSwitch) {
 }
 
 TEST_F(ScenarioProgramTest, StoreFaultAtOpeningIsLoggedAndTheGameGoesOn) {
-    // A folder where the file should be cannot be opened as a database.
-    std::filesystem::create_directories(dir_ / "progress.db");
+    // A file where the store's folder should be: no progress file can be made there.
+    write("blocker", "not a folder");
     std::ostringstream out, err;
     EXPECT_EQ(
-        run_program({"--headless", "--store", (dir_ / "progress.db").string(), "--seconds", "0"}, out, err),
+        run_program({"--headless", "--store", (dir_ / "blocker" / "progress.db").string(), "--seconds", "0"},
+                    out, err),
         0);
     EXPECT_THAT(out.str(), testing::StartsWith("log: progress store: "));
     EXPECT_THAT(out.str(), HasSubstr("scene = Boot\n"));
     EXPECT_THAT(err.str(), HasSubstr("progress store: "));
+}
+
+// What a mistyped path can point at: each is refused before anything opens it, and left as it was.
+TEST_F(ScenarioProgramTest, StoreOrScriptPathThatIsNotOneExitsWithTwoAndIsLeftAlone) {
+    const std::string text = write("notes.txt", "my shopping list\n");
+    const auto folder = dir_ / "a_folder";
+    std::filesystem::create_directories(folder);
+    const auto fifo = dir_ / "a_fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string foreign = (dir_ / "other.db").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE songs(title TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string script = write("ok.scenario", "store print coins\n");
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string text_before = bytes(text), foreign_before = bytes(foreign);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--store", text}, "it is not a SQLite database"},
+        {{"--store", folder.string()}, "it is a folder"},
+        {{"--store", fifo.string()}, "it is a pipe (FIFO)"},
+        {{"--store", foreign}, "holds something other than the game's progress"},
+        {{"--store", "memory", "--script", folder.string()}, "is a folder, not a scenario file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " " + c.args[3] : ""));
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args.size() == 2) args.insert(args.end(), {"--script", script});
+        std::ostringstream out, err;
+        EXPECT_EQ(run_program(args, out, err), 2);
+        EXPECT_THAT(err.str(), HasSubstr(c.message));
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(bytes(text), text_before);
+    EXPECT_EQ(bytes(foreign), foreign_before);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a_fifo", "a_folder", "notes.txt", "ok.scenario", "other.db"}));
+}
+
+TEST_F(ScenarioProgramTest, StoreThatIsEmptyOrNewOrTheGamesOwnIsUsed) {
+    const std::string empty = write("empty.db", "");
+    const std::string fresh = (dir_ / "fresh.db").string();
+    const std::string script = write("s.scenario", "store set coins 7\nexpect store coins == 7\n");
+    for (const std::string& store : {empty, fresh, fresh}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(run_program({"--headless", "--store", store, "--script", script}, out, err), 0)
+            << err.str();
+        EXPECT_EQ(err.str(), "");
+    }
 }
 
 TEST_F(ScenarioProgramTest, ScriptRunsAgainstTheStoreFileAndKeepsItsValues) {

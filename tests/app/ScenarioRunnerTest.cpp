@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "tests/app/ScenarioProbe.h"
+#include "tests/support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadFrameCount", "frames x", 1, "frames takes a whole number of at least 0, not x"},
         ErrorCase{"NegativeFrames", "frames -1", 1, "frames takes a whole number"},
         ErrorCase{"BadSeconds", "advance soon", 1, "advance takes a number of seconds"},
+        // Counts that would keep the run going for days are refused before a frame runs.
+        ErrorCase{"FramesBeyondTheBound", "frames 2147483647", 1,
+                  "frames 2147483647 would run 2147483647 frames; one command runs at most 1000000"},
+        ErrorCase{"AdvanceBeyondTheBound", "advance 1e30", 1, "advance 1e30 would run 2000000000 frames"},
         ErrorCase{"BadStoreValue", "store set coins 1.5", 1,
                   "store set takes a 32-bit whole number, not 1.5"},
         ErrorCase{"StoreValueOutOfRange", "store set coins 3000000000", 1, "32-bit whole number"},
@@ -307,12 +312,15 @@ TEST_P(ScenarioAdvanceTest, RunsFramesUntilTheTimeHasPassed) {
     EXPECT_EQ(s.world().time().frame() - before, static_cast<std::uint64_t>(c.frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenarioAdvance, ScenarioAdvanceTest,
-                         testing::Values(AdvanceCase{1.0f / 60.0f, "1", 60},
-                                         AdvanceCase{1.0f / 60.0f, "0.5", 30},
-                                         AdvanceCase{1.0f / 60.0f, "0.01", 1},
-                                         AdvanceCase{1.0f / 60.0f, "0", 0}, AdvanceCase{0.1f, "0.3", 3},
-                                         AdvanceCase{0.3f, "1", 4}));
+INSTANTIATE_TEST_SUITE_P(
+    ScenarioAdvance, ScenarioAdvanceTest,
+    testing::Values(AdvanceCase{1.0f / 60.0f, "1", 60}, AdvanceCase{1.0f / 60.0f, "0.5", 30},
+                    AdvanceCase{1.0f / 60.0f, "0.01", 1}, AdvanceCase{1.0f / 60.0f, "0", 0},
+                    AdvanceCase{0.1f, "0.3", 3}, AdvanceCase{0.3f, "1", 4}),
+    [](const auto& info) {
+        return support::case_name(info.index, std::string(info.param.seconds) + " s in " +
+                                                  std::to_string(info.param.frames) + " frames");
+    });
 
 TEST(ScenarioTimeTest, AdvanceCountsUnscaledTimeAndTimePrintsScaledTime) {
     Scenario s;

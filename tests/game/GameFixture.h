@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "game/register_game.h"
 
 #include <gtest/gtest.h>

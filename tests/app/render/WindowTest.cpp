@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/render/PngFile.h"
+#include "tests/support/CaseNames.h"
 
 #include <array>
 #include <cstdlib>
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "--screenshot", "a.png", "--at", "1"}, "--screenshot needs the window"},
         BadCase{{"--window", "64x48", "--headless"}, "--window needs the window"},
         BadCase{{"--record", "r.scenario", "--screenshot", "a.png", "--at", "1"}, "--record"},
-        BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}));
+        BadCase{{"--record", "r.scenario", "--script", "s.scenario"}, "--record"}),
+    [](const auto& info) { return support::case_name(info.index, info.param.args); });
 
 using app_test::PngImage;
 using app_test::read_png;

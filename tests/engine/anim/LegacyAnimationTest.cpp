@@ -1,9 +1,9 @@
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 Vec3 to_ndc(const Camera& camera, float aspect, Vec3 world_point) {
     const glm::vec4 clip =

@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 // Where a view yawed right and pitched up by these degrees looks.
 Vec3 heading(float yaw, float pitch) {

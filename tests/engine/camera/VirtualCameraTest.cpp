@@ -4,10 +4,11 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/SteerableView.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 TEST(VirtualCameraSelection, HighestPriorityWinsAndTheLatestActivatedAmongEquals) {
     World world;

@@ -1,10 +1,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/reflect/ClassBuilder.h"
+#include "tests/support/LifecycleProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +20,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Writes every callback to the world's log as "label callback", so a test reads the order back.
-class Probe : public Behaviour {
+// Also notes every frame: the order of updates is part of what these tests read.
+class Probe : public support::LifecycleProbe {
 public:
-    std::string label;
-
-    void on_create() override { note("create"); }
-    void on_enable() override { note("enable"); }
-    void on_disable() override { note("disable"); }
-    void on_start() override { note("start"); }
     void on_update() override { note("update"); }
-    void on_destroy() override { note("destroy"); }
     static void describe(ClassBuilder<Probe>& c) { c.field("label", &Probe::label); }
-
-private:
-    void note(const char* what) { log().write(label + " " + what); }
 };
 
 // Spawns its template in the middle of its first update, between two log lines.

@@ -1,8 +1,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Format.h"
+#include "tests/support/LifecycleProbe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,19 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Probe : public Behaviour {
-public:
-    std::string label;
-    void on_create() override { note("create"); }
-    void on_enable() override { note("enable"); }
-    void on_disable() override { note("disable"); }
-    void on_start() override { note("start"); }
-    void on_destroy() override { note("destroy"); }
-    static void describe(ClassBuilder<Probe>& c) { c.field("label", &Probe::label); }
-
-private:
-    void note(const char* what) { log().write(label + " " + what); }
-};
+using Probe = support::LifecycleProbe;
 
 // Stays across loads and reports, each frame, the progress of the load the test hands it.
 class Keeper : public Behaviour {

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= 1e-4f && d.y <= 1e-4f && d.z <= 1e-4f) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 std::vector<std::string> child_names(const GameObject& parent) {
     std::vector<std::string> names;

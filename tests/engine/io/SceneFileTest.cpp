@@ -1,8 +1,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,5 @@
 #include "engine/math/Math.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@ const Vec3 y_axis(0, 1, 0);
 const Vec3 z_axis(0, 0, 1);
 const float half_sqrt2 = std::sqrt(0.5f);
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance = 1e-5f) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
+// The engine's conventions hold to float rounding: a tenth of the usual tolerance.
+testing::AssertionResult near(Vec3 actual, Vec3 expected) {
+    return support::near(actual, expected, 1e-5f);
 }
 
 // q and -q are the same rotation, so either sign counts as a match.

@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/media/LineRenderer.h"
 #include "engine/media/MeshRenderer.h"
 

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -99,11 +100,7 @@ struct Stage {
     Log log;
 };
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 // Nothing here is moved by the physics: the trigger must notice transforms set by game code.
 // Nothing here is moved by the physics: the trigger must notice transforms set by game code.
@@ -356,6 +353,176 @@ TEST(CollisionGuard, CallbacksThatThrowOrDestroyDoNotStopTheOthers) {
     EXPECT_TRUE(s.logged_error("/Ball Thrower.on_collision_enter: bang"));
     EXPECT_EQ(s.log, (Log{"Floor: hit Ball", "Ball: hit Floor"}));
     EXPECT_EQ(s.world.find("Ball"), nullptr);
+}
+
+// Triggers at rest are not tested again, so what is found once must stay found and be reported once.
+TEST(TriggerAtRest, AStaticColliderInsideAtLoadEntersOnce) {
+    Stage s;
+    s.listen(s.zone());
+    s.listen(s.sphere("Post", {0.5f, 0, 0}));
+    s.run(1.0f);
+    EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Post: enter Zone"}));
+}
+
+// Until a trigger exists nothing is tracked for one; the first to come must still find what it covers.
+TEST(TriggerAtRest, ATriggerMadeLateFindsWhatWasAlreadyThere) {
+    Stage s;
+    s.floor();
+    s.sphere("Post", {3, 2, 0});
+    s.sphere("Ball", {0, 2, 0}, true);
+    s.run(3.0f); // the ball has landed and fallen asleep
+    // Both stand on the floor's top face without going into it.
+    s.listen(s.zone({0, 1.5f, 0}));
+    s.listen(s.zone({3, 1.5f, 0})).game_object().set_name("Other");
+    s.run(0.2f);
+    EXPECT_EQ(s.log, (Log{"Other: enter Post", "Zone: enter Ball"}));
+}
+
+TEST(TriggerAtRest, AMovedOrReshapedTriggerReportsAgain) {
+    Stage s;
+    GameObject& zone = s.zone();
+    s.listen(zone);
+    s.sphere("Post", {0, 0, 0});
+    s.run(0.2f);
+    ASSERT_EQ(s.log, (Log{"Zone: enter Post"}));
+    zone.transform().set_position({0, 0, 8});
+    s.run(0.2f);
+    zone.transform().set_position({0, 0, 0});
+    s.run(0.2f);
+    EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Zone: exit Post", "Zone: enter Post"}));
+    // Shrunk to a point beside the post, then grown over it again.
+    auto* box = zone.get_component<BoxCollider>();
+    box->center = {3, 0, 0};
+    box->size = {0.1f, 0.1f, 0.1f};
+    s.run(0.2f);
+    box->center = {0, 0, 0};
+    box->size = {2, 2, 2};
+    s.run(0.2f);
+    EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Zone: exit Post", "Zone: enter Post", "Zone: exit Post",
+                          "Zone: enter Post"}));
+    // Becoming solid ends the overlap; two solid colliders are never inside each other.
+    box->is_trigger = false;
+    s.run(0.2f);
+    EXPECT_EQ(s.log.back(), "Zone: exit Post");
+}
+
+// Thin plates at z = 1, 2, 3, made in the opposite order, and a collider set by its transform from
+// one side of them all to the other within one step.
+struct Plates : Stage {
+    Plates() {
+        for (int z = 3; z >= 1; --z)
+            listen(zone({0, 0, static_cast<float>(z)}, {2, 2, 0.05f}))
+                .game_object()
+                .set_name("Plate" + std::to_string(z));
+        GameObject& arrow = world.create_object("Arrow");
+        arrow.add_component<BoxCollider>()->size = {0.06f, 0.06f, 0.5f};
+        arrow_ = &arrow;
+    }
+    GameObject& arrow() { return *arrow_; }
+    GameObject* arrow_;
+};
+
+TEST(TriggerSwept, ACollisionMovedThroughSeveralTriggersInOneStepReportsThemInTheOrderCrossed) {
+    struct Case {
+        const char* name;
+        float from, to;
+        std::function<void(GameObject& arrow)> prepare;
+        Log expected;
+    };
+    const Log forward = {"Plate1: enter Arrow", "Plate2: enter Arrow", "Plate3: enter Arrow",
+                         "Plate1: exit Arrow",  "Plate2: exit Arrow",  "Plate3: exit Arrow"};
+    const Log backward = {"Plate3: enter Arrow", "Plate2: enter Arrow", "Plate1: enter Arrow",
+                          "Plate3: exit Arrow",  "Plate2: exit Arrow",  "Plate1: exit Arrow"};
+    const std::vector<Case> cases = {
+        {"static collider forwards", -1.0f, 5.0f, [](GameObject&) {}, forward},
+        {"static collider backwards", 5.0f, -1.0f, [](GameObject&) {}, backward},
+        {"kinematic body", -1.0f, 5.0f,
+         [](GameObject& a) { a.add_component<Rigidbody>()->set_kinematic(true); }, forward},
+        {"trigger", -1.0f, 5.0f, [](GameObject& a) { a.get_component<BoxCollider>()->is_trigger = true; },
+         forward},
+        // Stopping inside the last plate: the first two are crossed, the last is entered and stays.
+        {"stops in the last",
+         -1.0f,
+         3.0f,
+         [](GameObject&) {},
+         {"Plate1: enter Arrow", "Plate2: enter Arrow", "Plate3: enter Arrow", "Plate1: exit Arrow",
+          "Plate2: exit Arrow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plates s;
+        c.prepare(s.arrow());
+        s.arrow().transform().set_position({0, 0, c.from});
+        s.run(0.1f);
+        ASSERT_TRUE(s.log.empty());
+        s.arrow().transform().set_position({0, 0, c.to});
+        s.world.step(kStep);
+        EXPECT_EQ(s.log, c.expected);
+    }
+}
+
+TEST(TriggerSwept, AtAnyFrameTimeAnArrowFlyingByItsTransformHitsThePlateItCrosses) {
+    for (const float frame : {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.1f, 0.25f}) {
+        SCOPED_TRACE(frame);
+        Plates s;
+        s.arrow().transform().set_position({0, 0, -1.0f});
+        s.world.step(frame); // nocked: the physics has seen where it starts
+        for (int i = 0; i < 60 && s.log.empty(); ++i) {
+            s.arrow().transform().set_position(s.arrow().transform().position() + Vec3(0, 0, 30.0f * frame));
+            s.world.step(frame);
+        }
+        ASSERT_FALSE(s.log.empty());
+        EXPECT_EQ(s.log.front(), "Plate1: enter Arrow");
+    }
+}
+
+TEST(TriggerSwept, SlidingAlongATriggersFaceIsNoCrossing) {
+    Plates s;
+    // Its side face lies on Plate1's front face, and it slides across the plate's whole width.
+    s.arrow().transform().set_position({-3, 0, 1.0f - 0.025f - 0.25f});
+    s.run(0.1f);
+    s.arrow().transform().set_position({3, 0, 1.0f - 0.025f - 0.25f});
+    s.run(0.1f);
+    EXPECT_TRUE(s.log.empty());
+}
+
+// A dynamic body put somewhere else by game code is a teleport, not a flight through what lies between.
+TEST(TriggerSwept, ADynamicBodySetFarAwayDoesNotCrossWhatLiesBetween) {
+    Plates s;
+    physics(s.world).set_gravity({0, 0, 0});
+    s.arrow().add_component<Rigidbody>();
+    s.arrow().transform().set_position({0, 0, -1.0f});
+    s.run(0.1f);
+    s.arrow().transform().set_position({0, 0, 5.0f});
+    s.run(0.1f);
+    EXPECT_TRUE(s.log.empty());
+}
+
+// A scene switch drops Bullet's world at once; what is kept across it goes on as before.
+TEST(SceneClear, WhatIsKeptStaysTouchingAndInsideWithoutNewReports) {
+    Stage s;
+    GameObject& floor = s.floor();
+    s.listen(floor);
+    GameObject& zone = s.zone({0, 1.5f, 0});
+    s.listen(zone);
+    GameObject& ball = s.sphere("Ball", {0, 2, 0}, true);
+    s.listen(ball);
+    for (GameObject* kept : {&floor, &zone, &ball})
+        s.world.keep_across_loads(*kept);
+    s.sphere("Leaving", {4, 2, 0}, true);
+    s.run(2.0f);
+    const Log before = s.log;
+    ASSERT_NE(std::find(before.begin(), before.end(), "Ball: hit Floor"), before.end());
+    const float rest = ball.transform().position().y;
+    s.world.clear_scene();
+    EXPECT_EQ(s.world.find("Leaving"), nullptr);
+    s.run(1.0f);
+    EXPECT_EQ(s.log, before);
+    EXPECT_NEAR(ball.transform().position().y, rest, 0.01f);
+    // And the fresh world still simulates: a new ball lands and reports it.
+    s.listen(s.sphere("New", {0, 4, 0}, true));
+    s.run(2.0f);
+    EXPECT_NE(std::find(s.log.begin(), s.log.end(), "New: hit Ball"), s.log.end());
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ namespace {
 
 constexpr float kStep = PhysicsWorld::fixed_step;
 
-testing::AssertionResult near(Vec3 actual, Vec3 expected, float tolerance) {
-    const Vec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
-}
+using support::near;
 
 void run(World& world, float seconds, float frame = kStep) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds / frame)); i < n; ++i)
@@ -491,6 +488,21 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
         EXPECT_TRUE(near(b.center, c.expected.center, 1e-5f));
         EXPECT_TRUE(near(b.size, c.expected.size, 1e-5f));
     }
+}
+
+// The floor sleeps as the ball on it does; a ball thrown at the sleeping one must still wake it.
+TEST(RigidbodySleep, ABallAsleepOnAStaticFloorWakesWhenHit) {
+    World world;
+    make_floor(world);
+    GameObject& resting = make_ball(world, {0, 1.0f, 0});
+    run(world, 4.0f); // long past the time a still body takes to fall asleep
+    const Vec3 rest = resting.transform().position();
+    run(world, 1.0f);
+    ASSERT_EQ(resting.transform().position(), rest) << "a ball at rest should not move at all";
+    GameObject& thrown = make_ball(world, {-3, 1.0f, 0});
+    thrown.get_component<Rigidbody>()->set_velocity({6, 0, 0});
+    run(world, 1.0f);
+    EXPECT_GT(resting.transform().position().x, rest.x + 0.5f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
 

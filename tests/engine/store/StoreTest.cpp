@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -331,10 +334,6 @@ const DamageCase damage_cases[] = {
      }},
     {"PrefsWithOtherColumns",
      [](const fs::path& f) { run_sql(f, "CREATE TABLE prefs(key TEXT, value TEXT);"); }},
-    {"ValueBeyond32Bits",
-     [](const fs::path& f) {
-         run_sql(f, std::string(prefs_schema) + "INSERT INTO prefs VALUES('coins', 4294967296);");
-     }},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -404,20 +403,29 @@ TEST_F(StoreSqliteTest, NoUsableFileFallsBackToMemory) {
 // ---------------------------------------------------------------------------------------------
 // Faults after a good open are reported, never thrown, and reads give 0.
 
-TEST_F(StoreSqliteTest, LostTableIsReportedOnEveryCallAndReadsZero) {
+TEST_F(StoreSqliteTest, LostTableIsReportedOnceAndTheSessionKeepsItsValues) {
     auto store = open(file());
     store->set_int("coins", 5);
     ASSERT_EQ(store->get_int("coins"), 5);
     run_sql(file(), "DROP TABLE prefs;");
 
-    EXPECT_EQ(store->get_int("coins"), 0);
+    EXPECT_EQ(store->get_int("coins"), 5) << "the last value this run saw";
+    EXPECT_EQ(store->get_int("coins"), 5);
     store->set_int("line\nbreak", 6);
-    EXPECT_TRUE(store->keys().empty());
+    store->set_int("stars", 1);
+    EXPECT_EQ(store->get_int("line\nbreak"), 6);
+    EXPECT_EQ(store->get_int("stars"), 1);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "line\nbreak", "stars"}));
     store->clear();
+    EXPECT_EQ(store->get_int("stars"), 0);
+    EXPECT_TRUE(store->keys().empty());
 
-    ASSERT_EQ(reports.size(), 4u);
+    // One line for the reads, one for the saves, one for the listing: a fault met every frame
+    // must not flood the log.
+    ASSERT_EQ(reports.size(), 3u);
     EXPECT_THAT(reports[0], HasSubstr("\"coins\""));
     EXPECT_THAT(reports[1], HasSubstr("line\\x0abreak"));
+    EXPECT_THAT(reports[1], HasSubstr("kept in memory"));
     for (const auto& line : reports) {
         EXPECT_THAT(line, HasSubstr(file().string()));
         EXPECT_THAT(line, Not(HasSubstr("\n")));
@@ -435,9 +443,315 @@ TEST_F(StoreSqliteTest, ValueChangedBehindItsBackToNonIntegerReadsZero) {
         run_sql(file(), std::string("UPDATE prefs SET value = ") + bad + " WHERE key = 'coins';");
         EXPECT_EQ(store->get_int("coins"), 0);
         EXPECT_EQ(store->get_int("stars"), 2);
-        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(store->get_int("coins"), 0);
+        ASSERT_EQ(reports.size(), 1u) << "told once however often it is read";
         EXPECT_THAT(reports[0], HasSubstr("\"coins\""));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults that are not damage. The player's file holds coins 700 and Unlocked_level 2; a game
+// session starts in a process of its own (as a second copy of the game would), reads both, earns
+// 100 coins, has the fault taken away, then earns 3 stars. Only a damaged database may be renamed.
+
+// A connection of the session's process that holds the file the way another program would.
+class Holder {
+public:
+    Holder(const fs::path& file, const char* sql) {
+        sqlite3_open(file.c_str(), &database_);
+        sqlite3_exec(database_, sql, nullptr, nullptr, nullptr);
+    }
+    ~Holder() { sqlite3_close(database_); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+private:
+    sqlite3* database_ = nullptr;
+};
+
+// What the session saw, sent back to the test from its process.
+struct Seen {
+    bool refused = false;
+    bool persistent = false;
+    int coins = -1;
+    int unlocked = -1;
+    int coins_after_earning = -1;
+    std::vector<std::string> reports;
+};
+
+using Release = std::function<void()>;
+
+struct FaultCase {
+    const char* name;
+    bool chosen_path; // given with --store, so a path that is not a progress file is refused
+    std::function<void(const fs::path&)> prepare; // before the game starts
+    std::function<Release(const fs::path&)> hold; // in the game's process, while it runs
+    bool refused;
+    int coins_read, unlocked_read;
+    int report_count;
+    const char* first_report; // a part of it; "" with no reports
+    // In the file afterwards; nullopt where the path is not a database and must be as it was.
+    std::optional<std::tuple<int, int, int>> coins_unlocked_stars;
+    std::vector<std::string> files_after;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void seed_progress(const fs::path& f) {
+    run_sql(f, std::string(prefs_schema) + "INSERT INTO prefs VALUES('coins', 700), ('Unlocked_level', 2);");
+    fs::permissions(f, fs::perms(0600));
+}
+
+Release nothing_held(const fs::path&) {
+    return [] {};
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> just_the_file{"progress.db"};
+
+const FaultCase fault_cases[] = {
+    {"LockedByAnotherWriter", false, seed_progress,
+     [](const fs::path& f) {
+         auto holder = std::make_shared<Holder>(f, "BEGIN EXCLUSIVE");
+         return Release([holder]() mutable { holder.reset(); });
+     },
+     false, 0, 0, 1, "cannot be used now", std::tuple{700, 2, 0}, just_the_file},
+    {"LockedByAReader", false, seed_progress,
+     [](const fs::path& f) {
+         auto holder = std::make_shared<Holder>(f, "BEGIN; SELECT count(*) FROM prefs;");
+         return Release([holder]() mutable { holder.reset(); });
+     },
+     false, 700, 2, 2, "kept in memory and saved again", std::tuple{800, 2, 3}, just_the_file},
+    {"TextFileChosen", true, [](const fs::path& f) { write_bytes(f, "my shopping list\n"); }, nothing_held,
+     true, 0, 0, 0, "", std::nullopt, just_the_file},
+    {"FolderChosen", true, [](const fs::path& f) { fs::create_directory(f); }, nothing_held, true, 0, 0, 0,
+     "", std::nullopt, just_the_file},
+    {"FifoChosen", true, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, nothing_held,
+     true, 0, 0, 0, "", std::nullopt, just_the_file},
+    {"FolderAtTheGamesPath", false, [](const fs::path& f) { fs::create_directory(f); }, nothing_held, false,
+     0, 0, 1, "it is a folder", std::nullopt, just_the_file},
+    {"FifoAtTheGamesPath", false, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+     nothing_held, false, 0, 0, 1, "it is a pipe", std::nullopt, just_the_file},
+    {"BadValueUnderAUsedKey", false,
+     [](const fs::path& f) {
+         seed_progress(f);
+         run_sql(f, "UPDATE prefs SET value = 'lots' WHERE key = 'coins';");
+     },
+     nothing_held, false, 0, 2, 1, "\"coins\"", std::tuple{100, 2, 3}, just_the_file},
+    {"BadValueUnderAnUnusedKey", false,
+     [](const fs::path& f) {
+         seed_progress(f);
+         run_sql(f, "INSERT INTO prefs VALUES('Charlocknew9', 2.5), ('Big', 4294967296);");
+     },
+     nothing_held, false, 700, 2, 2, "\"Big\"", std::tuple{800, 2, 3}, just_the_file},
+    {"ReadOnlyFile", false,
+     [](const fs::path& f) {
+         seed_progress(f);
+         fs::permissions(f, fs::perms(0400));
+     },
+     nothing_held, false, 700, 2, 1, "is read-only", std::tuple{700, 2, 0}, just_the_file},
+    {"FullDisk", false, seed_progress,
+     [](const fs::path&) {
+         // Any file grown past 1 KiB fails with EFBIG, as on a full disk; the journal already does.
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         const rlimit full{1024, limit.rlim_max};
+         ::setrlimit(RLIMIT_FSIZE, &full);
+         return Release([limit] { ::setrlimit(RLIMIT_FSIZE, &limit); });
+     },
+     false, 700, 2, 2, "kept in memory and saved again", std::tuple{800, 2, 3}, just_the_file},
+    {"DamagedDatabase",
+     false,
+     [](const fs::path& f) { write_bytes(f, std::string("SQLite format 3\0", 16) + std::string(5000, 'Z')); },
+     nothing_held,
+     false,
+     0,
+     0,
+     1,
+     "progress.db.damaged-1",
+     std::tuple{100, 0, 3},
+     {"progress.db", "progress.db.damaged-1"}},
+};
+
+// The game's session, in a process of its own: what it saw goes back through a pipe.
+Seen play_session(const fs::path& file, const FaultCase& c) {
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        Seen seen;
+        const Release release = c.hold(file);
+        std::ostringstream out;
+        if (c.chosen_path && !SqliteStore::refusal(file).empty()) {
+            seen.refused = true;
+        } else {
+            auto store =
+                SqliteStore::open(file, [&](const std::string& line) { seen.reports.push_back(line); });
+            seen.persistent = store->persistent();
+            seen.coins = store->get_int("coins");
+            seen.unlocked = store->get_int("Unlocked_level");
+            store->set_int("coins", seen.coins + 100);
+            seen.coins_after_earning = store->get_int("coins");
+            release();
+            store->set_int("Stars", 3);
+        }
+        out << seen.refused << ' ' << seen.persistent << ' ' << seen.coins << ' ' << seen.unlocked << ' '
+            << seen.coins_after_earning << '\n';
+        for (const auto& line : seen.reports)
+            out << line << '\n';
+        const std::string text = out.str();
+        const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        std::_Exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    Seen seen;
+    std::istringstream in(text);
+    in >> seen.refused >> seen.persistent >> seen.coins >> seen.unlocked >> seen.coins_after_earning;
+    in.ignore(1);
+    for (std::string line; std::getline(in, line);)
+        seen.reports.push_back(line);
+    return seen;
+}
+
+class StoreFaultTest : public StoreFileTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StoreFaultTest, LeavesTheFileAloneAndKeepsThePlayersValues) {
+    const FaultCase& c = GetParam();
+    c.prepare(file());
+    const std::string bytes_before = fs::is_regular_file(file()) ? read_bytes(file()) : "";
+    const auto kind_before = fs::symlink_status(file()).type();
+    const auto mode_before = mode_of(file());
+
+    const Seen seen = play_session(file(), c);
+    EXPECT_EQ(seen.refused, c.refused);
+    if (!c.refused) {
+        EXPECT_EQ(seen.coins, c.coins_read);
+        EXPECT_EQ(seen.unlocked, c.unlocked_read);
+        EXPECT_EQ(seen.coins_after_earning, c.coins_read + 100) << "reads see what this run set";
+    }
+    ASSERT_EQ(seen.reports.size(), static_cast<std::size_t>(c.report_count))
+        << testing::PrintToString(seen.reports);
+    if (c.report_count > 0) {
+        EXPECT_THAT(seen.reports[0], HasSubstr(c.first_report));
+    }
+
+    EXPECT_EQ(names_in(dir), c.files_after);
+    EXPECT_EQ(fs::symlink_status(file()).type(), kind_before);
+    if (c.coins_unlocked_stars) {
+        const auto& [coins, unlocked, stars] = *c.coins_unlocked_stars;
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), coins);
+        EXPECT_EQ(query_int(file(), "SELECT coalesce(max(value), 0) FROM prefs WHERE key = 'Unlocked_level'"),
+                  unlocked);
+        EXPECT_EQ(query_int(file(), "SELECT coalesce(max(value), 0) FROM prefs WHERE key = 'Stars'"), stars);
+        if (c.files_after == just_the_file) {
+            EXPECT_EQ(mode_of(file()), mode_before);
+        }
+    } else {
+        EXPECT_EQ(fs::is_regular_file(file()) ? read_bytes(file()) : "", bytes_before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoreFaultTest, testing::ValuesIn(fault_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Several sets in one commit.
+
+TEST_P(StoreKindTest, ABatchReadsItsOwnSetsAndNests) {
+    auto store = make_store(GetParam());
+    store->set_int("coins", 100);
+    {
+        const Store::Batch outer(*store);
+        store->set_int("coins", store->get_int("coins") + 500);
+        {
+            const Store::Batch inner(*store);
+            store->set_int("Unlocked_level", 1);
+        }
+        EXPECT_EQ(store->get_int("coins"), 600);
+        EXPECT_EQ(store->get_int("Unlocked_level"), 1);
+        EXPECT_EQ(store->keys(), (std::vector<std::string>{"Unlocked_level", "coins"}));
+    }
+    EXPECT_EQ(store->get_int("coins"), 600);
+    EXPECT_THAT(reports, testing::IsEmpty());
+}
+
+TEST_F(StoreSqliteTest, ABatchIsSavedWholeOrNotAtAllWhenTheProcessIsKilled) {
+    struct Case {
+        const char* name;
+        bool batched;
+        bool killed_inside; // between the two sets, or after both
+        int coins, unlocked;
+    };
+    const Case cases[] = {
+        // What a batch prevents: the reward saved, the unlock lost.
+        {"NoBatchKilledBetweenTheSets", false, true, 600, 1},
+        {"BatchKilledBetweenTheSets", true, true, 100, 1},
+        {"BatchKilledAfterItEnds", true, false, 600, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        open(file())->set_int("coins", 100);
+        open(file())->set_int("Unlocked_level", 1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = SqliteStore::open(file(), [](const std::string&) {});
+            std::optional<Store::Batch> batch;
+            if (c.batched) batch.emplace(*store);
+            store->set_int("coins", 600);
+            if (c.killed_inside) std::raise(SIGKILL);
+            store->set_int("Unlocked_level", 2);
+            batch.reset();
+            // No destructor, no exit handler: whatever did not commit is lost here.
+            std::raise(SIGKILL);
+            std::_Exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        auto store = open(file());
+        EXPECT_EQ(store->get_int("coins"), c.coins);
+        EXPECT_EQ(store->get_int("Unlocked_level"), c.unlocked);
+    }
+    EXPECT_THAT(reports, testing::IsEmpty());
+}
+
+TEST_F(StoreSqliteTest, UnsavedChangesGetALastTryWhenTheStoreCloses) {
+    open(file())->set_int("coins", 1);
+    {
+        auto store = open(file());
+        {
+            const Holder reader(file(), "BEGIN; SELECT count(*) FROM prefs;");
+            store->set_int("coins", 2);
+            EXPECT_EQ(store->unsaved(), 1u);
+        }
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 1);
+    }
+    EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_THAT(reports[0], HasSubstr("cannot save \"coins\" = 2"));
+    EXPECT_THAT(reports[1], HasSubstr("works again"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiRect.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                               800.0f / 720.0f,
                               {(1920.0f - 1280.0f * 800.0f / 720.0f) * 0.5f, 0.0f},
                               {(1920.0f - 1280.0f * 800.0f / 720.0f) * 0.5f + 480.0f * 800.0f / 720.0f,
-                               348.0f * 800.0f / 720.0f, 320.0f * 800.0f / 720.0f,
-                               96.0f * 800.0f / 720.0f}}));
+                               348.0f * 800.0f / 720.0f, 320.0f * 800.0f / 720.0f, 96.0f * 800.0f / 720.0f}}),
+    [](const auto& info) {
+        return support::case_name(info.index,
+                                  std::to_string(info.param.w) + "x" + std::to_string(info.param.h));
+    });
 
 TEST(CanvasMappingTest, AWindowWithNoAreaHasNoMapping) {
     EXPECT_THROW(CanvasMapping::fit(0, 480), engine::EngineError);

@@ -7,6 +7,7 @@
 #include "engine/ui/Tween.h"
 #include "game/activities/Manager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include <optional>
 #include <string>
@@ -166,7 +167,12 @@ TEST_P(BasketballEndingTest, TheRequirementDecidesWithEqualityPassingAndStarsWri
 INSTANTIATE_TEST_SUITE_P(Basketball, BasketballEndingTest,
                          ::testing::Values(Ending{2, 2, true, 0}, Ending{1, 2, false, 7},
                                            Ending{3, 3, true, 1}, Ending{5, 3, true, 1},
-                                           Ending{0, 1, false, 7}));
+                                           Ending{0, 1, false, 7}),
+                         [](const auto& info) {
+                             const Ending& e = info.param;
+                             return support::case_name(info.index, std::to_string(e.goals) + " of " +
+                                                                       std::to_string(e.required));
+                         });
 
 TEST_F(BasketballTest, ABasketAfterTheDecisionCountsButLeavesTheEndingAsItWas) {
     hoops().Balls_Remaining = 1;

@@ -9,7 +9,9 @@
 #include "game/level/Relays.h"
 #include "tests/game/GameFixture.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,14 +87,39 @@ TEST_F(GameManagerTest, DesignerOverridePicksBothCharacterAndLevelAndStoresTheLe
     EXPECT_EQ(world.store().get_int("Level"), 3);
 }
 
-TEST_F(GameManagerTest, AStoredIndexBeyondTheSceneIsAClearErrorNotACrash) {
-    world.store().set_int("Selected_Player", 7);
-    build(level_scene(false, 0));
-    frames(1);
-    ASSERT_EQ(world.log().lines().size(), 1u);
-    EXPECT_NE(world.log().lines()[0].find("Game_Manager.on_start: index 7 is out of range for 5 items"),
-              std::string::npos)
-        << world.log().lines()[0];
+// A stored index past the scene would leave every level switched off on every launch; it reads as
+// 0 for the run, is logged once with its value, and stays stored for the player's next choice.
+TEST_F(GameManagerTest, AStoredIndexOutOfRangeStartsCharacterAndLevelZero) {
+    const struct {
+        const char* key;
+        int value;
+    } cases[] = {{"Selected_Player", 7},
+                 {"Selected_Player", 5},
+                 {"Selected_Player", -1},
+                 {"Selected_Player", INT32_MAX},
+                 {"Level", 5},
+                 {"Level", 99},
+                 {"Level", -1},
+                 {"Level", INT32_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        world.store().clear();
+        world.store().set_int(c.key, c.value);
+        build(level_scene(false, 0));
+        frames(1);
+        EXPECT_EQ(order(), "01234");
+        EXPECT_TRUE(at("/Player/C0").active_in_scene());
+        EXPECT_TRUE(at("/Levels/L0").active_self());
+        const std::string line = std::string("progress: stored \"") + c.key +
+                                 "\" = " + std::to_string(c.value) +
+                                 " is outside 0 to 4; it reads as 0 this run";
+        EXPECT_EQ(world.log().take_unread(), std::vector<std::string>{line});
+        // The cutscene's end reads "Level" again for the animation set: no second line.
+        component<game::Game_Manager>("/Manager").Stopping();
+        EXPECT_TRUE(world.log().take_unread().empty());
+        EXPECT_EQ(world.store().get_int(c.key), c.value);
+        world.clear_scene();
+    }
 }
 
 TEST_F(GameManagerTest, StopCutsceneTwiceWithinASecondSwapsTheSetTwiceWithTheSameResult) {

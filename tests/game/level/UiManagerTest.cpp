@@ -1,10 +1,12 @@
 #include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
+#include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "game/level/Ui_Manager.h"
 #include "tests/game/GameFixture.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,9 +99,17 @@ TEST_F(UiManagerTest, SkipOpensAndStartsTheNextLevelWithoutCoins) {
 }
 
 TEST_F(UiManagerTest, LevelPassedShowsTheStoredStarsButNeverMoreThanItHasAndThenThePanel) {
-    const struct { int stored, shown; } cases[] = {{0, 0}, {3, 3}, {4, 3}};
+    // Out of 0 to 3 (a hand-edited file) the value is clamped and that is logged once.
+    const struct {
+        int stored, shown;
+        const char* logged;
+    } cases[] = {{0, 0, nullptr},
+                 {3, 3, nullptr},
+                 {4, 3, "progress: stored \"Stars\" = 4 is outside 0 to 3; it reads as 3"},
+                 {-2, 0, "progress: stored \"Stars\" = -2 is outside 0 to 3; it reads as 0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE("Stars " + std::to_string(c.stored));
+        world.log().take_unread();
         store().set_int("Stars", c.stored);
         start_level().ActivityComplete();
         EXPECT_EQ(stars_shown(), c.shown);
@@ -111,8 +121,67 @@ TEST_F(UiManagerTest, LevelPassedShowsTheStoredStarsButNeverMoreThanItHasAndThen
         EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
         EXPECT_FALSE(at("/Failed").active_self());
         // The offline ad service answers the start's interstitial request; nothing else is said.
-        for (const auto& line : world.log().lines())
-            EXPECT_EQ(line.rfind("ads: ", 0), 0u) << line;
+        std::vector<std::string> logged = world.log().take_unread();
+        std::erase_if(logged, [](const std::string& line) { return line.rfind("ads: ", 0) == 0; });
+        if (c.logged)
+            EXPECT_EQ(logged, std::vector<std::string>{c.logged});
+        else
+            EXPECT_TRUE(logged.empty()) << logged.front();
+        EXPECT_EQ(store().get_int("Stars"), c.stored) << "the stored value is left alone";
+    }
+}
+
+// Remembers the order of sets and batch edges, to see which sets are saved together.
+class RecordingStore : public engine::MemoryStore {
+public:
+    std::vector<std::string> events;
+    void set_int(const std::string& key, std::int32_t value) override {
+        events.push_back(key + "=" + std::to_string(value));
+        MemoryStore::set_int(key, value);
+    }
+
+protected:
+    void begin_batch() override { events.push_back("begin"); }
+    void end_batch() override { events.push_back("end"); }
+};
+
+TEST_F(UiManagerTest, TheRewardAndTheUnlockAreSavedTogether) {
+    RecordingStore recording;
+    world.set_store(&recording);
+    recording.MemoryStore::set_int("coins", 40);
+    game::Ui_Manager& hud = start_level();
+    hud.ActivityComplete();
+    EXPECT_EQ(recording.events, (std::vector<std::string>{"begin", "coins=540", "Unlocked_level=1", "end"}));
+    frames(60);
+    world.set_store(nullptr);
+}
+
+TEST_F(UiManagerTest, StoredLevelsOutOfRangeReadAsALevelAndAreOverwrittenByTheNextValidOne) {
+    const struct {
+        int level, unlocked;
+        int unlocked_after, next_level;
+    } cases[] = {
+        // "Level" reads 0: passing it opens level 1 from the highest unlocked one.
+        {99, 0, 1, 1},
+        {-1, 0, 1, 1},
+        {INT32_MIN, 0, 1, 1},
+        // "Unlocked_level" reads 4: nothing more to open, and the stored value stays.
+        {2, 99, 99, 3},
+        // Reads 0, and passing level 0 stores a valid 1.
+        {0, -7, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.unlocked));
+        store().set_int("Level", c.level);
+        store().set_int("Unlocked_level", c.unlocked);
+        game::Ui_Manager& hud = start_level();
+        hud.ActivityComplete();
+        EXPECT_EQ(store().get_int("Unlocked_level"), c.unlocked_after);
+        frames(60);
+        EXPECT_TRUE(at("/Win").active_self());
+        hud.Next_Button();
+        EXPECT_EQ(store().get_int("Level"), c.next_level);
+        frames(1);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "tests/game/selection/SelectionFixture.h"
 
 namespace {

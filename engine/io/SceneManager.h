@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,7 +12,6 @@
 namespace engine {
 
 class GameObject;
-class World;
 struct TemplateAsset;
 
 // Where templates come from while a file is read; the scene manager caches them by name.
@@ -44,7 +45,7 @@ private:
 
 // Loads scenes by name from assets/scenes/NAME.json. Every load replaces the current scene, except
 // for objects kept across loads; the switch itself happens at the end of the frame.
-class SceneManager : public TemplateSource {
+class SceneManager : public TemplateSource, public System {
 public:
     explicit SceneManager(World& world);
     ~SceneManager() override;
@@ -70,9 +71,10 @@ public:
     std::shared_ptr<const TemplateAsset> get(const std::string& name) override;
     TemplateSource& templates() { return *this; }
 
-    // Called by the world.
-    void begin_frame();
-    void end_frame();
+    // The world's turns: an asynchronous load advances at the start of a frame, a switch happens at
+    // its end.
+    void begin_frame() override;
+    void end_frame() override;
 
 private:
     struct Built {

@@ -1,4 +1,4 @@
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"

@@ -1,0 +1,170 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet's own thresholds would put a ball rolling at walking pace to sleep.
+constexpr float kSleepLinear = 0.02f;
+constexpr float kSleepAngular = 0.05f;
+
+} // namespace
+
+void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
+    b.members = b.next_members;
+    b.member_poses = b.next_poses;
+    b.parts.clear();
+    for (PhysicsShape* s : b.members)
+        b.parts.push_back(s->shape);
+    if (b.members.size() == 1 && b.member_poses[0] == LocalPose{}) {
+        b.shape = b.members[0]->shape;
+    } else {
+        auto compound = std::make_shared<btCompoundShape>();
+        for (std::size_t i = 0; i < b.members.size(); ++i)
+            compound->addChildShape(to_bt(b.member_poses[i].position, b.member_poses[i].rotation),
+                                    b.members[i]->shape.get());
+        b.shape = compound;
+    }
+    b.body->setCollisionShape(b.shape.get());
+    b.dirty = false;
+}
+
+void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
+    btRigidBody& body = *b.body;
+    b.kinematic = kinematic;
+    b.mass = mass;
+    const bool empty = b.members.empty();
+    if (kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setCcdMotionThreshold(0);
+    } else {
+        // An empty compound has no extent to take an inertia from: act like a 0.5 m ball.
+        btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        if (!empty) b.shape->calculateLocalInertia(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(mass, inertia);
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+        // Thrown balls cross a thin board within one step; sweep them.
+        if (!empty) {
+            btVector3 lo, hi;
+            b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            const float smallest = std::min({half.x(), half.y(), half.z()});
+            body.setCcdMotionThreshold(0.25f * smallest);
+            body.setCcdSweptSphereRadius(0.95f * smallest);
+        } else {
+            body.setCcdMotionThreshold(0);
+        }
+    }
+    body.updateInertiaTensor();
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+    body.setDamping(0, 0);
+    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+}
+
+void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
+    for (auto& owned : bodies) {
+        PhysicsBody& b = *owned;
+        if (!b.rigidbody) continue;
+        Rigidbody& r = *b.rigidbody;
+        b.moved = false;
+        if (!b.body) {
+            b.shape = std::make_shared<btCompoundShape>();
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(&b);
+            b.body->setUserIndex(kBodyTag);
+        }
+        const bool kinematic = r.is_kinematic;
+        const float mass = effective_mass(r.mass);
+        const Vec3 position = r.transform().position();
+        const Quat rotation = r.transform().rotation();
+        const btTransform pose = to_bt(position, rotation);
+        const bool reshape = b.dirty || b.next_members != b.members || b.next_poses != b.member_poses;
+        if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
+            if (b.in_world) {
+                wake_around(*b.body);
+                bt->world.removeRigidBody(b.body.get());
+                b.in_world = false;
+            }
+            if (reshape) build_shape(b);
+            configure(b, kinematic, mass);
+            b.body->setWorldTransform(pose);
+            b.body->setInterpolationWorldTransform(pose);
+            bt->world.addRigidBody(b.body.get());
+            b.in_world = true;
+            b.written = false;
+            b.moved = true;
+        }
+        btRigidBody& body = *b.body;
+        if (kinematic) {
+            // Bullet takes the kinematic velocity from this move, so pushed bodies get it too.
+            if (!(body.getWorldTransform() == pose)) b.moved = true;
+            body.setWorldTransform(pose);
+        } else if (!b.written || position != b.written_position || rotation != b.written_rotation) {
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
+            b.moved = true;
+        }
+        if (!kinematic) {
+            if (r.wake_ || r.use_gravity != b.use_gravity) body.activate(true);
+            if (body.isActive()) {
+                Vec3 v = r.velocity_;
+                if (r.use_gravity) v += gravity * kStep;
+                v += r.pending_force_ * (kStep / mass) + r.pending_acceleration_ * kStep +
+                     r.pending_velocity_change_;
+                v /= 1.0f + std::max(0.0f, r.drag) * kStep;
+                const Vec3 w = r.angular_velocity_ / (1.0f + std::max(0.0f, r.angular_drag) * kStep);
+                body.setLinearVelocity(to_bt(v));
+                body.setAngularVelocity(to_bt(w));
+                b.impact_velocity = v;
+            } else {
+                b.impact_velocity = Vec3(0.0f);
+            }
+        }
+        b.use_gravity = r.use_gravity;
+        r.pending_force_ = r.pending_acceleration_ = r.pending_velocity_change_ = Vec3(0.0f);
+        r.wake_ = false;
+    }
+}
+
+// ---- after the step ----
+
+void PhysicsWorld::Impl::write_back() {
+    for (auto& owned : bodies) {
+        PhysicsBody& b = *owned;
+        if (!b.rigidbody || !b.in_world) continue;
+        Rigidbody& r = *b.rigidbody;
+        btRigidBody& body = *b.body;
+        r.velocity_ = to_vec(body.getLinearVelocity());
+        r.angular_velocity_ = to_vec(body.getAngularVelocity());
+        if (b.kinematic) {
+            b.impact_velocity = r.velocity_;
+            continue;
+        }
+        if (body.isActive() || !b.written) {
+            Transform& t = r.transform();
+            const btTransform& pose = body.getWorldTransform();
+            t.set_position(to_vec(pose.getOrigin()));
+            t.set_rotation(to_quat(pose.getRotation()));
+            // Read back rather than kept: under a parent the transform rounds what it is given.
+            b.written_position = t.position();
+            b.written_rotation = t.rotation();
+            b.written = true;
+            b.moved = true;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,213 @@
+#pragma once
+
+// The physics world's state between steps, shared by the files that each handle one part of a step:
+// shapes, bodies, contacts and triggers. Nothing outside engine/physics includes this.
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace physics_detail {
+
+constexpr float kStep = PhysicsWorld::fixed_step;
+constexpr float kMinMass = 1e-4f;
+
+inline btVector3 to_bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 to_vec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion to_bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat to_quat(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform to_bt(Vec3 p, Quat q) {
+    return btTransform(to_bt(q), to_bt(p));
+}
+
+enum ObjectTag { kProbeTag = 0, kColliderTag = 1, kBodyTag = 2 };
+
+// Two colliders by their serials, the older first.
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// A collider's place in its body's frame: unscaled, at the body object's origin.
+struct LocalPose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const LocalPose&) const = default;
+};
+
+enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
+
+struct Event {
+    EventKind kind;
+    Ref<Collider> first, second;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};   // from second towards first
+    Vec3 relative{0.0f}; // first's velocity minus second's
+};
+
+// Tells both colliders' live behaviours, in order; a pair with a side gone is skipped.
+void dispatch(World& world, const std::vector<Event>& events);
+// Tells `self`'s live behaviours that `other` left it.
+void notify_exit(World& world, Collider& self, Collider& other);
+
+} // namespace physics_detail
+
+struct PhysicsBody;
+
+struct PhysicsShape {
+    Collider* collider = nullptr; // null once it has left; the slot is reclaimed before the next step
+    std::uint64_t serial = 0;
+    ColliderShape params;
+    std::shared_ptr<btCollisionShape> shape;
+    // The static collider in the Bullet world, and for every collider the probe of trigger tests.
+    std::unique_ptr<btCollisionObject> object;
+    bool in_world = false;
+    bool trigger = false;
+    Rigidbody* attached = nullptr;   // the rigidbody that carries it, triggers included
+    std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
+    PhysicsBody* body = nullptr;     // the body whose shape it is part of
+    physics_detail::LocalPose local; // its place in that body
+    Vec3 position{0.0f};             // the world pose the physics holds for it
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    btVector3 aabb_min{0, 0, 0}, aabb_max{0, 0, 0};
+
+    // What the trigger pass saw of it last time; a shape that is still what it was then is not
+    // tested again.
+    bool seen_by_triggers = false;
+    bool changed_for_triggers = true; // reshaped, or its role or carrier changed
+    Vec3 tested_position{0.0f};
+    Quat tested_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool moved_by_transform = true; // not carried by a dynamic body
+    bool changed = false;           // this step: moved or changed since the last trigger pass
+    btVector3 swept_min{0, 0, 0}, swept_max{0, 0, 0}; // this step: the aabb over its whole move
+};
+
+struct PhysicsBody {
+    Rigidbody* rigidbody = nullptr; // null once it has left
+    std::unique_ptr<btRigidBody> body;
+    std::shared_ptr<btCollisionShape> shape;
+    // Keeps the parts alive while a compound still points at them.
+    std::vector<std::shared_ptr<btCollisionShape>> parts;
+    std::vector<PhysicsShape*> members; // in the order of the compound's children
+    std::vector<physics_detail::LocalPose> member_poses;
+    std::vector<PhysicsShape*> next_members;
+    std::vector<physics_detail::LocalPose> next_poses;
+    bool in_world = false;
+    bool dirty = true;
+    bool kinematic = false;
+    float mass = 1.0f;
+    bool use_gravity = true;
+    bool written = false; // the transform holds what the last step wrote
+    bool moved = true;    // its pose changed in the last step
+    Vec3 written_position{0.0f};
+    Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 impact_velocity{0.0f};
+};
+
+// Bullet's own parts, torn down together.
+struct BulletWorld {
+    // Declared in the order Bullet needs them torn down in reverse.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    BulletWorld();
+    // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+};
+
+struct PhysicsWorld::Impl {
+    using PairKey = physics_detail::PairKey;
+    using Event = physics_detail::Event;
+
+    // Two colliders touching, or a trigger pair inside each other; sorted by key.
+    struct Contact {
+        PairKey key;
+        PhysicsShape* first;
+        PhysicsShape* second;
+    };
+    struct Approach {
+        PairKey key;
+        Vec3 velocity; // the pair's relative speed when it was first seen closing in
+    };
+    struct Overlap {
+        PairKey key;
+        Ref<Collider> first; // held across steps and frames, so only weak handles
+        Ref<Collider> second;
+    };
+
+    World& host;
+    std::unique_ptr<BulletWorld> bt;
+    std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
+    bool shapes_unsorted = false, bodies_unsorted = false;
+    std::size_t gone_shapes = 0, gone_bodies = 0;
+    std::vector<std::uint64_t> left_serials; // colliders that left since the last trigger pass
+    bool clearing = false;                   // a whole scene is going: Bullet is dropped at its end
+    std::size_t live_triggers = 0;           // counted by the last prepare_shapes
+    // With no trigger about, nobody needs the shapes' poses between steps: they are refreshed all
+    // at once when a trigger comes.
+    bool trigger_poses_stale = false;
+
+    std::vector<Contact> contacts;     // solid pairs touching
+    std::vector<Approach> approaching; // solid pairs about to touch
+    std::vector<Overlap> overlaps;     // trigger pairs inside each other
+    // The touching points' pairs in the dispatcher's order last step, and that order sorted by pair.
+    std::vector<PairKey> touch_keys;
+    std::vector<std::uint32_t> touch_order;
+
+    explicit Impl(World& world);
+    ~Impl();
+
+    void step(Vec3 gravity);
+    void wake_all();
+    void wake_around(const btCollisionObject& object);
+
+    // Joining and leaving, constant time each.
+    void add_shape(Collider& collider);
+    void remove_shape(Collider& collider);
+    void add_body(Rigidbody& rigidbody);
+    void remove_body(Rigidbody& rigidbody);
+    // Frees the slots of what left and puts the rest back in creation order.
+    void compact();
+    // Drops Bullet's world with everything in it at once; what stays joins a fresh one next step.
+    void drop_bullet();
+    PhysicsShape* shape_by_serial(std::uint64_t serial) const;
+
+    // shapes
+    void prepare_shapes();
+    void update_shape_poses();
+    // bodies
+    void build_shape(PhysicsBody& b);
+    void configure(PhysicsBody& b, bool kinematic, float mass);
+    void prepare_bodies(Vec3 gravity);
+    void write_back();
+    // contacts
+    PhysicsShape* shape_of(const btCollisionObject* object, int index) const;
+    PhysicsShape* single_shape(const btCollisionObject* object) const;
+    void collect_contacts(std::vector<Event>& events);
+    // triggers
+    void collect_triggers(std::vector<Event>& events);
+    void forget_overlaps_of(GameObject& object);
+};
+
+} // namespace engine

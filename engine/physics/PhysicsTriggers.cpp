@@ -1,0 +1,267 @@
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Faces that merely touch do not put a collider inside a trigger; rounding alone would make a trigger
+// zone standing on the floor "enter" the floor.
+constexpr float kTriggerDepth = 1e-4f;
+// A swept collider counts as having crossed a trigger when it is this far past its first touch and
+// inside it: one that slides along a trigger's face touches it without going in.
+constexpr float kCrossingDepth = 0.01f;
+// Crossings closer in time than this within one step count as at once, and go in creation order.
+constexpr float kCrossingTimeGrain = 1.0f / 1024.0f;
+constexpr float kNoMove = 1e-6f;
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() < -kTriggerDepth) hit = true;
+        return 0;
+    }
+};
+
+// Pairs that are never inside each other: two solid colliders, parts of one object or one body.
+bool excluded(const PhysicsShape& a, const PhysicsShape& b) {
+    if (!a.trigger && !b.trigger) return true;
+    if (&a.collider->game_object() == &b.collider->game_object()) return true;
+    return a.attached && a.attached == b.attached;
+}
+
+const btVector3& low(const PhysicsShape& s) {
+    return s.changed ? s.swept_min : s.aabb_min;
+}
+const btVector3& high(const PhysicsShape& s) {
+    return s.changed ? s.swept_max : s.aabb_max;
+}
+bool boxes_meet(const btVector3& a_min, const btVector3& a_max, const btVector3& b_min,
+                const btVector3& b_max) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (a_min[axis] > b_max[axis] || b_min[axis] > a_max[axis]) return false;
+    return true;
+}
+
+// A move that game code made by setting a transform, and so may jump any distance in one step; a
+// dynamic body's own motion is left to the discrete test, as its steps are short and a teleport of it
+// must not count as crossing what lies between.
+Vec3 swept_move(const PhysicsShape& s) {
+    if (!s.seen_by_triggers || !s.moved_by_transform) return Vec3(0.0f);
+    return s.position - s.tested_position;
+}
+
+struct Timed {
+    float time;
+    PairKey key;
+    Ref<Collider> first, second;
+};
+
+struct PairTest {
+    PairKey key;
+    PhysicsShape* first;
+    PhysicsShape* second;
+    bool inside = false;
+    bool crossed = false; // went in and out again within the step
+    float time = 0.0f;    // the fraction of the step's move at which it went in
+};
+
+class TriggerTester {
+public:
+    explicit TriggerTester(btCollisionWorld& world) : world_(world) {}
+
+    PairTest test(PhysicsShape& a, PhysicsShape& b, bool was_inside) {
+        PhysicsShape* first = a.serial < b.serial ? &a : &b;
+        PhysicsShape* second = first == &a ? &b : &a;
+        PairTest t{{first->serial, second->serial}, first, second};
+        if (excluded(a, b)) return t;
+        t.inside = boxes_meet(a.aabb_min, a.aabb_max, b.aabb_min, b.aabb_max) && overlapping(a, b);
+        if (was_inside) return t; // staying in or leaving: where it went in no longer matters
+        const Vec3 move_a = swept_move(a);
+        const Vec3 move_b = swept_move(b);
+        if (glm::length(move_a - move_b) < kNoMove) return t;
+        // Swept as one moving against the other standing at its new pose.
+        const bool a_moves = glm::length(move_a) >= glm::length(move_b);
+        PhysicsShape& mover = a_moves ? a : b;
+        PhysicsShape& other = a_moves ? b : a;
+        const Vec3 move = a_moves ? move_a - move_b : move_b - move_a;
+        const float fraction = first_touch(mover, other, move);
+        if (fraction < 0.0f) return t;
+        t.time = fraction;
+        if (!t.inside) {
+            const float length = glm::length(move);
+            const float past = std::min(1.0f, fraction + kCrossingDepth / length);
+            const Vec3 at = mover.position - move * (1.0f - past);
+            t.crossed = overlapping_at(mover, to_bt(at, mover.rotation), other);
+        }
+        return t;
+    }
+
+private:
+    bool overlapping(PhysicsShape& a, PhysicsShape& b) {
+        OverlapCallback result;
+        world_.contactPairTest(a.object.get(), b.object.get(), result);
+        return result.hit;
+    }
+
+    bool overlapping_at(PhysicsShape& a, const btTransform& pose, PhysicsShape& b) {
+        const btTransform was = a.object->getWorldTransform();
+        a.object->setWorldTransform(pose);
+        const bool hit = overlapping(a, b);
+        a.object->setWorldTransform(was);
+        return hit;
+    }
+
+    // The fraction of `move` (which ends at the mover's pose) at which the mover first touches the
+    // other; negative when it never does.
+    float first_touch(PhysicsShape& mover, PhysicsShape& other, Vec3 move) {
+        if (!mover.shape->isConvex()) return -1.0f;
+        const btTransform to = to_bt(mover.position, mover.rotation);
+        btTransform from = to;
+        from.setOrigin(to.getOrigin() - to_bt(move));
+        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(mover.shape.get()), from, to,
+                                            other.object.get(), other.shape.get(),
+                                            other.object->getWorldTransform(), result, 0.0f);
+        return result.hasHit() ? static_cast<float>(result.m_closestHitFraction) : -1.0f;
+    }
+
+    btCollisionWorld& world_;
+};
+
+} // namespace
+
+// Only pairs with a side that moved or changed since the last pass are tested; the rest keep what
+// they were. Leaves come first, in creation order; then enters in the order they were crossed within
+// the step; then the leaves of triggers crossed right through.
+void PhysicsWorld::Impl::collect_triggers(std::vector<Event>& events) {
+    std::vector<PairKey> leaving;
+    if (!left_serials.empty()) {
+        // A collider that came back before this step is tested again like any other.
+        const auto gone = [&](std::uint64_t serial) {
+            return std::binary_search(left_serials.begin(), left_serials.end(), serial) &&
+                   !shape_by_serial(serial);
+        };
+        for (const Overlap& o : overlaps)
+            if (gone(o.key.first) || gone(o.key.second)) leaving.push_back(o.key);
+    }
+
+    std::vector<PhysicsShape*> changed, triggers;
+    for (auto& s : shapes) {
+        if (!s->collider) continue;
+        if (s->changed) changed.push_back(s.get());
+        if (s->trigger) triggers.push_back(s.get());
+    }
+    const auto stored = [&](const PairKey& key) {
+        auto it = std::lower_bound(overlaps.begin(), overlaps.end(), key,
+                                   [](const Overlap& o, const PairKey& k) { return o.key < k; });
+        return it != overlaps.end() && it->key == key;
+    };
+
+    TriggerTester tester(bt->world);
+    std::vector<PairTest> tests;
+    for (PhysicsShape* c : changed) {
+        const auto consider = [&](PhysicsShape& o) {
+            if (!o.collider || &o == c) return;
+            if (o.changed && o.serial < c->serial) return; // tested from its side
+            if (excluded(*c, o)) return;
+            if (!boxes_meet(low(*c), high(*c), low(o), high(o))) return;
+            const PairKey key{std::min(c->serial, o.serial), std::max(c->serial, o.serial)};
+            tests.push_back(tester.test(*c, o, stored(key)));
+        };
+        if (c->trigger) {
+            for (auto& o : shapes)
+                consider(*o);
+        } else {
+            for (PhysicsShape* o : triggers)
+                consider(*o);
+        }
+    }
+    const auto by_key = [](const PairTest& x, const PairTest& y) { return x.key < y.key; };
+    std::sort(tests.begin(), tests.end(), by_key);
+    // Pairs inside each other whose side changed in a way that took them out of every candidate list.
+    const std::size_t tested = tests.size();
+    for (const Overlap& o : overlaps) {
+        PhysicsShape* a = shape_by_serial(o.key.first);
+        PhysicsShape* b = shape_by_serial(o.key.second);
+        if (!a || !b || !(a->changed || b->changed)) continue;
+        const PairTest probe{o.key, nullptr, nullptr};
+        if (std::binary_search(tests.begin(), tests.begin() + static_cast<long>(tested), probe, by_key))
+            continue;
+        tests.push_back(tester.test(*a, *b, true));
+    }
+
+    std::vector<Timed> entering, crossing;
+    for (const PairTest& t : tests) {
+        const bool was = stored(t.key);
+        if (was && !t.inside) leaving.push_back(t.key);
+        if (was || !(t.inside || t.crossed)) continue;
+        const Timed timed{std::floor(t.time / kCrossingTimeGrain), t.key, ref_to(t.first->collider),
+                          ref_to(t.second->collider)};
+        entering.push_back(timed);
+        if (!t.inside) crossing.push_back(timed);
+    }
+    for (PhysicsShape* c : changed) {
+        c->tested_position = c->position;
+        c->tested_rotation = c->rotation;
+        c->seen_by_triggers = true;
+        c->changed_for_triggers = false;
+        c->changed = false;
+    }
+    if (leaving.empty() && entering.empty()) return;
+
+    std::sort(leaving.begin(), leaving.end());
+    const auto in_order = [](const Timed& x, const Timed& y) {
+        return x.time != y.time ? x.time < y.time : x.key < y.key;
+    };
+    std::sort(entering.begin(), entering.end(), in_order);
+    std::sort(crossing.begin(), crossing.end(), in_order);
+
+    std::vector<Overlap> now;
+    now.reserve(overlaps.size() + entering.size());
+    for (Overlap& o : overlaps) {
+        if (std::binary_search(leaving.begin(), leaving.end(), o.key))
+            events.push_back({EventKind::TriggerExit, o.first, o.second});
+        else
+            now.push_back(std::move(o));
+    }
+    for (const Timed& t : entering) {
+        events.push_back({EventKind::TriggerEnter, t.first, t.second});
+        const bool through =
+            std::any_of(crossing.begin(), crossing.end(), [&](const Timed& c) { return c.key == t.key; });
+        if (!through) now.push_back({t.key, t.first, t.second});
+    }
+    for (const Timed& t : crossing)
+        events.push_back({EventKind::TriggerExit, t.first, t.second});
+    std::sort(now.begin(), now.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    overlaps = std::move(now);
+}
+
+// Leaves are told now, while the leaving collider still exists; only the side that stays hears it.
+void PhysicsWorld::Impl::forget_overlaps_of(GameObject& object) {
+    if (overlaps.empty()) return;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> leaves; // (staying, leaving)
+    std::erase_if(overlaps, [&](const Overlap& o) {
+        const std::shared_ptr<Collider> first = o.first.lock();
+        const std::shared_ptr<Collider> second = o.second.lock();
+        const bool first_goes = !first || &first->game_object() == &object;
+        const bool second_goes = !second || &second->game_object() == &object;
+        if (!first_goes && !second_goes) return false;
+        if (first && second && first_goes != second_goes)
+            leaves.push_back(first_goes ? std::pair{o.second, o.first} : std::pair{o.first, o.second});
+        return true;
+    });
+    for (const auto& [staying, leaving] : leaves) {
+        const std::shared_ptr<Collider> s = staying.lock();
+        const std::shared_ptr<Collider> l = leaving.lock();
+        if (s && l) notify_exit(host, *s, *l);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,11 @@
+#include "game/level/Change_Pos.h"
+
+#include "engine/reflect/ClassBuilder.h"
+
+namespace game {
+
+void Change_Pos::describe(engine::ClassBuilder<Change_Pos>& c) {
+    c.operation("Change_Position", &Change_Pos::Change_Position);
+}
+
+} // namespace game

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Fails when a file includes a layer above its own. The engine's floor (core, reflect, routine, math)
+# includes only itself; the engine never includes the game or the app; the game never includes the app.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bad=()
+# check FOLDERS... -- ALLOWED-PREFIX...: every quoted include in FOLDERS must start with an allowed prefix.
+check() {
+  local folders=() allowed=()
+  while [ "$1" != "--" ]; do folders+=("$1"); shift; done
+  shift
+  allowed=("$@")
+  while IFS=: read -r file line text; do
+    local target ok=0
+    target="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")"
+    for a in "${allowed[@]}"; do
+      case "$target" in "$a"*) ok=1 ;; esac
+    done
+    if [ "$ok" -eq 0 ]; then bad+=("$file:$line: includes $target"); fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${folders[@]}" --include='*.h' --include='*.cpp' || true)
+}
+floor=(engine/core/ engine/reflect/ engine/routine/ engine/math/)
+check engine/core engine/reflect engine/routine engine/math -- "${floor[@]}"
+check engine -- engine/
+check game -- engine/ game/
+if [ ${#bad[@]} -ne 0 ]; then
+  printf 'layers: %s\n' "${bad[@]}" >&2
+  exit 1
+fi
+echo "layers: every include points down"
