@@ -2,12 +2,13 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Json.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/services/BuildSettings.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <ostream>
 
@@ -17,26 +18,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> json_files(const fs::path& dir) {
+// The .json files under `dir` (into subfolders too when `recursive`), in name order.
+std::vector<fs::path> json_files(const fs::path& dir, bool recursive) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
+    auto add = [&files](const fs::directory_entry& e) {
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    };
+    if (recursive)
+        for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+            add(e);
+    else
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            add(e);
     std::sort(files.begin(), files.end());
     return files;
 }
 
 // The document, or nullptr after recording why it cannot be read.
 std::unique_ptr<nlohmann::json> read_json(const fs::path& file, std::vector<std::string>& faults) {
-    std::ifstream in(file);
-    if (!in) {
-        faults.push_back(file.string() + ": cannot be read");
-        return nullptr;
-    }
     try {
-        return std::make_unique<nlohmann::json>(nlohmann::json::parse(in));
-    } catch (const nlohmann::json::parse_error& e) {
-        faults.push_back(file.string() + ": not valid JSON: " + e.what());
+        return std::make_unique<nlohmann::json>(engine::read_json_file(file));
+    } catch (const engine::EngineError& e) {
+        faults.push_back(e.what());
         return nullptr;
     }
 }
@@ -62,7 +66,7 @@ public:
             // Known before it is built, so a template that contains itself does not recurse forever.
             entry.asset = asset;
             engine::SceneBuilder builder(registry_, *this, asset->file.string());
-            builder.build_object(asset->object);
+            builder.check_template(asset->object, name);
             faults.insert(faults.end(), builder.errors().begin(), builder.errors().end());
         }
         entry.broken = !faults.empty();
@@ -94,20 +98,32 @@ private:
 SceneCheckReport SceneChecker::check(const fs::path& assets) const {
     SceneCheckReport report;
     const fs::path scenes_dir = assets / "scenes";
-    if (!fs::is_directory(scenes_dir)) report.faults.push_back(scenes_dir.string() + ": no such folder");
+    if (!fs::is_directory(scenes_dir)) {
+        // Not an assets folder at all: one fault says so, rather than one for each file it lacks.
+        report.faults.push_back(scenes_dir.string() + ": no such folder");
+        return report;
+    }
 
     CheckedTemplates templates(registry_, assets / "templates", report.faults);
-    for (const auto& file : json_files(assets / "templates")) {
-        templates.check(file.stem().string());
+    const fs::path templates_dir = assets / "templates";
+    for (const auto& file : json_files(templates_dir, true)) {
+        // Named as instances name it: "levels/Archery" for templates/levels/Archery.json.
+        templates.check(file.lexically_relative(templates_dir).replace_extension().generic_string());
         ++report.templates;
     }
-    for (const auto& file : json_files(scenes_dir)) {
+    for (const auto& file : json_files(scenes_dir, false)) {
         ++report.scenes;
         auto doc = read_json(file, report.faults);
         if (!doc) continue;
         engine::SceneBuilder builder(registry_, templates, file.string());
         builder.build_scene(*doc);
         report.faults.insert(report.faults.end(), builder.errors().begin(), builder.errors().end());
+    }
+    // The game refuses to start on a broken settings file, so it is checked with the scenes.
+    try {
+        engine::BuildSettings::load(assets / "settings.json");
+    } catch (const engine::EngineError& e) {
+        report.faults.push_back(e.what());
     }
     return report;
 }

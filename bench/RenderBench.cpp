@@ -20,22 +20,22 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kDt = 1.0f / 60.0f;
 
-// The real gameplay scene at the window's default size on whatever GL the offscreen driver finds
-// (software GL on a machine without a GPU). glFinish makes the time include the drawing itself, not
-// only handing the commands over.
+// The real gameplay scene (archery, in its cutscene) at the window's default size on whatever GL the
+// offscreen driver finds (software GL on a machine without a GPU; LP_NUM_THREADS sets its rasterizer
+// threads). glFinish makes the time include the drawing itself, not only handing the commands over.
 struct GameplayFixture {
     std::unique_ptr<app::GlContext> context;
     std::unique_ptr<app::SceneRenderer> renderer;
     std::unique_ptr<app::UiRenderer> ui;
     std::unique_ptr<app::GameSession> session;
 
-    GameplayFixture() {
+    explicit GameplayFixture(int samples = app::SceneRenderer::kSamples) {
         app::WindowSettings window;
         window.width = kWidth;
         window.height = kHeight;
         window.offscreen = true;
         context = std::make_unique<app::GlContext>(window);
-        renderer = std::make_unique<app::SceneRenderer>();
+        renderer = std::make_unique<app::SceneRenderer>(samples);
         ui = std::make_unique<app::UiRenderer>(app::find_font(app::find_assets()));
         app::SessionSettings settings;
         settings.assets = app::find_assets();
@@ -49,17 +49,21 @@ struct GameplayFixture {
     }
 };
 
+// The argument is the multisampling: the game's 4, and 1 to show what the samples cost on software GL.
 void BM_RenderGameplayScene(benchmark::State& state) {
-    GameplayFixture f;
+    GameplayFixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         f.renderer->render(f.session->world(), kWidth, kHeight);
         glFinish();
     }
+    state.counters["samples"] = f.renderer->samples();
     state.counters["draw_calls"] = f.renderer->draw_calls();
+    state.counters["meshes"] = f.renderer->meshes_drawn();
+    state.counters["culled"] = f.renderer->meshes_culled();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderGameplayScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGameplayScene)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole frame as the window runs it: the game's step with the scene and the HUD drawn in it, then
 // the swap.

@@ -79,6 +79,7 @@ void GlContext::open(const WindowSettings& settings) {
     }
     // Without vsync the loop still runs, only hotter; some drivers refuse it and that is fine.
     SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
+    offscreen_driver_ = driver == "offscreen";
 }
 
 GlContext::~GlContext() {
@@ -91,6 +92,7 @@ void GlContext::close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     context_ = nullptr;
     window_ = nullptr;
+    offscreen_driver_ = false;
 }
 
 void GlContext::drawable_size(int& width, int& height) const {
@@ -99,6 +101,10 @@ void GlContext::drawable_size(int& width, int& height) const {
 
 void GlContext::swap() {
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's surface has nothing to swap, so the software rasterizer never hears that
+    // a frame ended and keeps queueing them all (gigabytes within a minute). Finishing also makes a
+    // measured frame time include the drawing.
+    if (offscreen_driver_) glFinish();
 }
 
 std::string GlContext::describe() const {

@@ -39,6 +39,7 @@ public:
     SDL_Window* window() const { return window_; }
     // The size in pixels of what is drawn (larger than the window's on high-density displays).
     void drawable_size(int& width, int& height) const;
+    // Shows the frame drawn; under the offscreen driver it also waits until that frame is drawn.
     void swap();
     // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe": for the log and bug reports.
     std::string describe() const;
@@ -50,6 +51,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool offscreen_driver_ = false;
 };
 
 } // namespace app

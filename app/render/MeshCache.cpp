@@ -1,8 +1,10 @@
 #include "app/render/MeshCache.h"
 
+#include "app/render/InstanceData.h"
+#include "app/render/VertexAttributes.h"
+
 #include <epoxy/gl.h>
 
-#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -16,19 +18,13 @@ MeshCache::~MeshCache() {
     }
 }
 
-MeshCache::Key MeshCache::key_of(const engine::Mesh& mesh) {
-    // The mesh reads negative sizes as their magnitude, so -1 and 1 share buffers; +0 and -0 too.
-    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f < 0.0f ? -f : f + 0.0f); };
-    return {static_cast<std::uint32_t>(mesh.kind), bits(mesh.size.x), bits(mesh.size.y), bits(mesh.size.z)};
-}
-
 const GpuMesh& MeshCache::get(const engine::Mesh& mesh) {
-    const Key key = key_of(mesh);
+    std::vector<std::uint32_t> key = mesh.cache_key();
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    return meshes_.emplace(key, upload(mesh.generate())).first->second;
+    return meshes_.emplace(std::move(key), upload(mesh.generate())).first->second;
 }
 
-GpuMesh MeshCache::upload(const engine::MeshData& data) {
+GpuMesh MeshCache::upload(const engine::MeshData& data) const {
     struct Vertex {
         float position[3];
         float normal[3];
@@ -55,14 +51,11 @@ GpuMesh MeshCache::upload(const engine::MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                  GL_STATIC_DRAW);
-    const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(Vertex, position));
-    attribute(1, 3, offsetof(Vertex, normal));
-    attribute(2, 2, offsetof(Vertex, uv));
+    float_attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    float_attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    float_attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    bind_instance_attributes(kFirstInstanceAttribute);
     glBindVertexArray(0);
     return gpu;
 }

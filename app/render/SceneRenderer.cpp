@@ -1,16 +1,22 @@
 #include "app/render/SceneRenderer.h"
 
+#include "app/render/Environment.h"
+#include "app/render/Frustum.h"
+#include "app/render/InstanceData.h"
 #include "app/render/Shaders.h"
+#include "app/render/VertexAttributes.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/media/LineRenderer.h"
+#include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -34,20 +40,61 @@ engine::Vec3 safe_normalize(engine::Vec3 v, engine::Vec3 fallback) {
     return length > 1e-6f ? v / length : fallback;
 }
 
+unsigned int make_buffer() {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    return buffer;
+}
+
+void uniform(int location, engine::Vec3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+
 } // namespace
 
-SceneRenderer::SceneRenderer() {
-    surface_program_ = compile_program("surface", kSurfaceVertexShader, kSurfaceFragmentShader);
+SceneRenderer::SceneRenderer(int samples)
+    : instance_buffer_(make_buffer()), meshes_(instance_buffer_), target_(samples) {
+    const auto compile = compile_program;
     try {
-        color_program_ = compile_program("colour", kColorVertexShader, kColorFragmentShader);
+        surface_program_ = compile("surface", kSurfaceVertexShader, kSurfaceFragmentShader);
+        shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);
+        sky_program_ = compile("sky", kSkyVertexShader, kSkyFragmentShader);
+        color_program_ = compile("colour", kColorVertexShader, kColorFragmentShader);
     } catch (...) {
-        glDeleteProgram(surface_program_);
+        for (unsigned int program : {surface_program_, shadow_program_, sky_program_})
+            if (program != 0) glDeleteProgram(program);
+        glDeleteBuffers(1, &instance_buffer_);
         throw;
     }
     const auto at = [this](const char* name) { return glGetUniformLocation(surface_program_, name); };
-    surface_ = {at("u_model"),           at("u_view_projection"), at("u_normal_matrix"), at("u_color"),
-                at("u_texture"),         at("u_use_texture"),     at("u_uv_offset"),     at("u_uv_scale"),
-                at("u_light_direction"), at("u_ambient")};
+    surface_ = {at("u_view_projection"),
+                at("u_light_matrix"),
+                at("u_normal_offset"),
+                at("u_uv_offset"),
+                at("u_uv_scale"),
+                at("u_color"),
+                at("u_texture"),
+                at("u_use_texture"),
+                at("u_shadow_map"),
+                at("u_use_shadows"),
+                at("u_shadow_texel"),
+                at("u_sun_direction"),
+                at("u_sun_color"),
+                at("u_sky_ambient"),
+                at("u_ground_ambient"),
+                at("u_eye"),
+                at("u_rim"),
+                at("u_fog_color"),
+                at("u_fog"),
+                at("u_shadow_distance")};
+    shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
+    const auto sky = [this](const char* name) { return glGetUniformLocation(sky_program_, name); };
+    sky_inverse_view_projection_ = sky("u_inverse_view_projection");
+    sky_eye_ = sky("u_eye");
+    sky_sun_direction_ = sky("u_sun_direction");
+    sky_sun_color_ = sky("u_sun_color");
+    sky_zenith_ = sky("u_zenith");
+    sky_horizon_ = sky("u_horizon");
     color_view_projection_ = glGetUniformLocation(color_program_, "u_view_projection");
     color_round_ = glGetUniformLocation(color_program_, "u_round");
 
@@ -55,21 +102,25 @@ SceneRenderer::SceneRenderer() {
     glBindVertexArray(color_array_);
     glGenBuffers(1, &color_buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, color_buffer_);
-    const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(ColorVertex, position));
-    attribute(1, 4, offsetof(ColorVertex, color));
-    attribute(2, 2, offsetof(ColorVertex, uv));
+    float_attribute(0, 3, sizeof(ColorVertex), offsetof(ColorVertex, position));
+    float_attribute(1, 4, sizeof(ColorVertex), offsetof(ColorVertex, color));
+    float_attribute(2, 2, sizeof(ColorVertex), offsetof(ColorVertex, uv));
+    // The sky makes its corners from the vertex number, but a core context still wants an array bound.
+    glGenVertexArrays(1, &empty_array_);
     glBindVertexArray(0);
+
+    land_ = std::make_unique<engine::Material>();
+    land_->color = engine::Vec4(environment::srgb(environment::kLandColor), 1.0f);
 }
 
 SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &color_buffer_);
     glDeleteVertexArrays(1, &color_array_);
+    glDeleteVertexArrays(1, &empty_array_);
+    glDeleteBuffers(1, &instance_buffer_);
     glDeleteProgram(surface_program_);
+    glDeleteProgram(shadow_program_);
+    glDeleteProgram(sky_program_);
     glDeleteProgram(color_program_);
 }
 
@@ -77,16 +128,27 @@ void SceneRenderer::report_once(engine::World& world, const std::string& line) {
     if (reported_.insert(line).second) world.log().write(line);
 }
 
-void SceneRenderer::collect(const engine::GameObject& object, Frame& frame) const {
+void SceneRenderer::collect(engine::World& world, const engine::GameObject& object, Frame& frame) {
     if (!object.active_in_scene()) return;
     for (const auto& component : object.components()) {
         const engine::Component* c = component.get();
         if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(c)) {
             if (!mesh->enabled()) continue;
-            if (material_of(*mesh).color.w < kOpaqueAlpha)
-                frame.transparent.push_back({mesh, glm::distance(frame.eye, mesh->world_bounds().center)});
+            const GpuMesh& gpu = meshes_.get(mesh->shape());
+            if (gpu.index_count == 0) {
+                report_once(world, "renderer: " + mesh->game_object().path() +
+                                       " has a mesh that cannot be made: " + mesh->mesh.fault());
+                continue;
+            }
+            const engine::Material& material = material_of(*mesh);
+            if (!material.texture.empty() && textures_.get(material.texture) == 0)
+                report_once(world, "renderer: no texture named \"" + material.texture + "\"; " +
+                                       mesh->game_object().path() + " is drawn in its colour only");
+            const Draw draw{mesh, &gpu, mesh->transform().world_matrix(), mesh->world_bounds()};
+            if (material.color.w < kOpaqueAlpha)
+                frame.transparent.push_back({draw, glm::distance(frame.eye, draw.bounds.center)});
             else
-                frame.opaque.push_back(mesh);
+                frame.opaque.push_back(draw);
         } else if (const auto* line = dynamic_cast<const engine::LineRenderer*>(c)) {
             if (line->enabled()) frame.lines.push_back(line);
         } else if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(c)) {
@@ -94,13 +156,12 @@ void SceneRenderer::collect(const engine::GameObject& object, Frame& frame) cons
         }
     }
     for (const auto& child : object.children())
-        collect(*child, frame);
+        collect(world, *child, frame);
 }
 
 void SceneRenderer::render(engine::World& world, int width, int height) {
-    draw_calls_ = 0;
+    draw_calls_ = meshes_drawn_ = meshes_culled_ = 0;
     if (width <= 0 || height <= 0) return; // a minimised window
-    glViewport(0, 0, width, height);
     // The UI may leave a clip rectangle or a mask behind, and both would cut the clear.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -108,20 +169,23 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     glDepthMask(GL_TRUE);
 
     const engine::Camera* camera = engine::Camera::main_camera(world);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     glm::mat4 projection(1.0f);
     if (camera != nullptr) {
         try {
-            projection = camera->projection_matrix(static_cast<float>(width) / static_cast<float>(height));
+            projection = camera->projection_matrix(aspect);
         } catch (const engine::EngineError& e) {
             report_once(world, std::string("renderer: ") + e.what());
             camera = nullptr;
         }
     }
-    const engine::Vec4 clear = camera != nullptr ? camera->clear_color : kNoCameraColor;
-    glClearColor(clear.x, clear.y, clear.z, clear.w);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera == nullptr) return;
+    if (camera == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(kNoCameraColor.x, kNoCameraColor.y, kNoCameraColor.z, kNoCameraColor.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
 
     Frame frame;
     const engine::Transform& eye = camera->transform();
@@ -130,72 +194,216 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     frame.up = eye.up();
     frame.view_projection = projection * camera->view_matrix();
     for (const auto& root : world.roots())
-        collect(*root, frame);
+        collect(world, *root, frame);
+    // A scene of widgets alone keeps its camera's colour behind them; any mesh makes it a place.
+    const bool outdoors = !frame.opaque.empty() || !frame.transparent.empty();
+    if (outdoors) {
+        // The land reaches to the far plane under the eye, where the fog has long since hidden its edge,
+        // and lies just under the ground of the set (or under whatever reaches lower), hiding nothing.
+        float lowest = 0.0f;
+        for (const Draw& d : frame.opaque)
+            lowest = std::min(lowest, d.bounds.min().y);
+        for (const Transparent& t : frame.transparent)
+            lowest = std::min(lowest, t.draw.bounds.min().y);
+        const float reach = 2.0f * std::max(camera->far, 1.0f);
+        const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
+        const GpuMesh& land =
+            meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
+        frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
+                                engine::Bounds{under, engine::Vec3(reach, 0.0f, reach)}});
+        draw_shadows(frame, *camera, aspect);
+    }
 
+    target_.bind(width, height);
+    const engine::Vec4 clear =
+        outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
+    glClearColor(clear.x, clear.y, clear.z, clear.w);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-
-    glUseProgram(surface_program_);
-    glUniformMatrix4fv(surface_.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
-    const engine::Vec3 light = glm::normalize(kTowardsLight);
-    glUniform3f(surface_.light_direction, light.x, light.y, light.z);
-    glUniform1f(surface_.ambient, kAmbient);
-    glUniform1i(surface_.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    for (const engine::MeshRenderer* mesh : frame.opaque)
-        draw_mesh(world, *mesh);
-
-    if (!frame.transparent.empty()) {
-        std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
-                         [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Transparent& t : frame.transparent)
-            draw_mesh(world, *t.renderer);
-        glDepthMask(GL_TRUE);
+    if (outdoors) {
+        draw_surfaces(frame);
+        draw_sky(frame);
+        draw_transparent(frame);
     }
-
     draw_colored(frame);
+    target_.resolve();
 
     glBindVertexArray(0);
     glUseProgram(0);
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::draw_mesh(engine::World& world, const engine::MeshRenderer& renderer) {
-    const engine::Material& material = material_of(renderer);
-    const GpuMesh& gpu = meshes_.get(renderer.shape());
-    if (gpu.index_count == 0) return;
+void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camera, float aspect) {
+    // The camera's view as far as shadows reach, as eight corners in the world.
+    const float near = camera.near, far = std::min(camera.far, near + environment::kShadowDistance);
+    const glm::mat4 slice = glm::perspective(glm::radians(camera.field_of_view), aspect, near, far);
+    const glm::mat4 inverse = glm::inverse(slice * camera.view_matrix());
+    engine::Vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const engine::Vec4 p = inverse * engine::Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                                                      (i & 4) ? 1.0f : -1.0f, 1.0f);
+        corners[i] = engine::Vec3(p) / p.w;
+    }
+    shadows_.fit(corners, environment::kTowardsSun);
 
-    const glm::mat4 model = renderer.transform().world_matrix();
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(surface_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(surface_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4f(surface_.color, material.color.x, material.color.y, material.color.z, material.color.w);
+    const Frustum light(shadows_.light_view_projection());
+    std::vector<const Draw*> casters;
+    // The land only receives: it lies under everything, and its face points at the sun.
+    for (const Draw& d : frame.opaque)
+        if (d.renderer != nullptr && light.may_see(d.bounds)) casters.push_back(&d);
+    batch(casters, batches_, false);
+
+    shadows_.begin();
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(shadow_view_projection_, 1, GL_FALSE,
+                       glm::value_ptr(shadows_.light_view_projection()));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Back faces only, pushed a little further: a lit face then never shadows itself.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Batch& b : batches_)
+        draw_instances(b, true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void SceneRenderer::batch(const std::vector<const Draw*>& draws, std::vector<Batch>& out, bool by_material) {
+    out.clear();
+    batch_index_.clear();
+    for (const Draw* d : draws) {
+        const engine::Material* material = !by_material             ? nullptr
+                                           : d->renderer != nullptr ? &material_of(*d->renderer)
+                                                                    : land_.get();
+        const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.0f;
+        const auto key = std::make_tuple(material, d->mesh, mirrored);
+        auto [it, fresh] = batch_index_.emplace(key, out.size());
+        if (fresh) out.push_back({material, d->mesh, mirrored, {}});
+        out[it->second].instances.push_back(InstanceData::of(d->model));
+    }
+}
+
+void SceneRenderer::draw_surfaces(const Frame& frame) {
+    glUseProgram(surface_program_);
+    glUniformMatrix4fv(surface_.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+    const glm::mat4 light = shadows_.texture_matrix();
+    glUniformMatrix4fv(surface_.light_matrix, 1, GL_FALSE, glm::value_ptr(light));
+    glUniform1f(surface_.normal_offset, shadows_.texel_metres() * 1.5f);
+    glUniform1i(surface_.use_shadows, 1);
+    glUniform1f(surface_.shadow_texel, shadows_.texel());
+    glUniform1f(surface_.shadow_distance, environment::kShadowDistance);
+    uniform(surface_.sun_direction, glm::normalize(environment::kTowardsSun));
+    uniform(surface_.sun_color,
+            environment::to_linear(environment::srgb(environment::kSunColor)) * environment::kSunIntensity);
+    uniform(surface_.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
+                                      environment::kAmbientIntensity);
+    uniform(surface_.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
+                                         environment::kAmbientIntensity);
+    uniform(surface_.eye, frame.eye);
+    uniform(surface_.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
+    glUniform2f(surface_.fog, environment::kFogStart, environment::kFogDensity);
+    glUniform1i(surface_.texture, 0);
+    glUniform1i(surface_.shadow_map, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows_.texture());
+    glActiveTexture(GL_TEXTURE0);
+
+    const Frustum view(frame.view_projection);
+    std::vector<const Draw*> visible;
+    for (const Draw& d : frame.opaque) {
+        if (view.may_see(d.bounds))
+            visible.push_back(&d);
+        else
+            ++meshes_culled_;
+    }
+    batch(visible, batches_, true);
+    for (const Batch& b : batches_) {
+        use_material(*b.material);
+        draw_instances(b, false);
+    }
+}
+
+void SceneRenderer::use_material(const engine::Material& material) {
+    const engine::Vec3 linear = environment::to_linear(engine::Vec3(material.color));
+    glUniform4f(surface_.color, linear.x, linear.y, linear.z, material.color.w);
     glUniform2f(surface_.uv_offset, material.texture_offset.x, material.texture_offset.y);
     glUniform2f(surface_.uv_scale, material.texture_scale.x, material.texture_scale.y);
-
-    unsigned int texture = 0;
-    if (!material.texture.empty()) {
-        texture = textures_.get(material.texture);
-        if (texture == 0)
-            report_once(world, "renderer: no texture named \"" + material.texture + "\"; " +
-                                   renderer.game_object().path() + " is drawn in its colour only");
-    }
+    glUniform1f(surface_.rim, material.rim);
+    const unsigned int texture = material.texture.empty() ? 0 : textures_.get(material.texture);
     glUniform1i(surface_.use_texture, texture != 0 ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture);
+}
 
-    // The view mirrors the engine's +z forward into GL's -z, which turns outward faces clockwise on
-    // screen; a mirroring scale on the object turns them back.
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(gpu.vertex_array);
-    glDrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
+void SceneRenderer::draw_instances(const Batch& b, bool from_sun) {
+    // The camera's view mirrors the engine's +z forward into GL's -z, which turns outward faces
+    // clockwise on screen; the sun's view keeps the world's handedness. A mirroring scale on the
+    // object turns either back.
+    glFrontFace(b.mirrored == from_sun ? GL_CW : GL_CCW);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(InstanceData)),
+                 b.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(b.mesh->vertex_array);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
     ++draw_calls_;
+    if (!from_sun) meshes_drawn_ += static_cast<int>(b.instances.size());
+}
+
+void SceneRenderer::draw_transparent(const Frame& frame) {
+    if (frame.transparent.empty()) return;
+    glUseProgram(surface_program_);
+    const Frustum view(frame.view_projection);
+    std::vector<const Transparent*> sorted;
+    for (const Transparent& t : frame.transparent) {
+        if (view.may_see(t.draw.bounds))
+            sorted.push_back(&t);
+        else
+            ++meshes_culled_;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Transparent* a, const Transparent* b) { return a->distance > b->distance; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Back to front, one at a time: order matters more than the calls saved.
+    for (const Transparent* t : sorted) {
+        batch({&t->draw}, batches_, true);
+        use_material(*batches_.front().material);
+        draw_instances(batches_.front(), false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw_sky(const Frame& frame) {
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(sky_inverse_view_projection_, 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(frame.view_projection)));
+    uniform(sky_eye_, frame.eye);
+    uniform(sky_sun_direction_, glm::normalize(environment::kTowardsSun));
+    uniform(sky_sun_color_, environment::to_linear(environment::srgb(environment::kSunColor)));
+    uniform(sky_zenith_, environment::to_linear(environment::srgb(environment::kZenith)));
+    uniform(sky_horizon_, environment::to_linear(environment::srgb(environment::kHorizon)));
+    // Drawn last of the solid things, only where nothing else is.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(empty_array_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::add_line(const engine::LineRenderer& line, const Frame& frame) {

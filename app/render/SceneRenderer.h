@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/render/MeshCache.h"
+#include "app/render/SceneTarget.h"
+#include "app/render/ShadowMap.h"
 #include "app/render/Textures.h"
 #include "engine/math/Math.h"
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -14,47 +19,71 @@ class GameObject;
 class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
+struct Material;
 class World;
 } // namespace engine
 
 namespace app {
 
-// Draws the 3D part of a frame as the main camera sees it: every active mesh renderer lit by one
-// directional light, then line renderers and particles as camera-facing ribbons and quads.
+struct InstanceData;
+
+// Draws the 3D part of a frame as the main camera sees it, multisampled, in the game's one outdoor
+// light: a shadow map from the sun, sky and ground ambient, fog into the horizon, the sky dome and the
+// land around the set behind it all; then line renderers and particles as camera-facing ribbons and
+// quads. Opaque meshes outside the view are skipped and the rest drawn instanced, one call per material
+// and mesh. A scene without meshes (a menu) shows its camera's clear colour instead of a sky.
 // It reads the scene and changes nothing in it. Needs the GL context current from construction
 // to destruction.
 class SceneRenderer {
 public:
-    // The fixed sun: from above, in front of and to the left of a scene seen along +z.
-    static constexpr engine::Vec3 kTowardsLight{-0.4f, 0.8f, -0.45f};
-    static constexpr float kAmbient = 0.45f;
     // What shows when no camera is main.
     static constexpr engine::Vec4 kNoCameraColor{0.12f, 0.12f, 0.12f, 1.0f};
 
-    SceneRenderer();
+    // Multisampling the game draws with; the software rasterizer pays for every sample in full, so
+    // a benchmark can ask for fewer.
+    static constexpr int kSamples = 4;
+
+    explicit SceneRenderer(int samples = kSamples);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears and draws into the current framebuffer, `width` x `height` pixels. Sets every GL state
-    // it relies on, so whatever drew last (the UI) cannot leak into it.
+    // Draws into the current window's framebuffer, `width` x `height` pixels. Sets every GL state it
+    // relies on, so whatever drew last (the UI) cannot leak into it.
     void render(engine::World& world, int width, int height);
 
-    // Draw calls of the last frame: what a benchmark reports beside its time.
+    // Of the last frame: what a benchmark reports beside its time.
     int draw_calls() const { return draw_calls_; }
+    int meshes_drawn() const { return meshes_drawn_; }
+    int meshes_culled() const { return meshes_culled_; }
+    int samples() const { return target_.samples(); }
 
 private:
     struct SurfaceUniforms {
-        int model, view_projection, normal_matrix, color, texture, use_texture, uv_offset, uv_scale,
-            light_direction, ambient;
+        int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, use_texture,
+            shadow_map, use_shadows, shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye,
+            rim, fog_color, fog, shadow_distance;
     };
     struct ColorVertex {
         engine::Vec3 position;
         engine::Vec4 color;
         engine::Vec2 uv;
     };
-    struct Transparent {
+    // Everything drawn with one material and one mesh the same way round, in one call.
+    struct Batch {
+        const engine::Material* material;
+        const GpuMesh* mesh;
+        bool mirrored;
+        std::vector<InstanceData> instances;
+    };
+    struct Draw {
         const engine::MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        engine::Bounds bounds;
+    };
+    struct Transparent {
+        Draw draw;
         float distance;
     };
     struct Frame {
@@ -62,32 +91,54 @@ private:
         engine::Vec3 right;
         engine::Vec3 up;
         glm::mat4 view_projection;
-        std::vector<const engine::MeshRenderer*> opaque;
+        std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
         std::vector<const engine::ParticleSystem*> particles;
     };
 
-    void collect(const engine::GameObject& object, Frame& frame) const;
-    void draw_mesh(engine::World& world, const engine::MeshRenderer& renderer);
+    void collect(engine::World& world, const engine::GameObject& object, Frame& frame);
+    void draw_shadows(const Frame& frame, const engine::Camera& camera, float aspect);
+    void draw_surfaces(const Frame& frame);
+    void draw_sky(const Frame& frame);
+    void draw_transparent(const Frame& frame);
+    // Groups the draws by mesh (and material, for the camera: the sun sees only depth), in the order
+    // first met, so the picture never depends on where things happen to lie in memory.
+    void batch(const std::vector<const Draw*>& draws, std::vector<Batch>& out, bool by_material);
+    void use_material(const engine::Material& material);
+    void draw_instances(const Batch& batch, bool from_sun);
     void draw_colored(const Frame& frame);
     void add_line(const engine::LineRenderer& line, const Frame& frame);
     void add_particles(const engine::ParticleSystem& system, const Frame& frame);
     void report_once(engine::World& world, const std::string& line);
 
+    unsigned int instance_buffer_ = 0;
     MeshCache meshes_;
     Textures textures_;
+    ShadowMap shadows_;
+    SceneTarget target_;
     unsigned int surface_program_ = 0;
+    unsigned int shadow_program_ = 0;
+    unsigned int sky_program_ = 0;
     unsigned int color_program_ = 0;
     SurfaceUniforms surface_{};
+    int shadow_view_projection_ = -1;
+    int sky_inverse_view_projection_ = -1, sky_eye_ = -1, sky_sun_direction_ = -1, sky_sun_color_ = -1,
+        sky_zenith_ = -1, sky_horizon_ = -1;
     int color_view_projection_ = -1;
     int color_round_ = -1;
     unsigned int color_array_ = 0;
     unsigned int color_buffer_ = 0;
+    unsigned int empty_array_ = 0;
     std::vector<ColorVertex> line_vertices_;
     std::vector<ColorVertex> particle_vertices_;
+    std::vector<Batch> batches_;
+    std::map<std::tuple<const engine::Material*, const GpuMesh*, bool>, std::size_t> batch_index_;
     std::set<std::string> reported_;
+    std::unique_ptr<engine::Material> land_;
     int draw_calls_ = 0;
+    int meshes_drawn_ = 0;
+    int meshes_culled_ = 0;
 };
 
 } // namespace app

@@ -64,37 +64,140 @@ const char* const kSurfaceVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normal_matrix;
 uniform mat4 u_view_projection;
-uniform mat3 u_normal_matrix;
+uniform mat4 u_light_matrix;
+uniform float u_normal_offset;
 uniform vec2 u_uv_offset;
 uniform vec2 u_uv_scale;
+out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_shadow;
 void main() {
-    v_normal = u_normal_matrix * a_normal;
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv * u_uv_scale + u_uv_offset;
-    gl_Position = u_view_projection * u_model * vec4(a_position, 1.0);
+    // Looking the shadow up a little off the surface keeps a surface from shadowing itself.
+    float len = length(v_normal);
+    vec3 lifted = world.xyz + (len > 1e-6 ? v_normal / len : vec3(0.0)) * u_normal_offset;
+    v_shadow = u_light_matrix * vec4(lifted, 1.0);
+    gl_Position = u_view_projection * world;
 }
 )";
 
 const char* const kSurfaceFragmentShader = R"(#version 330 core
+in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec4 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform bool u_use_texture;
-uniform vec3 u_light_direction;
-uniform float u_ambient;
+uniform sampler2DShadow u_shadow_map;
+uniform bool u_use_shadows;
+uniform float u_shadow_texel;
+uniform float u_shadow_distance;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform float u_rim;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
 out vec4 frag_color;
+
+// Four filtered taps, each itself the mean of four depth tests: a soft edge a few texels wide.
+float sunlight(vec4 s) {
+    vec3 p = s.xyz / s.w;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float t = u_shadow_texel * 1.25;
+    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z)));
+}
+
+vec3 to_srgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
 void main() {
     vec4 albedo = u_color;
     if (u_use_texture) albedo *= texture(u_texture, v_uv);
-    // A zero-length normal (a flattened mesh) is lit by ambient alone rather than turning NaN.
+    // A zero-length normal (a flattened mesh) is lit by the sky alone rather than turning NaN.
     float len = length(v_normal);
-    float diffuse = len > 1e-6 ? max(dot(v_normal / len, u_light_direction), 0.0) : 0.0;
-    float light = u_ambient + (1.0 - u_ambient) * diffuse;
-    frag_color = vec4(albedo.rgb * light, albedo.a);
+    vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+    float diffuse = len > 1e-6 ? max(dot(n, u_sun_direction), 0.0) : 0.0;
+    vec3 to_eye = u_eye - v_world;
+    float distance = length(to_eye);
+    // Beyond the shadowed distance the map holds nothing, and the lookups are what a pixel costs most.
+    if (diffuse > 0.0 && u_use_shadows && distance < u_shadow_distance) diffuse *= sunlight(v_shadow);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 color = albedo.rgb * (ambient + u_sun_color * diffuse);
+    if (u_rim > 0.0 && distance > 0.0) {
+        // Characters stand out from what is behind them with a light edge where they turn away.
+        float edge = 1.0 - max(dot(n, to_eye / distance), 0.0);
+        color += u_rim * edge * edge * edge * u_sky_ambient;
+    }
+    float f = max(distance - u_fog.x, 0.0) * u_fog.y;
+    color = mix(color, u_fog_color, 1.0 - exp(-f * f));
+    frag_color = vec4(to_srgb(color), albedo.a);
+}
+)";
+
+const char* const kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_light_view_projection;
+void main() {
+    gl_Position = u_light_view_projection * a_model * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertexShader = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_eye;
+out vec3 v_direction;
+void main() {
+    // One triangle over the whole screen, on the far plane so whatever was drawn stays in front. The
+    // far-plane point under each corner varies linearly across the screen, so the view direction is
+    // worked out per corner and only normalised per pixel.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    v_direction = far.xyz / far.w - u_eye;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec3 v_direction;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+out vec4 frag_color;
+
+vec3 to_srgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+void main() {
+    vec3 direction = normalize(v_direction);
+    // Below the horizon the sky is the fog's colour, so distant ground fades into it with no seam.
+    vec3 color = mix(u_horizon, u_zenith, sqrt(max(direction.y, 0.0)));
+    float towards_sun = dot(direction, u_sun_direction);
+    color += u_sun_color * (0.3 * smoothstep(0.97, 1.0, towards_sun) + 4.0 * smoothstep(0.99965, 0.9998, towards_sun));
+    frag_color = vec4(to_srgb(color), 1.0);
 }
 )";
 

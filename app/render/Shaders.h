@@ -14,11 +14,24 @@ public:
 // Compiles and links a GLSL 3.30 core program from its two stages; the caller owns the program name.
 unsigned int compile_program(const char* label, const char* vertex_source, const char* fragment_source);
 
-// Lit, textured surfaces. Attributes: 0 position, 1 normal, 2 uv.
-// Uniforms: u_model, u_view_projection, u_normal_matrix, u_color, u_texture, u_use_texture,
-// u_uv_offset, u_uv_scale, u_light_direction (towards the light), u_ambient.
+// Lit, textured, shadowed and fogged surfaces, drawn instanced. Attributes: 0 position, 1 normal,
+// 2 uv, 3-6 the model matrix, 7-9 the normal matrix. Colours arrive linear and leave as sRGB.
+// Uniforms: u_view_projection, u_light_matrix (world to shadow-map texture space), u_normal_offset,
+// u_uv_offset, u_uv_scale, u_color, u_texture, u_use_texture, u_shadow_map, u_use_shadows,
+// u_shadow_texel, u_sun_direction (towards the sun), u_sun_color, u_sky_ambient, u_ground_ambient,
+// u_eye, u_rim, u_fog_color, u_fog (start distance, density).
 extern const char* const kSurfaceVertexShader;
 extern const char* const kSurfaceFragmentShader;
+
+// Depth only, from the sun. Attributes as the surface's; uniform u_light_view_projection.
+extern const char* const kShadowVertexShader;
+extern const char* const kShadowFragmentShader;
+
+// The sky dome as a full-screen triangle on the far plane: a gradient from the horizon up to the
+// zenith and the sun's disc. Uniforms: u_inverse_view_projection, u_eye, u_sun_direction, u_sun_color,
+// u_zenith, u_horizon (linear).
+extern const char* const kSkyVertexShader;
+extern const char* const kSkyFragmentShader;
 
 // Unlit, vertex-coloured geometry already in world space (line ribbons, particle quads).
 // Attributes: 0 position, 1 colour, 2 uv. Uniforms: u_view_projection, u_round (soft discs).

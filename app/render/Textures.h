@@ -16,6 +16,7 @@ struct TextureImage {
 
 // The game's textures are drawn in code, by name, so no image files ship: "checker", "stripes",
 // "grass", "wood", "sky_gradient". Each tiles seamlessly under the material's uv scale and offset.
+// They are painted in sRGB and sampled as linear values.
 // The GPU side needs the GL context current from construction to destruction.
 class Textures {
 public:

@@ -1,6 +1,7 @@
 #include "app/render/UiRenderer.h"
 
 #include "app/render/Shaders.h"
+#include "app/render/VertexAttributes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -128,15 +129,10 @@ UiRenderer::UiRenderer(const std::filesystem::path& font_file) : font_(font_file
     glGenBuffers(1, &vertex_buffer_);
     glBindVertexArray(vertex_array_);
     glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-    const auto attribute = [](GLuint index, GLint components, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 2, offsetof(Vertex, position));
-    attribute(1, 2, offsetof(Vertex, uv));
-    attribute(2, 4, offsetof(Vertex, color));
-    attribute(3, 1, offsetof(Vertex, textured));
+    float_attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
+    float_attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    float_attribute(2, 4, sizeof(Vertex), offsetof(Vertex, color));
+    float_attribute(3, 1, sizeof(Vertex), offsetof(Vertex, textured));
     glBindVertexArray(0);
 }
 

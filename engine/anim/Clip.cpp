@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Json.h"
 #include "engine/io/NamedAsset.h"
 
 #include <algorithm>
@@ -103,8 +104,8 @@ float load_keys(ClipTrack& track, const nlohmann::json& keys, const std::string&
             ctx.error(key_where + ": a key is [time, value]");
             continue;
         }
-        const float time = k[0].get<float>();
-        if (!std::isfinite(time) || time < 0.0f) {
+        const float time = json_float(k[0]).value_or(-1.0f);
+        if (time < 0.0f) {
             ctx.error(key_where + ": the time is a number of seconds from 0");
             continue;
         }
@@ -118,12 +119,15 @@ float load_keys(ClipTrack& track, const nlohmann::json& keys, const std::string&
             track.bool_keys.push_back({time, k[1].get<bool>()});
         } else {
             const nlohmann::json& v = k[1];
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-                !v[2].is_number()) {
+            const bool three = v.is_array() && v.size() == 3;
+            const auto x = three ? json_float(v[0]) : std::nullopt;
+            const auto y = three ? json_float(v[1]) : std::nullopt;
+            const auto z = three ? json_float(v[2]) : std::nullopt;
+            if (!x || !y || !z) {
                 ctx.error(key_where + ": the value is [x, y, z]");
                 continue;
             }
-            track.vec_keys.push_back({time, Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>())});
+            track.vec_keys.push_back({time, Vec3(*x, *y, *z)});
         }
     }
     return previous;

@@ -11,6 +11,7 @@ void CutscenePlayer::describe(ClassBuilder<CutscenePlayer>& c) {
     c.field("play_on_awake", &CutscenePlayer::play_on_awake);
     c.operation("Play", &CutscenePlayer::play);
     c.operation("Stop", &CutscenePlayer::stop);
+    c.operation("Skip", &CutscenePlayer::skip_to_end);
 }
 
 void CutscenePlayer::play() {
@@ -20,6 +21,16 @@ void CutscenePlayer::play() {
     playing_ = true;
     t->evaluate(0.0f);
     if (t->duration <= 0.0f) playing_ = false;
+}
+
+void CutscenePlayer::skip_to_end() {
+    if (!playing_) return;
+    const Timeline* t = timeline.try_get();
+    playing_ = false;
+    if (!t) throw EngineError(game_object().path() + " CutscenePlayer lost its timeline while playing");
+    // Stopped before the end is evaluated: what the end's events start may play another cutscene.
+    time_ = t->duration;
+    t->evaluate(time_);
 }
 
 void CutscenePlayer::on_start() {

@@ -20,6 +20,10 @@ public:
     // From time 0, evaluated at once; an empty timeline is an EngineError.
     void play();
     void stop() { playing_ = false; }
+    // Poses every track as at the natural end, then stops: a skipped cutscene leaves the scene just
+    // as a watched one does (an activation track ending with the cutscene switches its object off
+    // here). Does nothing unless playing.
+    void skip_to_end();
     bool is_playing() const { return playing_; }
     float time() const { return time_; }
 

@@ -1,6 +1,7 @@
 #include "engine/anim/Timeline.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Json.h"
 #include "engine/reflect/ClassBuilder.h"
 
 #include <cmath>
@@ -13,11 +14,12 @@ namespace {
 bool load_time(float& out, const nlohmann::json& j, const char* key, LoadContext& ctx) {
     if (!j.contains(key)) return true;
     const nlohmann::json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<float>()) || v.get<float>() < 0.0f) {
+    const auto seconds = json_float(v);
+    if (!seconds || *seconds < 0.0f) {
         ctx.error(std::string("a track's \"") + key + "\" is 0 or more seconds");
         return false;
     }
-    out = v.get<float>();
+    out = *seconds;
     return true;
 }
 

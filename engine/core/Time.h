@@ -9,7 +9,19 @@ namespace engine {
 class Time {
 public:
     float scale() const { return scale_; }
-    void set_scale(float scale) { scale_ = scale < 0.0f ? 0.0f : scale; }
+    // Ignored while time is held running.
+    void set_scale(float scale) {
+        if (!held_) scale_ = scale < 0.0f ? 0.0f : scale;
+    }
+    // A scene on its way out runs at scale 1 until the next one arrives: a pause, a tutorial or a
+    // result panel that would freeze it meanwhile could hold the way out for good. The scene manager
+    // lets go at the switch.
+    void hold_running() {
+        scale_ = 1.0f;
+        held_ = true;
+    }
+    void release() { held_ = false; }
+    bool is_held_running() const { return held_; }
     float delta() const { return delta_; }
     float unscaled_delta() const { return unscaled_delta_; }
     double elapsed() const { return elapsed_; }
@@ -27,6 +39,7 @@ public:
 
 private:
     float scale_ = 1.0f;
+    bool held_ = false;
     float delta_ = 0.0f;
     float unscaled_delta_ = 0.0f;
     double elapsed_ = 0.0;

@@ -3,16 +3,22 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Json.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/reflect/Registry.h"
+
+#include <algorithm>
 
 namespace engine {
 
 namespace {
 const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
+const char* const kInstanceKeys[] = {"template", "name", "active", "transform"};
 const char* const kTransformKeys[] = {"position", "rotation", "scale"};
 // Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
+// A template file keeps its own beside its root object's keys.
+const char* const kSectionKeys[] = {"materials", "clips", "controllers"};
 const char* const kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
 
 template <std::size_t N> bool known(const std::string& key, const char* const (&keys)[N]) {
@@ -24,18 +30,40 @@ template <std::size_t N> bool known(const std::string& key, const char* const (&
 bool read_vec3(const nlohmann::json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[static_cast<int>(i)] = j[i].get<float>();
+        const auto f = json_float(j[i]);
+        if (!f) return false;
+        out[static_cast<int>(i)] = *f;
     }
     return true;
 }
+
+// The object under `roots` at "A/B/C" (no leading slash), or nullptr.
+GameObject* walk(const std::vector<std::shared_ptr<GameObject>>& roots, const std::string& rest) {
+    return find_by_path(roots, "/" + rest);
+}
 } // namespace
 
+struct SceneBuilder::Source {
+    std::string file;
+    const nlohmann::json* doc = nullptr;
+    std::shared_ptr<const TemplateAsset> asset; // keeps an instanced template's document alive
+    GameObject* root = nullptr;                 // the template's root; nullptr in a scene file
+    std::string instanced;                      // where the template is instanced, for its faults
+    std::map<std::string, std::shared_ptr<void>> cache;
+};
+
 SceneBuilder::SceneBuilder(const Registry& registry, TemplateSource& templates, std::string file_label)
-    : registry_(registry), templates_(templates), file_(std::move(file_label)) {}
+    : registry_(registry), templates_(templates) {
+    sources_.push_back(std::make_unique<Source>());
+    sources_.back()->file = std::move(file_label);
+    current_ = sources_.back().get();
+}
+
+SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::error(const std::string& what) {
-    errors_.push_back(file_ + ": " + (where_.empty() ? "" : where_ + ": ") + what);
+    errors_.push_back(current_->file + ": " + (where_.empty() ? "" : where_ + ": ") + what +
+                      current_->instanced);
 }
 
 void SceneBuilder::throw_if_failed() const {
@@ -47,8 +75,13 @@ void SceneBuilder::throw_if_failed() const {
 }
 
 const nlohmann::json* SceneBuilder::section(const std::string& name) const {
-    if (!doc_ || !doc_->is_object() || !doc_->contains(name)) return nullptr;
-    return &(*doc_)[name];
+    const nlohmann::json* doc = current_->doc;
+    if (!doc || !doc->is_object() || !doc->contains(name)) return nullptr;
+    return &(*doc)[name];
+}
+
+std::map<std::string, std::shared_ptr<void>>& SceneBuilder::cache() {
+    return current_->cache;
 }
 
 std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::string& name) {
@@ -61,24 +94,102 @@ std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::stri
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
-    GameObject* found = find_by_path(roots_, path);
+    GameObject* found = nullptr;
+    if (path == "." || path.rfind("./", 0) == 0) {
+        GameObject* base = current_->root;
+        if (!base)
+            found = path.size() > 2 ? walk(roots_, path.substr(2)) : nullptr;
+        else if (path == ".")
+            found = base;
+        else
+            found = walk(base->children(), path.substr(2));
+    } else if (path.size() > 1 && path[0] == '/') {
+        found = walk(roots_, path.substr(1));
+        if (!found && outside_paths_deferred_) {
+            const std::string first = path.substr(1, path.find('/', 1) - 1);
+            const bool inside = std::any_of(roots_.begin(), roots_.end(),
+                                            [&first](const auto& root) { return root->name() == first; });
+            if (!inside) return nullptr; // the scenes that instance the template check it
+        }
+    }
     if (!found) error("no object at \"" + path + "\"");
     return found;
 }
 
-std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent) {
+void SceneBuilder::read_transform(const nlohmann::json& t, GameObject& object) {
+    Transform& tr = object.transform();
+    if (!t.is_object()) return error("\"transform\" is an object");
+    for (const auto& [key, v] : t.items())
+        if (!known(key, kTransformKeys)) error("unknown transform key \"" + key + "\"");
+    Vec3 v3;
+    if (t.contains("position")) {
+        if (read_vec3(t["position"], v3))
+            tr.set_local_position(v3);
+        else
+            error("transform position is [x, y, z]");
+    }
+    if (t.contains("rotation")) {
+        if (read_vec3(t["rotation"], v3))
+            tr.set_local_euler_angles(v3);
+        else
+            error("transform rotation is [x, y, z] in degrees");
+    }
+    if (t.contains("scale")) {
+        if (read_vec3(t["scale"], v3))
+            tr.set_local_scale(v3);
+        else
+            error("transform scale is [x, y, z]");
+    }
+}
+
+void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object, const std::string& path) {
+    if (!list.is_array()) return error("\"components\" is an array");
+    for (const auto& c : list) {
+        where_ = path;
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            error("every component needs a \"type\"");
+            continue;
+        }
+        const std::string type = c["type"].get<std::string>();
+        const ClassInfo* info = registry_.find(type);
+        if (!info || !info->create) {
+            error("unknown component type \"" + type + "\"");
+            continue;
+        }
+        if (type == "Transform") {
+            error("the transform is set with \"transform\", not as a component");
+            continue;
+        }
+        Component* component = object.add_component_instance(info->create(), info);
+        for (const auto& [key, v] : c.items())
+            if (key != "type" && !info->find_field(key)) error(type + " has no field \"" + key + "\"");
+        pending_.push_back({component, &c, path, current_});
+    }
+}
+
+std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent, int depth,
+                                                      const nlohmann::json* instance) {
     const std::string parent_path = parent ? parent->path() : "";
+    where_ = parent_path.empty() ? "/" : parent_path;
+    if (depth > kMaxDepth) {
+        error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
+    if (!instance && j.is_object() && j.contains("template")) return make_instance(j, parent, depth);
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
-        where_ = parent_path.empty() ? "/" : parent_path;
         error("every object needs a \"name\" text");
         return nullptr;
     }
-    auto object = std::make_shared<GameObject>(j["name"].get<std::string>());
+    const bool renamed = instance && instance->contains("name") && (*instance)["name"].is_string();
+    auto object =
+        std::make_shared<GameObject>((renamed ? (*instance)["name"] : j["name"]).get<std::string>());
     object->parent_for_building(parent);
     const std::string path = object->path();
     where_ = path;
+    const bool file_root = &j == current_->doc;
     for (const auto& [key, v] : j.items())
-        if (!known(key, kObjectKeys)) error("unknown key \"" + key + "\"");
+        if (!known(key, kObjectKeys) && !(file_root && known(key, kSectionKeys)))
+            error("unknown key \"" + key + "\"");
     if (j.contains("tag")) {
         if (j["tag"].is_string())
             object->set_tag(j["tag"].get<std::string>());
@@ -92,75 +203,72 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
         else
             error("\"active\" is true or false");
     }
-    if (j.contains("transform")) {
-        const auto& t = j["transform"];
-        Transform& tr = object->transform();
-        if (!t.is_object())
-            error("\"transform\" is an object");
-        else {
-            for (const auto& [key, v] : t.items())
-                if (!known(key, kTransformKeys)) error("unknown transform key \"" + key + "\"");
-            Vec3 v3;
-            if (t.contains("position")) {
-                if (read_vec3(t["position"], v3))
-                    tr.set_local_position(v3);
-                else
-                    error("transform position is [x, y, z]");
-            }
-            if (t.contains("rotation")) {
-                if (read_vec3(t["rotation"], v3))
-                    tr.set_local_euler_angles(v3);
-                else
-                    error("transform rotation is [x, y, z] in degrees");
-            }
-            if (t.contains("scale")) {
-                if (read_vec3(t["scale"], v3))
-                    tr.set_local_scale(v3);
-                else
-                    error("transform scale is [x, y, z]");
-            }
-        }
-    }
-    if (j.contains("components")) {
-        if (!j["components"].is_array())
-            error("\"components\" is an array");
-        else
-            for (const auto& c : j["components"]) {
-                where_ = path;
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    error("every component needs a \"type\"");
-                    continue;
-                }
-                const std::string type = c["type"].get<std::string>();
-                const ClassInfo* info = registry_.find(type);
-                if (!info || !info->create) {
-                    error("unknown component type \"" + type + "\"");
-                    continue;
-                }
-                if (type == "Transform") {
-                    error("the transform is set with \"transform\", not as a component");
-                    continue;
-                }
-                Component* component = object->add_component_instance(info->create(), info);
-                for (const auto& [key, v] : c.items())
-                    if (key != "type" && !info->find_field(key))
-                        error(type + " has no field \"" + key + "\"");
-                pending_.push_back({component, &c, path});
-            }
-    }
+    if (j.contains("transform")) read_transform(j["transform"], *object);
+    if (j.contains("components")) add_components(j["components"], *object, path);
     if (j.contains("children")) {
         if (!j["children"].is_array())
             error("\"children\" is an array");
         else
             for (const auto& c : j["children"]) {
-                if (auto child = make_object(c, object.get())) object->adopt(std::move(child));
+                if (auto child = make_object(c, object.get(), depth + 1)) object->adopt(std::move(child));
             }
     }
     return object;
 }
 
+std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
+                                                        int depth) {
+    const std::string parent_path = parent ? parent->path() : "";
+    if (j.contains("name") && j["name"].is_string())
+        where_ = parent_path + "/" + j["name"].get<std::string>();
+    for (const auto& [key, v] : j.items())
+        if (!known(key, kInstanceKeys))
+            error("unknown key \"" + key +
+                  "\" (an instance of a template sets only name, active and transform)");
+    if (j.contains("name") && !j["name"].is_string())
+        return error("every object needs a \"name\" text"), nullptr;
+    if (!j["template"].is_string()) return error("\"template\" is the name of a template"), nullptr;
+    const std::string name = j["template"].get<std::string>();
+    if (std::find(instancing_.begin(), instancing_.end(), name) != instancing_.end())
+        return error("template \"" + name + "\" contains an instance of itself"), nullptr;
+    std::shared_ptr<const TemplateAsset> asset = load_template(name);
+    if (!asset) return nullptr;
+
+    const nlohmann::json& root = asset->object;
+    const nlohmann::json* shown = j.contains("name")                          ? &j["name"]
+                                  : root.is_object() && root.contains("name") ? &root["name"]
+                                                                              : nullptr;
+    const std::string path =
+        parent_path + "/" + (shown && shown->is_string() ? shown->get<std::string>() : "?");
+    sources_.push_back(std::make_unique<Source>());
+    Source* source = sources_.back().get();
+    source->file = asset->file.string();
+    source->doc = &root;
+    source->asset = asset;
+    source->instanced = " (instanced at " + path + " in " + current_->file + ")" + current_->instanced;
+
+    Source* outer = current_;
+    current_ = source;
+    instancing_.push_back(name);
+    auto object = make_object(root, parent, depth, &j);
+    instancing_.pop_back();
+    current_ = outer;
+    if (!object) return nullptr;
+    source->root = object.get();
+    where_ = object->path();
+    if (j.contains("active")) {
+        if (j["active"].is_boolean())
+            object->set_active(j["active"].get<bool>());
+        else
+            error("\"active\" is true or false");
+    }
+    if (j.contains("transform")) read_transform(j["transform"], *object);
+    return object;
+}
+
 void SceneBuilder::set_fields() {
     for (const auto& p : pending_) {
+        current_ = p.source;
         const ClassInfo* info = p.component->class_info();
         for (const auto& [key, v] : p.json->items()) {
             if (key == "type") continue;
@@ -175,11 +283,12 @@ void SceneBuilder::set_fields() {
             }
         }
     }
+    current_ = sources_.front().get();
     where_.clear();
 }
 
 std::vector<std::shared_ptr<GameObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {
-    doc_ = &doc;
+    current_->doc = &doc;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error("a scene file is {\"name\": ..., \"objects\": [...]}");
         return {};
@@ -187,19 +296,30 @@ std::vector<std::shared_ptr<GameObject>> SceneBuilder::build_scene(const nlohman
     for (const auto& [key, v] : doc.items())
         if (!known(key, kSceneKeys)) error("unknown top-level key \"" + key + "\"");
     for (const auto& o : doc["objects"])
-        if (auto object = make_object(o, nullptr)) roots_.push_back(std::move(object));
+        if (auto object = make_object(o, nullptr, 1)) roots_.push_back(std::move(object));
     set_fields();
     if (!errors_.empty()) return {};
     return roots_;
 }
 
-std::shared_ptr<GameObject> SceneBuilder::build_object(const nlohmann::json& object) {
-    doc_ = &object;
-    auto root = make_object(object, nullptr);
-    if (root) roots_.push_back(root);
+std::shared_ptr<GameObject> SceneBuilder::build_object(const nlohmann::json& object,
+                                                       const std::string& template_name) {
+    current_->doc = &object;
+    if (!template_name.empty()) instancing_.push_back(template_name);
+    auto root = make_object(object, nullptr, 1);
+    if (!template_name.empty()) instancing_.pop_back();
+    if (root) {
+        roots_.push_back(root);
+        current_->root = root.get();
+    }
     set_fields();
     if (!errors_.empty()) return nullptr;
     return root;
+}
+
+void SceneBuilder::check_template(const nlohmann::json& object, const std::string& template_name) {
+    outside_paths_deferred_ = true;
+    build_object(object, template_name);
 }
 
 Quat TemplateAsset::own_rotation() const {
@@ -212,9 +332,15 @@ Quat TemplateAsset::own_rotation() const {
 
 std::shared_ptr<GameObject> TemplateAsset::build(const Registry& registry, TemplateSource& templates) const {
     SceneBuilder builder(registry, templates, file.string());
-    auto root = builder.build_object(object);
+    auto root = builder.build_object(object, name);
     builder.throw_if_failed();
     return root;
+}
+
+void TemplateAsset::check(const Registry& registry, TemplateSource& templates) const {
+    SceneBuilder builder(registry, templates, file.string());
+    builder.check_template(object, name);
+    builder.throw_if_failed();
 }
 
 } // namespace engine

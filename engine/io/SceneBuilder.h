@@ -17,14 +17,36 @@ class TemplateSource;
 // Builds object trees from a scene or template file, off-world. Objects and components are made
 // first, fields set second (so references can point anywhere in the file); every fault is collected
 // with the file and object path, and a file with any fault gives nothing at all.
+//
+// An object may be an instance of a template: {"template": "levels/Archery", "name": ..., "active":
+// ..., "transform": {...}}; the template's tree is built in its place with those overrides, and its
+// faults name the template's file and the instance's place in the file that uses it.
+//
+// Paths in fields and events:
+// - "/A/B" runs from the scene root. It is resolved once the whole scene, every instance included,
+//   is built, so a template may name objects the scene gives it ("/HUD/Canvas/Pause"). A template
+//   built by itself (an instance made at run time) is its own scene: its root is the only root.
+// - "./B/C" runs from the root of the template the path is written in ("." is that root), so an
+//   instance may be renamed or placed anywhere. In a scene file it runs from the scene root.
+// A template checked by itself cannot know the scene it goes into: a "/" path that leaves it is
+// checked where the template is instanced.
 class SceneBuilder : public LoadContext {
 public:
+    // How deep objects may nest, templates included: deeper files are refused, never recursed into.
+    static constexpr int kMaxDepth = 64;
+
     SceneBuilder(const Registry& registry, TemplateSource& templates, std::string file_label);
+    ~SceneBuilder() override;
 
     // {"name": ..., "objects": [...], "materials": {...}}
     std::vector<std::shared_ptr<GameObject>> build_scene(const nlohmann::json& doc);
-    // One object: the template's root.
-    std::shared_ptr<GameObject> build_object(const nlohmann::json& object);
+    // One object: the template's root. `template_name` names the template being built, so one that
+    // contains itself is refused.
+    std::shared_ptr<GameObject> build_object(const nlohmann::json& object,
+                                             const std::string& template_name = "");
+    // Checks a template by itself: as build_object, but a "/" path that leaves it is left for the
+    // scenes that instance it.
+    void check_template(const nlohmann::json& object, const std::string& template_name);
 
     const std::vector<std::string>& errors() const { return errors_; }
     // Throws an EngineError listing every fault, if there was one.
@@ -35,21 +57,30 @@ public:
     GameObject* resolve(const std::string& path) override;
     std::shared_ptr<const TemplateAsset> load_template(const std::string& name) override;
     const nlohmann::json* section(const std::string& name) const override;
+    std::map<std::string, std::shared_ptr<void>>& cache() override;
     void error(const std::string& what) override;
 
 private:
+    struct Source; // one file being read: the builder's own, or a template instanced in it
     struct PendingFields {
         Component* component;
         const nlohmann::json* json;
         std::string path;
+        Source* source;
     };
-    std::shared_ptr<GameObject> make_object(const nlohmann::json& j, GameObject* parent);
+    std::shared_ptr<GameObject> make_object(const nlohmann::json& j, GameObject* parent, int depth,
+                                            const nlohmann::json* instance = nullptr);
+    std::shared_ptr<GameObject> make_instance(const nlohmann::json& j, GameObject* parent, int depth);
+    void read_transform(const nlohmann::json& t, GameObject& object);
+    void add_components(const nlohmann::json& list, GameObject& object, const std::string& path);
     void set_fields();
 
     const Registry& registry_;
     TemplateSource& templates_;
-    std::string file_;
-    const nlohmann::json* doc_ = nullptr;
+    std::vector<std::unique_ptr<Source>> sources_;
+    Source* current_ = nullptr;
+    std::vector<std::string> instancing_; // templates being built, innermost last
+    bool outside_paths_deferred_ = false;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;

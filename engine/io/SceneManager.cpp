@@ -3,25 +3,13 @@
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/Json.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/TemplateAsset.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace engine {
-
-namespace {
-nlohmann::json read_json(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw EngineError(file.string() + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw EngineError(file.string() + ": not valid JSON: " + e.what());
-    }
-}
-} // namespace
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 SceneManager::~SceneManager() = default;
@@ -46,11 +34,11 @@ std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) 
     auto asset = std::make_shared<TemplateAsset>();
     asset->name = name;
     asset->file = file;
-    asset->object = read_json(file);
+    asset->object = read_json_file(file);
     // Insert before checking, so a template that refers to itself does not recurse forever.
     templates_[name] = asset;
     try {
-        asset->build(world_.registry(), *this);
+        asset->check(world_.registry(), *this);
     } catch (...) {
         templates_.erase(name);
         throw;
@@ -61,7 +49,7 @@ std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) 
 SceneManager::Built SceneManager::build(const std::string& name) {
     const auto file = assets_ / "scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(file)) throw EngineError("no scene named \"" + name + "\"");
-    const nlohmann::json doc = read_json(file);
+    const nlohmann::json doc = read_json_file(file);
     SceneBuilder builder(world_.registry(), *this, file.string());
     Built built{name, builder.build_scene(doc)};
     builder.throw_if_failed();
@@ -116,7 +104,9 @@ void SceneManager::end_frame() {
     }
 }
 
+// Time held running for the way out (Time::hold_running) belongs to the scene that is left.
 void SceneManager::switch_to(Built built) {
+    world_.time().release();
     world_.clear_scene();
     active_ = built.name;
     world_.attach_roots(std::move(built.roots));

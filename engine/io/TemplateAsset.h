@@ -23,6 +23,9 @@ struct TemplateAsset {
 
     // A new object tree off-world; throws EngineError naming the file and every fault.
     std::shared_ptr<GameObject> build(const Registry& registry, TemplateSource& templates) const;
+    // Checks the template by itself, leaving "/" paths that leave it to the scenes that instance it;
+    // throws EngineError naming the file and every fault.
+    void check(const Registry& registry, TemplateSource& templates) const;
     // The rotation the template's root is written with (identity when it gives none).
     Quat own_rotation() const;
 };

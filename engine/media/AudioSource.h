@@ -48,4 +48,8 @@ private:
     std::uint64_t play_count_ = 0;
 };
 
+constexpr int enum_count(AudioSource::Wave) {
+    return 3;
+}
+
 } // namespace engine

@@ -19,7 +19,10 @@ std::shared_ptr<Material> Material::load(const nlohmann::json& j, LoadContext& c
             FieldTraits<Vec2>::load(m->texture_offset, value, ctx);
         else if (key == "texture_scale")
             FieldTraits<Vec2>::load(m->texture_scale, value, ctx);
-        else
+        else if (key == "rim") {
+            FieldTraits<float>::load(m->rim, value, ctx);
+            if (!(m->rim >= 0.0f && m->rim <= 1.0f)) ctx.error("a material's rim is 0 to 1");
+        } else
             ctx.error("a material has no key \"" + key + "\"");
     }
     // A faulty material fails the whole file, so what was read is good enough to hand back.
@@ -35,6 +38,7 @@ std::string FieldTraits<std::shared_ptr<Material>>::print(const std::shared_ptr<
     if (!m) return "none";
     std::string s = "color " + format_color(m->color);
     if (!m->texture.empty()) s += " texture " + quote(m->texture);
+    if (m->rim > 0.0f) s += " rim " + format_number(m->rim);
     return s;
 }
 

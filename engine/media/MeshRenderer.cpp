@@ -1,6 +1,7 @@
 #include "engine/media/MeshRenderer.h"
 
 #include "engine/core/Transform.h"
+#include "engine/media/MeshShapeField.h"
 #include "engine/reflect/ClassBuilder.h"
 
 namespace engine {

@@ -7,10 +7,10 @@ namespace engine {
 
 template <class T> class ClassBuilder;
 
-// Draws a primitive at its object's pose.
+// Draws a generated mesh at its object's pose.
 class MeshRenderer : public Renderer {
 public:
-    PrimitiveKind mesh = PrimitiveKind::Box;
+    MeshShape mesh;
     Vec3 size{1.0f, 1.0f, 1.0f};
 
     Mesh shape() const { return {mesh, size}; }

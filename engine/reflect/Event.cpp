@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/EventTraits.h"
+#include "engine/reflect/JsonNumbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -148,11 +149,15 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
             const auto& a = c["arg"];
             if (a.is_boolean())
                 arg = a.get<bool>();
-            else if (a.is_number_integer())
-                arg = a.get<int>();
-            else if (a.is_number())
-                arg = a.get<float>();
-            else if (a.is_string())
+            else if (a.is_number_integer()) {
+                const auto i = json_int(a);
+                if (!i) return ctx.error("the event argument " + a.dump() + " is out of range");
+                arg = *i;
+            } else if (a.is_number()) {
+                const auto f = json_float(a);
+                if (!f) return ctx.error("the event argument " + a.dump() + " is out of range");
+                arg = *f;
+            } else if (a.is_string())
                 arg = a.get<std::string>();
             else if (a.is_object() && a.contains("ref")) {
                 GameObject* o = detail::load_object_path(a["ref"], ctx);

@@ -1,5 +1,6 @@
 #include "engine/reflect/FieldTraits.h"
 
+#include "engine/reflect/JsonNumbers.h"
 #include "engine/reflect/LoadContext.h"
 
 #include <nlohmann/json.hpp>
@@ -34,7 +35,12 @@ bool load_int(int& out, const nlohmann::json& j, LoadContext& ctx) {
         ctx.error("expected an integer, got " + json_kind(j));
         return false;
     }
-    out = j.get<int>();
+    const auto v = json_int(j);
+    if (!v) {
+        ctx.error("the integer " + j.dump() + " is out of range");
+        return false;
+    }
+    out = *v;
     return true;
 }
 
@@ -43,7 +49,12 @@ bool load_float(float& out, const nlohmann::json& j, LoadContext& ctx) {
         ctx.error("expected a number, got " + json_kind(j));
         return false;
     }
-    out = j.get<float>();
+    const auto v = json_float(j);
+    if (!v) {
+        ctx.error("the number " + j.dump() + " is out of range");
+        return false;
+    }
+    out = *v;
     return true;
 }
 
@@ -83,11 +94,17 @@ bool load_floats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
-            ctx.error("expected numbers in the array, got " + json_kind(j[static_cast<std::size_t>(i)]));
+        const nlohmann::json& e = j[static_cast<std::size_t>(i)];
+        if (!e.is_number()) {
+            ctx.error("expected numbers in the array, got " + json_kind(e));
             return false;
         }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
+        const auto f = json_float(e);
+        if (!f) {
+            ctx.error("the number " + e.dump() + " is out of range");
+            return false;
+        }
+        out[i] = *f;
     }
     return true;
 }

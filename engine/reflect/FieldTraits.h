@@ -104,17 +104,27 @@ template <> struct FieldTraits<Vec2> : VecFieldTraits<2> { static constexpr cons
 template <> struct FieldTraits<Vec3> : VecFieldTraits<3> { static constexpr const char* name = "3-vector"; };
 template <> struct FieldTraits<Vec4> : VecFieldTraits<4> { static constexpr const char* name = "colour"; };
 
-// Enumerations are written as their integer value.
+// Enumerations are written as their integer value, 0 to one below their count. Every enumeration a
+// field uses declares that count beside itself, found by argument-dependent lookup:
+//   constexpr int enum_count(PrimitiveKind) { return 6; }
+// so a value outside the set ("mesh": 99) is a fault, not a member no switch knows.
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* name = "enumeration";
+    static constexpr int count = enum_count(E{});
     static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
         int v = 0;
-        if (detail::load_int(v, j, ctx)) out = static_cast<E>(v);
+        if (!detail::load_int(v, j, ctx)) return;
+        if (v < 0 || v >= count)
+            return ctx.error("expected an integer from 0 to " + std::to_string(count - 1) + ", got " +
+                             std::to_string(v));
+        out = static_cast<E>(v);
     }
     static std::string print(const E& v) { return format_number(static_cast<int>(v)); }
     static bool assign(E& out, const Value& v) {
-        if (auto* i = std::get_if<int>(&v)) return out = static_cast<E>(*i), true;
-        return false;
+        const int* i = std::get_if<int>(&v);
+        if (!i || *i < 0 || *i >= count) return false;
+        out = static_cast<E>(*i);
+        return true;
     }
 };
 

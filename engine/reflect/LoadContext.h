@@ -17,19 +17,17 @@ class LoadContext {
 public:
     virtual ~LoadContext() = default;
     virtual const Registry& registry() const = 0;
-    // The object at "/A/B" in the file being read, or nullptr after reporting the fault.
+    // The object at a path ("/A/B" from the scene root, "./B" from the template's root), or nullptr
+    // after reporting the fault.
     virtual GameObject* resolve(const std::string& path) = 0;
     // The template named `name` under assets/templates, or nullptr after reporting the fault.
     virtual std::shared_ptr<const TemplateAsset> load_template(const std::string& name) = 0;
-    // A top-level section of the file ("materials", ...), or nullptr.
+    // A top-level section of the file being read ("materials", ...), or nullptr.
     virtual const nlohmann::json* section(const std::string& name) const = 0;
     // Shared assets made while reading this file (a material used by several renderers).
-    std::map<std::string, std::shared_ptr<void>>& cache() { return cache_; }
+    virtual std::map<std::string, std::shared_ptr<void>>& cache() = 0;
     // Reports a fault at the current object and field.
     virtual void error(const std::string& what) = 0;
-
-private:
-    std::map<std::string, std::shared_ptr<void>> cache_;
 };
 
 } // namespace engine

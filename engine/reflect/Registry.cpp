@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Format.h"
+#include "engine/reflect/JsonNumbers.h"
 
 #include <algorithm>
 

@@ -7,10 +7,11 @@
 namespace engine {
 
 // A resumable routine: a behaviour operation written as a C++20 coroutine that waits with
-// `co_await wait_seconds(s)` (scaled time) or `co_await next_frame()`. The world owns and resumes it.
+// `co_await wait_seconds(s)` (scaled time), `co_await wait_seconds_unscaled(s)` (real time, which a
+// pause does not hold) or `co_await next_frame()`. The world owns and resumes it.
 class Routine {
 public:
-    enum class Wait { None, Seconds, NextFrame };
+    enum class Wait { None, Seconds, UnscaledSeconds, NextFrame };
 
     struct promise_type {
         Wait wait = Wait::None;
@@ -54,9 +55,10 @@ private:
 
 struct WaitSeconds {
     float seconds;
+    Routine::Wait kind = Routine::Wait::Seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = Routine::Wait::Seconds;
+        h.promise().wait = kind;
         h.promise().seconds = seconds;
     }
     void await_resume() const noexcept {}
@@ -71,6 +73,10 @@ struct NextFrame {
 // Waits in scaled time: at time scale 0 the routine stands still.
 inline WaitSeconds wait_seconds(float seconds) {
     return WaitSeconds{seconds};
+}
+// Waits in unscaled time: it ends after `seconds` of frames whatever the time scale does meanwhile.
+inline WaitSeconds wait_seconds_unscaled(float seconds) {
+    return WaitSeconds{seconds, Routine::Wait::UnscaledSeconds};
 }
 inline NextFrame next_frame() {
     return NextFrame{};

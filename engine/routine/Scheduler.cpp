@@ -57,8 +57,12 @@ void Scheduler::resume(std::size_t index) {
     }
     const Time& time = world_.time();
     entry.wait_frame = time.frame();
-    entry.wake_time =
-        promise.wait == Routine::Wait::Seconds ? time.elapsed() + promise.seconds : time.elapsed();
+    entry.wakes_unscaled = promise.wait == Routine::Wait::UnscaledSeconds;
+    if (entry.wakes_unscaled)
+        entry.wake_time = time.unscaled_elapsed() + promise.seconds;
+    else
+        entry.wake_time =
+            promise.wait == Routine::Wait::Seconds ? time.elapsed() + promise.seconds : time.elapsed();
 }
 
 void Scheduler::finish(std::size_t index) {
@@ -80,11 +84,13 @@ void Scheduler::run_due() {
     ++running_;
     const Time& time = world_.time();
     const double now = time.elapsed() + kTimeTolerance;
+    const double unscaled_now = time.unscaled_elapsed() + kTimeTolerance;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         const Entry& entry = routines_[i];
         if (entry.done || !entry.handle) continue;
         // A wait always lasts into a later frame, even a wait of zero seconds.
-        if (entry.wait_frame >= time.frame() || entry.wake_time > now) continue;
+        if (entry.wait_frame >= time.frame() || entry.wake_time > (entry.wakes_unscaled ? unscaled_now : now))
+            continue;
         resume(i);
     }
     for (std::size_t i = 0; i < calls_.size(); ++i) {

@@ -12,8 +12,8 @@ namespace engine {
 class Behaviour;
 class World;
 
-// Runs the routines and delayed calls of the world's behaviours. Both wait in scaled time and both
-// end only with their owner (or when a routine returns).
+// Runs the routines and delayed calls of the world's behaviours. Both wait in scaled time, unless a
+// routine asks for an unscaled wait, and both end only with their owner (or when a routine returns).
 class Scheduler {
 public:
     explicit Scheduler(World& world) : world_(world) {}
@@ -41,6 +41,7 @@ private:
         Routine::Handle handle;
         std::string name;
         double wake_time = 0.0;
+        bool wakes_unscaled = false; // wake_time is on the unscaled clock
         std::uint64_t wait_frame = 0;
         bool done = false;
     };

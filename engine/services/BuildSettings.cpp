@@ -1,21 +1,14 @@
 #include "engine/services/BuildSettings.h"
 
 #include "engine/core/Error.h"
+#include "engine/io/Json.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw EngineError(file.string() + ": cannot be read");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw EngineError(file.string() + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json j = read_json_file(file);
     if (!j.is_object()) throw EngineError(file.string() + ": settings are a JSON object");
     BuildSettings s;
     const std::pair<const char*, std::string*> keys[] = {

@@ -10,6 +10,9 @@ namespace engine {
 template <class T> class ClassBuilder;
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
+constexpr int enum_count(TextAlign) {
+    return 3;
+}
 
 // A text label.
 class Text : public Behaviour {

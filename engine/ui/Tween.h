@@ -20,29 +20,17 @@ enum class TweenEase { Linear = 0, InOutQuad = 1, OutBack = 2, InQuad = 3, OutQu
 // The eased fraction for t in [0, 1]; OutBack overshoots 1 on the way.
 float eased(TweenEase e, float t);
 
-// An enumeration whose scene value must be one of 0 .. Count-1, so a typo in a scene file is a load
-// error rather than a tween that silently does nothing.
-template <class E, int Count> struct ClosedEnumTraits {
-    static constexpr const char* name = "enumeration";
-    static void load(E& out, const nlohmann::json& j, LoadContext& ctx) {
-        long long v = 0;
-        if (!detail::load_integer(v, j, ctx)) return;
-        if (v < 0 || v >= Count)
-            return ctx.error("expected an integer from 0 to " + std::to_string(Count - 1) + ", got " +
-                             std::to_string(v));
-        out = static_cast<E>(v);
-    }
-    static std::string print(const E& v) { return format_number(static_cast<int>(v)); }
-    static bool assign(E& out, const Value& v) {
-        const int* i = std::get_if<int>(&v);
-        if (!i || *i < 0 || *i >= Count) return false;
-        out = static_cast<E>(*i);
-        return true;
-    }
-};
-template <> struct FieldTraits<TweenKind> : ClosedEnumTraits<TweenKind, 4> {};
-template <> struct FieldTraits<TweenLoopType> : ClosedEnumTraits<TweenLoopType, 2> {};
-template <> struct FieldTraits<TweenEase> : ClosedEnumTraits<TweenEase, 5> {};
+// Scene values run from 0 to one below the count, so a typo in a scene file is a load error rather
+// than a tween that silently does nothing.
+constexpr int enum_count(TweenKind) {
+    return 4;
+}
+constexpr int enum_count(TweenLoopType) {
+    return 2;
+}
+constexpr int enum_count(TweenEase) {
+    return 5;
+}
 
 // Animates one property of its own object from `from` to `to` (xyz for vectors, rgba for colours)
 // over `duration` seconds after `delay`, `loops` times (-1: forever, 0 counts as once).

@@ -4,6 +4,7 @@
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -80,8 +81,8 @@ engine::Routine Arrow_Shooting::Hit_Process() {
     Brain_Cam->set_default_blend(0.0f);
     const engine::Transform& spawn = Arrow_Instanciate_Point->transform();
     Arrow = world().instantiate(*Arrow_Prefab, spawn.position(), spawn.rotation()).ref();
-    const engine::Transform& view_from = cam->transform();
-    Aim->transform().set_position(view_from.position() + view_from.forward() * speed);
+    const engine::CameraPose view_from = aiming_pose();
+    Aim->transform().set_position(view_from.position + engine::math::forward(view_from.rotation) * speed);
     Aim->set_active(true);
     Center_Point->set_active(false);
     directions = Aim->transform().position();
@@ -90,6 +91,16 @@ engine::Routine Arrow_Shooting::Hit_Process() {
     Arrow_Cam->set_look_at(Arrow);
     co_await engine::wait_seconds(0.2f);
     Thrown = true;
+}
+
+// SHOOT comes back while the camera still blends into the aiming view (the first shot, and every shot
+// after the impact view). Aimed from the blend, a tap the moment the button shows would fly off to
+// where the camera happened to pass; aimed from the view the player steers, it lands where the
+// reticle shows once the blend is done. Without a live view the camera's own pose is the aim.
+engine::CameraPose Arrow_Shooting::aiming_pose() {
+    if (const engine::VirtualCamera* steered = engine::cameras(world()).live_camera()) return steered->pose();
+    const engine::Transform& view_from = cam->transform();
+    return {view_from.position(), view_from.rotation()};
 }
 
 void Arrow_Shooting::Is_Hit(int Hit_Points) {
@@ -109,11 +120,14 @@ void Arrow_Shooting::text_Color(int colorArrayIndex) {
     point_Text->color = engine::at(colorArray, colorArrayIndex);
 }
 
-// No guard here: the arrow stops and loses its tag, so the relays cannot report it again.
+// No guard here: the arrow stops and loses its tag, so the relays cannot report it again. The label
+// is switched on as a hit does, or a miss with the first arrow would show nothing.
 void Arrow_Shooting::Reset() {
+    point_Text->game_object().set_active(true);
     point_Text->color = engine::Vec4(1.0f, 0.0f, 0.0f, 1.0f);
     point_Text->text = "Missed";
     tweens().restart(point_Text->game_object(), "Play");
+    missed_ = true;
     start_routine("Hit_Delay");
 }
 
@@ -123,8 +137,12 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     Hit_Check = true;
     Thrown = false;
     Aim->set_active(false);
-    world().instantiate(*Particle_Effect, Aim->transform().position(), Particle_Effect->own_rotation());
+    // The effect bursts where the arrow stopped (in the ring it struck), not at the far aim point. A
+    // missed arrow has struck nothing: it vanishes in that burst rather than hang in the sky.
+    world().instantiate(*Particle_Effect, Arrow->transform().position(), Particle_Effect->own_rotation());
     Arrow->set_tag("Untagged");
+    if (missed_) world().destroy(*Arrow);
+    missed_ = false;
     view(3).set_active(false);
     view(4).set_active(true);
     co_await engine::wait_seconds(2.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Behaviour.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/math/Math.h"
@@ -13,7 +14,6 @@ class Animator;
 class AudioSource;
 class Camera;
 class CameraBrain;
-class VirtualCamera;
 } // namespace engine
 
 namespace game {
@@ -74,6 +74,7 @@ private:
     static constexpr int kPointsToPass = 30;
 
     void end_round();
+    engine::CameraPose aiming_pose();
     engine::GameObject& view(int index) { return *engine::at(cams, index); }
     engine::AudioSource& sound(int index) { return *engine::at(Arrow_Soundeffects, index); }
 
@@ -86,6 +87,7 @@ private:
     bool Thrown = false;
     bool Hit_Check = false;
     engine::Ref<Props_Script> Props;
+    bool missed_ = false; // the shot being resolved was reported by the miss relay
 };
 
 } // namespace game

@@ -48,10 +48,15 @@ void Game_Manager::Stopping() {
     Player->child(0).set_active(true);
 }
 
+// The cutscene jumps to its end pose rather than freezing where it was, so a skipped level looks as a
+// watched one does (the camera on the play view); the end marker switched off by that pose raises
+// its own On_End. A cutscene whose end leaves the marker on is handed over here instead, once.
 void Game_Manager::Skip_Cutscene() {
     engine::GameObject* handler = world().find("Handler");
     if (!handler) throw engine::EngineError("no active object named \"Handler\" to skip the cutscene with");
-    handler->require_component<Timeline_Events>().On_End.invoke();
+    Timeline_Events& events = handler->require_component<Timeline_Events>();
+    Cutscene_Player->skip_to_end();
+    if (handler->active_in_scene()) events.On_End.invoke();
 }
 
 void Game_Manager::describe(engine::ClassBuilder<Game_Manager>& c) {

@@ -7,6 +7,7 @@
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/shell/Coins.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/ProgressKeys.h"
 
@@ -49,8 +50,7 @@ void Ui_Manager::Restart_Button() {
 
 void Ui_Manager::Next_Button() {
     const int level = progress::level(store(), log());
-    time().set_scale(1.0f);
-    Loading->set_active(true);
+    begin_leaving();
     store_next_level(level);
     start_routine("LoadNewScene", std::string("Gameplay"));
 }
@@ -64,7 +64,7 @@ void Ui_Manager::SkipBtn() {
 // and leave the level locked.
 void Ui_Manager::Unlock_Level() {
     const engine::Store::Batch together(store());
-    store().set_int("coins", store().get_int("coins") + kLevelReward);
+    credit_coins(store(), kLevelReward);
     unlock_next_level();
 }
 
@@ -77,13 +77,15 @@ void Ui_Manager::ActivityFailed() {
 }
 
 void Ui_Manager::Double_Reward() {
-    store().set_int("coins", store().get_int("coins") + kDoubleReward);
+    credit_coins(store(), kDoubleReward);
     Reward_Text->text = kDoubledRewardText;
 }
 
-// The panel is already up: each HUD button switched it on before starting this.
+// The panel is already up: each HUD button switched it on before starting this. The wait is in
+// unscaled time, so that a cutscene's end or a result routine that would freeze the game inside it
+// cannot keep the load from starting.
 engine::Routine Ui_Manager::LoadNewScene(std::string sceneName) {
-    return load_scene_behind({Loading, Loading_Slider, loadingText, false, 1.5f}, scenes(),
+    return load_scene_behind({Loading, Loading_Slider, loadingText, false, 1.5f, true}, scenes(),
                              std::move(sceneName));
 }
 
@@ -93,6 +95,7 @@ engine::Routine Ui_Manager::LevelPassed() {
     for (int i = 0; i < stars_to_show(); ++i)
         engine::at(Stars, i)->set_active(true);
     co_await engine::wait_seconds(kResultDelay);
+    if (leaving_) co_return;
     time().set_scale(0.0f);
     YouWin->set_active(true);
 }
@@ -100,6 +103,7 @@ engine::Routine Ui_Manager::LevelPassed() {
 engine::Routine Ui_Manager::LevelFailed() {
     controls->set_active(false);
     co_await engine::wait_seconds(kResultDelay);
+    if (leaving_) co_return;
     time().set_scale(0.0f);
     levelfailed->set_active(true);
 }
@@ -116,11 +120,18 @@ void Ui_Manager::store_next_level(int level) {
     store().set_int("Level", level == kLastLevel ? random().range(0, kLastLevel + 1) : level + 1);
 }
 
-// Time runs again first, or the loading routine's first wait would never end under a result panel.
 void Ui_Manager::leave_for(std::string scene) {
-    time().set_scale(1.0f);
-    Loading->set_active(true);
+    begin_leaving();
     start_routine("LoadNewScene", std::move(scene));
+}
+
+// Time runs again first and is held running until the next scene arrives: the player is on the way
+// out, and a result panel or a tutorial that froze the game under the loading panel would only look
+// like a hang. The reward already written stays.
+void Ui_Manager::begin_leaving() {
+    time().hold_running();
+    leaving_ = true;
+    Loading->set_active(true);
 }
 
 // Activities write as many stars as the player earned, which can be more than the panel has star

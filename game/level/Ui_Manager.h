@@ -52,7 +52,10 @@ private:
     void unlock_next_level();
     void store_next_level(int level);
     void leave_for(std::string scene);
+    void begin_leaving();
     int stars_to_show() const;
+
+    bool leaving_ = false;
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "game/projectile/Cursor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -39,9 +40,14 @@ void CannonInterface::on_update() {
     else
         cannon->SetTargetWithSpeed(target, initialFireSpeed, useLowAngle);
     const float elapsed = static_cast<float>(time().elapsed());
-    const float remaining = std::clamp(cannon->lastShotTimeOfFlight - (elapsed - cannon->lastShotTime), 0.0f,
-                                       std::numeric_limits<float>::max());
-    timeOfFlightText->text = general_format(remaining);
+    const float remaining = cannon->lastShotTimeOfFlight - (elapsed - cannon->lastShotTime);
+    // A shot aimed at a fixed speed it cannot reach with has no flight time to count down: the label
+    // says nothing rather than "nan".
+    if (!std::isfinite(remaining)) {
+        timeOfFlightText->text.clear();
+        return;
+    }
+    timeOfFlightText->text = general_format(std::clamp(remaining, 0.0f, std::numeric_limits<float>::max()));
 }
 
 void CannonInterface::parse_into(float& value, const std::string& text, const char* operation) {

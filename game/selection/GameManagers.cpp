@@ -10,13 +10,14 @@
 #include "game/selection/ItemsManager.h"
 #include "game/selection/Level_Selection.h"
 #include "game/selection/SelectorManager.h"
+#include "game/shell/Coins.h"
 #include "game/shell/LoadingScreen.h"
 
 namespace game {
 
+// Credits saturate at the top of the range; spending is only ever done with the balance checked.
 void add_stored_coins(engine::Behaviour& owner, int delta) {
-    engine::Store& store = owner.store();
-    store.set_int("coins", store.get_int("coins") + delta);
+    credit_coins(owner.store(), delta);
 }
 
 void GameManagers::on_start() {

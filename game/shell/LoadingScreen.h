@@ -11,13 +11,15 @@
 namespace game {
 
 // What one owner of the loading routine hands it: its own panel, slider and label, whether it
-// switches the panel on itself, and how long it waits before the load begins.
+// switches the panel on itself, how long it waits before the load begins, and whether that wait is in
+// unscaled time (so that nothing freezing the game meanwhile can hold the load back).
 struct LoadingScreen {
     engine::Ref<engine::GameObject> panel;
     engine::Ref<engine::Slider> slider;
     engine::Ref<engine::Text> label;
     bool activates_panel = false;
     float first_wait = 1.5f;
+    bool unscaled_first_wait = false;
 };
 
 // The loading routine every scene change but the splash's goes through: cover the screen, wait a

@@ -7,12 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 namespace app {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 const std::string kBroken = SPORTS_TEST_DATA "/app/broken_assets";
@@ -23,6 +26,47 @@ public:
     engine::Template prefab;
     static void describe(engine::ClassBuilder<CheckSpawner>& c) { c.field("prefab", &CheckSpawner::prefab); }
 };
+
+// Gives the fixture templates a reference to follow.
+class CheckPointer : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> target;
+    static void describe(engine::ClassBuilder<CheckPointer>& c) { c.field("target", &CheckPointer::target); }
+};
+
+TEST(SceneCheckTest, TemplatesAreCheckedByThemselvesAndAsInstancedAndSettingsToo) {
+    const fs::path dir = fs::path(testing::TempDir()) / "check_instances";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "templates" / "levels");
+    auto write = [&dir](const std::string& file, const std::string& text) {
+        std::ofstream(dir / file) << text;
+    };
+    // Good by itself: it names the scene's HUD, which only a scene can give it.
+    write("templates/levels/Range.json",
+          R"({"name": "Range", "components": [{"type": "CheckPointer", "target": "/HUD/Score"}],
+        "children": [{"name": "Mark", "components": [{"type": "CheckPointer", "target": "."}]}]})");
+    write("scenes/Full.json",
+          R"({"name": "Full", "objects": [{"name": "HUD", "children": [{"name": "Score"}]},
+        {"template": "levels/Range"}]})");
+    write("scenes/Bare.json",
+          R"({"name": "Bare", "objects": [{"template": "levels/Range", "name": "Range_2"}]})");
+    write("settings.json", R"({"volume": 1e400})");
+    engine::World world;
+    world.registry().add<CheckPointer>("CheckPointer");
+    const SceneCheckReport report = SceneChecker(world.registry()).check(dir);
+    EXPECT_EQ(report.templates, 1);
+    EXPECT_EQ(report.scenes, 2);
+    ASSERT_EQ(report.faults.size(), 2u);
+    EXPECT_EQ(report.faults[0],
+              (dir / "templates/levels/Range.json").string() +
+                  ": /Range_2: CheckPointer.target: no object at \"/HUD/Score\" (instanced at "
+                  "/Range_2 in " +
+                  (dir / "scenes/Bare.json").string() + ")");
+    EXPECT_THAT(report.faults[1],
+                HasSubstr((dir / "settings.json").string() + ": not valid JSON at /volume: "));
+    fs::remove_all(dir);
+}
 
 TEST(SceneCheckTest, ReportsEveryFaultWithFileAndObjectPath) {
     engine::World world;

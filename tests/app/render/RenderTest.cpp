@@ -64,10 +64,24 @@ int brightness(Pixel p) {
 
 constexpr int kRed = 0, kGreen = 1, kBlue = 2;
 
+int difference(Pixel a, Pixel b) {
+    int most = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        most = std::max(most, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+    return most;
+}
+
 // One small offscreen window for the whole suite: software GL makes a context in tens of
 // milliseconds, and every test draws into the same back buffer anyway.
+//
+// The renderer stands every scene with meshes on land at y = 0 under a sky, so the fixture's camera
+// is at eye height and what it looks at stands above the ground. An anchor box behind the camera
+// keeps the scene outdoors when a test leaves nothing else in view, so a picture with nothing drawn
+// is the empty sky and land, the same in every test.
 class RenderTest : public ::testing::Test {
 protected:
+    static constexpr float kEye = 1.5f;
+
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowSettings settings;
@@ -84,10 +98,12 @@ protected:
 
     void SetUp() override {
         camera_ = &world_.create_object("Camera");
-        camera_->transform().set_position(Vec3(0.0f, 0.0f, -5.0f));
+        camera_->transform().set_position(Vec3(0.0f, kEye, -5.0f));
         auto* camera = camera_->add_component<engine::Camera>();
         camera->main = true;
         camera->clear_color = kClear;
+        add_mesh("Anchor", Vec3(0.0f, 0.5f, -30.0f), Vec4(0.5f, 0.5f, 0.5f, 1.0f));
+        empty_ = frame();
     }
 
     engine::MeshRenderer& add_mesh(const std::string& name, Vec3 position, Vec4 color,
@@ -107,22 +123,48 @@ protected:
         return Screenshot::capture(kWidth, kHeight);
     }
     static Pixel centre(const Screenshot& s) { return s.pixel(kWidth / 2, kHeight / 2); }
+    // The same spot of the picture with nothing but sky and land in it.
+    bool is_empty_at(const Screenshot& s, int x, int y) const {
+        return difference(s.pixel(x, y), empty_.pixel(x, y)) <= 2;
+    }
+    // Where a world point lands in the picture, x from the left and y from the top.
+    std::pair<int, int> pixel_of(Vec3 point) const {
+        const auto* camera = camera_->get_component<engine::Camera>();
+        const Vec4 clip = camera->projection_matrix(static_cast<float>(kWidth) / kHeight) *
+                          camera->view_matrix() * Vec4(point, 1.0f);
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth,
+                    y = (0.5f - clip.y / clip.w * 0.5f) * kHeight;
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
 
     static std::unique_ptr<GlContext> context_;
     static std::unique_ptr<SceneRenderer> renderer_;
     engine::World world_;
     engine::GameObject* camera_ = nullptr;
+    Screenshot empty_;
 };
 
 std::unique_ptr<GlContext> RenderTest::context_;
 std::unique_ptr<SceneRenderer> RenderTest::renderer_;
 
-TEST_F(RenderTest, BoxShowsItsColourAtTheCentreAndTheClearColourAtTheCorners) {
-    add_mesh("Box", Vec3(0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+TEST_F(RenderTest, BoxShowsItsColourAtTheCentreAndTheSkyAndLandAtTheCorners) {
+    add_mesh("Box", Vec3(0.0f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
     const Screenshot shot = frame();
     EXPECT_EQ(dominant(centre(shot)), kRed);
     for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
-        EXPECT_TRUE(is_color(shot.pixel(x, y), kClear)) << "corner " << x << "," << y;
+        EXPECT_TRUE(is_empty_at(shot, x, y)) << "corner " << x << "," << y;
+    // Sky above, land below: neither is the camera's clear colour, which only a scene without meshes shows.
+    EXPECT_FALSE(is_color(shot.pixel(0, 0), kClear));
+    EXPECT_GT(brightness(shot.pixel(0, 0)), brightness(shot.pixel(0, kHeight - 1)));
+}
+
+TEST_F(RenderTest, AScreenWithoutMeshesShowsTheCameraClearColour) {
+    world_.destroy(*world_.find("Anchor"));
+    world_.step(1.0f / 60.0f);
+    const Screenshot shot = frame();
+    EXPECT_TRUE(is_color(shot.pixel(0, 0), kClear));
+    EXPECT_TRUE(is_color(centre(shot), kClear));
+    EXPECT_TRUE(is_color(shot.pixel(0, kHeight - 1), kClear));
 }
 
 TEST_F(RenderTest, DrawsOnlyWhatIsActiveEnabledAndInFrontOfTheCamera) {
@@ -134,10 +176,10 @@ TEST_F(RenderTest, DrawsOnlyWhatIsActiveEnabledAndInFrontOfTheCamera) {
         bool drawn;
     };
     const Case cases[] = {
-        {"in front", Vec3(0.0f), true, true, true},
-        {"behind the camera", Vec3(0.0f, 0.0f, -10.0f), true, true, false},
-        {"under an inactive parent", Vec3(0.0f), false, true, false},
-        {"with its renderer disabled", Vec3(0.0f), true, false, false},
+        {"in front", Vec3(0.0f, kEye, 0.0f), true, true, true},
+        {"behind the camera", Vec3(0.0f, kEye, -10.0f), true, true, false},
+        {"under an inactive parent", Vec3(0.0f, kEye, 0.0f), false, true, false},
+        {"with its renderer disabled", Vec3(0.0f, kEye, 0.0f), true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,53 +188,139 @@ TEST_F(RenderTest, DrawsOnlyWhatIsActiveEnabledAndInFrontOfTheCamera) {
                               Vec3(1.0f), &parent);
         parent.set_active(c.parent_active);
         mesh.set_enabled(c.renderer_enabled);
-        const Pixel p = centre(frame());
+        const Screenshot shot = frame();
         if (c.drawn)
-            EXPECT_EQ(dominant(p), kGreen);
+            EXPECT_EQ(dominant(centre(shot)), kGreen);
         else
-            EXPECT_TRUE(is_color(p, kClear));
+            EXPECT_TRUE(is_empty_at(shot, kWidth / 2, kHeight / 2));
         world_.destroy(parent);
         world_.step(1.0f / 60.0f);
     }
 }
 
+TEST_F(RenderTest, WhatLiesOutsideTheViewIsNotDrawnAndOneMaterialIsOneCall) {
+    // Ten boxes of one material and mesh are one batch; ten behind the camera are skipped before it.
+    std::vector<engine::MeshRenderer*> row = {
+        &add_mesh("Row", Vec3(-2.0f, kEye, 0.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f))};
+    for (int i = 1; i < 10; ++i) {
+        auto& object = world_.create_object("Row");
+        object.transform().set_position(Vec3(-2.0f + 0.4f * static_cast<float>(i), kEye, 0.0f));
+        row.push_back(object.add_component<engine::MeshRenderer>());
+        row.back()->set_shared_material(row.front()->shared_material());
+    }
+    frame();
+    const int calls_for_one_material = renderer_->draw_calls();
+    EXPECT_EQ(renderer_->meshes_drawn(), 11) << "the row and the land";
+    for (int i = 0; i < 10; ++i)
+        add_mesh("Behind", Vec3(static_cast<float>(i), kEye, -12.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    frame();
+    EXPECT_EQ(renderer_->meshes_drawn(), 11);
+    EXPECT_EQ(renderer_->meshes_culled(), 11) << "ten behind and the anchor";
+
+    // Each box its own material: a call each.
+    for (engine::MeshRenderer* box : row)
+        box->material().color = Vec4(0.1f, 0.8f, 0.2f, 1.0f);
+    frame();
+    EXPECT_EQ(renderer_->draw_calls(), calls_for_one_material + 9);
+}
+
 TEST_F(RenderTest, RightIsRightAndUpIsUp) {
     // The camera looks along +z, so +x must land on the right of the picture and +y at its top.
-    add_mesh("Right", Vec3(1.5f, 0.0f, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
-    add_mesh("Up", Vec3(0.0f, 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
+    add_mesh("Right", Vec3(1.5f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    add_mesh("Up", Vec3(0.0f, kEye + 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
     const Screenshot shot = frame();
     EXPECT_EQ(dominant(shot.pixel(kWidth * 2 / 3, kHeight / 2)), kRed);
-    EXPECT_TRUE(is_color(shot.pixel(kWidth / 3, kHeight / 2), kClear)) << "mirrored left to right";
+    EXPECT_TRUE(is_empty_at(shot, kWidth / 3, kHeight / 2)) << "mirrored left to right";
     EXPECT_EQ(dominant(shot.pixel(kWidth / 2, kHeight / 4)), kBlue);
-    EXPECT_TRUE(is_color(shot.pixel(kWidth / 2, kHeight * 3 / 4), kClear)) << "upside down";
+    EXPECT_TRUE(is_empty_at(shot, kWidth / 2, kHeight * 3 / 4)) << "upside down";
 }
 
 TEST_F(RenderTest, PlaneShowsFromItsFaceAndIsCulledFromBehind) {
-    add_mesh("Floor", Vec3(0.0f), Vec4(0.9f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
-    camera_->transform().set_position(Vec3(0.0f, 5.0f, 0.0f));
-    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
-    EXPECT_NE(dominant(centre(frame())), kBlue) << "the floor seen from above";
-    EXPECT_FALSE(is_color(centre(frame()), kClear));
-    camera_->transform().set_position(Vec3(0.0f, -5.0f, 0.0f));
-    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
-    EXPECT_TRUE(is_color(centre(frame()), kClear)) << "the floor's back seen from below";
+    auto& floor = add_mesh("Floor", Vec3(0.0f, 0.5f, 0.0f), Vec4(0.9f, 0.9f, 0.1f, 1.0f),
+                           engine::PrimitiveKind::Plane, Vec3(20.0f));
+    const auto look = [&](float y, Vec3 direction) {
+        camera_->transform().set_position(Vec3(0.0f, y, 0.0f));
+        camera_->transform().set_rotation(engine::math::look_rotation(direction, Vec3(0, 0, 1)));
+    };
+    look(5.0f, Vec3(0, -1, 0));
+    EXPECT_EQ(dominant(centre(frame())), -1) << "the yellow floor seen from above";
+    EXPECT_GT(brightness(centre(frame())), 400);
+    look(-5.0f, Vec3(0, 1, 0));
+    const Pixel from_below = centre(frame());
+    floor.set_enabled(false);
+    EXPECT_LE(difference(from_below, centre(frame())), 2) << "the floor's back seen from below";
 }
 
 TEST_F(RenderTest, SphereIsLitFromAboveFrontLeft) {
-    add_mesh("Ball", Vec3(0.0f), Vec4(1.0f), engine::PrimitiveKind::Sphere, Vec3(4.0f));
+    add_mesh("Ball", Vec3(0.0f, kEye, 0.0f), Vec4(1.0f), engine::PrimitiveKind::Sphere, Vec3(4.0f));
     const Screenshot shot = frame();
     // Screen offsets of about half the ball's radius towards the light and away from it.
     const Pixel lit = shot.pixel(kWidth / 2 - 8, kHeight / 2 - 8);
     const Pixel shaded = shot.pixel(kWidth / 2 + 8, kHeight / 2 + 8);
     EXPECT_GT(brightness(lit), brightness(shaded) + 90);
-    // The side away from the light still gets the ambient share, not black.
-    EXPECT_GT(brightness(shaded), 3 * 255 * SceneRenderer::kAmbient * 0.8f);
+    // The side away from the light still gets the sky's and the ground's share, not black.
+    EXPECT_GT(brightness(shaded), 150);
+}
+
+TEST_F(RenderTest, ARimLightsTheEdgeOfACharacterAndNotItsMiddle) {
+    auto& ball = add_mesh("Head", Vec3(0.0f, kEye, 0.0f), Vec4(0.6f, 0.3f, 0.3f, 1.0f),
+                          engine::PrimitiveKind::Sphere, Vec3(4.0f));
+    const Screenshot plain = frame();
+    ball.material().rim = 1.0f;
+    const Screenshot rimmed = frame();
+    // The right-hand edge turns away from the eye (and from the sun); the middle faces the eye.
+    const int edge_x = kWidth / 2 + 20, y = kHeight / 2;
+    EXPECT_GT(brightness(rimmed.pixel(edge_x, y)), brightness(plain.pixel(edge_x, y)) + 30);
+    EXPECT_LE(difference(rimmed.pixel(kWidth / 2, y), plain.pixel(kWidth / 2, y)), 2);
+}
+
+TEST_F(RenderTest, AShadowFallsUnderACharacter) {
+    // Seen from straight above: the sun, high at the front left, throws the figure's shadow behind
+    // it and to the right, onto ground that is lit like any other where nothing stands in the way.
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    auto& figure = add_mesh("Figure", Vec3(0.0f, 0.9f, 0.0f), Vec4(0.2f, 0.4f, 0.9f, 1.0f),
+                            engine::PrimitiveKind::Capsule, Vec3(0.5f, 1.8f, 0.5f));
+    camera_->transform().set_position(Vec3(0.0f, 8.0f, 0.5f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    const auto [sx, sy] = pixel_of(Vec3(0.45f, 0.0f, 0.5f)); // under the figure's chest, sunwards away
+    const auto [ax, ay] = pixel_of(Vec3(-1.5f, 0.0f, -1.0f));
+    const Screenshot shot = frame();
+    const Pixel shadowed = shot.pixel(sx, sy), away = shot.pixel(ax, ay);
+    EXPECT_LT(brightness(shadowed), brightness(away) * 3 / 4)
+        << "shadow " << brightness(shadowed) << ", open ground " << brightness(away);
+    figure.set_enabled(false);
+    EXPECT_LE(difference(frame().pixel(sx, sy), away), 3)
+        << "with the figure gone the ground is lit there too";
+}
+
+TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {
+    // A narrow view along the level ground: just under the horizon the land is hundreds of metres
+    // off and the fog has made it the horizon's colour, which is also where the sky starts.
+    auto* camera = camera_->get_component<engine::Camera>();
+    camera->field_of_view = 10.0f;
+    camera->far = 1000.0f;
+    camera_->transform().set_position(Vec3(0.0f, kEye, -5.0f));
+    const Screenshot shot = frame();
+    const Pixel horizon = {0xCF, 0xE8, 0xF7, 255};
+    const Pixel sky = shot.pixel(kWidth / 2, kHeight / 2 - 2), land = shot.pixel(kWidth / 2, kHeight / 2 + 2);
+    EXPECT_LE(difference(sky, horizon), 6);
+    EXPECT_LE(difference(land, horizon), 12);
+    EXPECT_GT(difference(shot.pixel(kWidth / 2, kHeight - 1), horizon), 40) << "near land keeps its colour";
+}
+
+TEST_F(RenderTest, TheSameSceneGivesTheSameBytes) {
+    add_mesh("Ball", Vec3(0.5f, kEye, 0.0f), Vec4(0.9f, 0.5f, 0.1f, 1.0f), engine::PrimitiveKind::Sphere);
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    const Screenshot a = frame();
+    SceneRenderer fresh;
+    fresh.render(world_, kWidth, kHeight);
+    EXPECT_TRUE(a.rgba() == Screenshot::capture(kWidth, kHeight).rgba());
 }
 
 TEST_F(RenderTest, TextureOffsetMovesTheTextureAcrossTheSurface) {
     // The checker has eight cells a side; an offset of a sixteenth puts the face's centre in the middle
     // of a cell, and one more eighth moves it into the neighbouring, darker one.
-    auto& box = add_mesh("Box", Vec3(0.0f), Vec4(1.0f), engine::PrimitiveKind::Box, Vec3(4.0f));
+    auto& box = add_mesh("Box", Vec3(0.0f, kEye, 0.0f), Vec4(1.0f), engine::PrimitiveKind::Box, Vec3(4.0f));
     box.material().texture = "checker";
     box.material().texture_offset = {1.0f / 16.0f, 1.0f / 16.0f};
     const Pixel light_cell = centre(frame());
@@ -202,7 +330,7 @@ TEST_F(RenderTest, TextureOffsetMovesTheTextureAcrossTheSurface) {
 }
 
 TEST_F(RenderTest, UnknownTextureDrawsTheColourAndSaysSoOnce) {
-    auto& box = add_mesh("Box", Vec3(0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    auto& box = add_mesh("Box", Vec3(0.0f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
     box.material().texture = "no_such_texture";
     frame();
     EXPECT_EQ(dominant(centre(frame())), kRed);
@@ -213,8 +341,8 @@ TEST_F(RenderTest, UnknownTextureDrawsTheColourAndSaysSoOnce) {
 }
 
 TEST_F(RenderTest, TranslucentBoxBlendsWithWhatIsBehindIt) {
-    add_mesh("Glass", Vec3(0.0f, 0.0f, -1.0f), Vec4(0.9f, 0.1f, 0.1f, 0.5f));
-    add_mesh("Wall", Vec3(0.0f, 0.0f, 2.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
+    add_mesh("Glass", Vec3(0.0f, kEye, -1.0f), Vec4(0.9f, 0.1f, 0.1f, 0.5f));
+    add_mesh("Wall", Vec3(0.0f, kEye, 2.0f), Vec4(0.1f, 0.9f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
              Vec3(6.0f));
     const Pixel p = centre(frame());
     EXPECT_GT(p[0], 50);
@@ -224,12 +352,12 @@ TEST_F(RenderTest, TranslucentBoxBlendsWithWhatIsBehindIt) {
 TEST_F(RenderTest, LinesAndParticlesAreDrawnFacingTheCamera) {
     auto& line_object = world_.create_object("Guide");
     auto* line = line_object.add_component<engine::LineRenderer>();
-    line->set_positions({Vec3(-3.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), Vec3(3.0f, 0.0f, 0.0f)});
+    line->set_positions({Vec3(-3.0f, kEye, 0.0f), Vec3(0.0f, kEye, 0.0f), Vec3(3.0f, kEye, 0.0f)});
     line->width = 0.5f;
     line->material().color = Vec4(0.1f, 0.9f, 0.1f, 1.0f);
 
     auto& sparks = world_.create_object("Sparks");
-    sparks.transform().set_position(Vec3(0.0f, 1.5f, 0.0f));
+    sparks.transform().set_position(Vec3(0.0f, kEye + 1.5f, 0.0f));
     auto* particles = sparks.add_component<engine::ParticleSystem>();
     particles->rate = 0.0f;
     particles->burst = 1;
@@ -250,7 +378,7 @@ TEST_F(RenderTest, LinesAndParticlesAreDrawnFacingTheCamera) {
 }
 
 TEST_F(RenderTest, NoMainCameraClearsToDarkGrey) {
-    add_mesh("Box", Vec3(0.0f, 0.0f, 5.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    add_mesh("Box", Vec3(0.0f, kEye, 5.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
     camera_->get_component<engine::Camera>()->main = false;
     const Screenshot shot = frame();
     EXPECT_TRUE(is_color(centre(shot), SceneRenderer::kNoCameraColor));
@@ -260,7 +388,7 @@ TEST_F(RenderTest, NoMainCameraClearsToDarkGrey) {
 class ScreenshotTest : public RenderTest {};
 
 TEST_F(ScreenshotTest, PngHoldsTheFrameTopRowFirst) {
-    add_mesh("Up", Vec3(0.0f, 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
+    add_mesh("Up", Vec3(0.0f, kEye + 1.5f, 0.0f), Vec4(0.1f, 0.1f, 0.9f, 1.0f));
     const Screenshot shot = frame();
     // The top of the picture is the top of the screen: the box above the centre shows in the upper half.
     EXPECT_EQ(dominant(shot.pixel(kWidth / 2, kHeight / 4)), kBlue);

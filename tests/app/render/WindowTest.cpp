@@ -155,13 +155,14 @@ TEST_F(WindowTest, ScreenshotsAreTakenAtTheirMomentsAfterTheScript) {
     const PngImage start = read_png(shot("start.png"));
     ASSERT_EQ(start.width, 64);
     ASSERT_EQ(start.height, 48);
-    // Just after the script the box is still far off to the left; the clear colour fills the middle.
-    EXPECT_TRUE(is_clear_blue(start.at(32, 24)));
+    // Just after the script the box is still far off to the left; the sky fills the middle.
+    EXPECT_FALSE(reddish(start.at(32, 24)));
+    EXPECT_FALSE(is_clear_blue(start.at(32, 24))) << "a scene with meshes stands under a sky";
 
     const PngImage end = read_png(shot("end.png"));
     ASSERT_EQ(end.width, 64);
     EXPECT_TRUE(reddish(end.at(32, 24)));
-    EXPECT_TRUE(is_clear_blue(end.at(0, 0)));
+    EXPECT_EQ(end.at(0, 0), start.at(0, 0));
 }
 
 TEST_F(WindowTest, WithoutAScriptTheWindowStartsAtBoot) {

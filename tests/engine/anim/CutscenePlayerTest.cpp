@@ -108,6 +108,34 @@ TEST_F(CutsceneTest, StopMidWayLeavesObjectsAsTheyAreAndNeverSwitchesThemAgain) 
     EXPECT_FLOAT_EQ(ball_x(), -1.0f);
 }
 
+// Skipped before the banner shows, while it shows and while the ball rolls: the scene ends up as the
+// natural end leaves it, and the player touches nothing afterwards.
+TEST_F(CutsceneTest, SkipPosesEveryTrackAsAtTheNaturalEndThenStops) {
+    for (float at : {0.0f, 0.5f, 1.5f}) {
+        SCOPED_TRACE("skipped at " + std::to_string(at));
+        banner->set_active(false);
+        ball->transform().set_local_position({9, 0, 0});
+        player->play();
+        run(at);
+        player->skip_to_end();
+        EXPECT_FALSE(player->is_playing());
+        EXPECT_FLOAT_EQ(player->time(), 2.0f);
+        EXPECT_FALSE(banner->active_self());
+        EXPECT_FLOAT_EQ(ball_x(), 4.0f);
+        ball->transform().set_local_position({-1, 0, 0});
+        run(1.0f);
+        EXPECT_FLOAT_EQ(ball_x(), -1.0f);
+    }
+    // Once over, a skip has nothing left to pose.
+    player->skip_to_end();
+    EXPECT_FLOAT_EQ(ball_x(), -1.0f);
+    const OperationInfo* skip = world.registry().find("CutscenePlayer")->find_operation("Skip");
+    ASSERT_NE(skip, nullptr);
+    player->play();
+    skip->call(*player, {});
+    EXPECT_FLOAT_EQ(ball_x(), 4.0f);
+}
+
 TEST_F(CutsceneTest, PlayAfterStopRestartsFromTheBeginning) {
     player->play();
     run(1.5f);

@@ -122,6 +122,33 @@ TEST(SceneLoad, AsyncProgressRunsToNineTenthsAndTheSwitchEndsThatFrame) {
     }
 }
 
+// A scene on its way out keeps time running whatever asks to freeze it; the next scene may pause.
+TEST(SceneLoad, TimeHeldRunningForTheWayOutIsReleasedByTheSwitch) {
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "immediate");
+        Game game;
+        Time& time = game.world.time();
+        time.set_scale(0.0f);
+        time.hold_running();
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        if (async) {
+            game.world.scenes().set_async_frames(3);
+            game.world.scenes().load_async("Second");
+        } else {
+            game.world.scenes().load("Second");
+        }
+        time.set_scale(0.0f);
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        EXPECT_TRUE(time.is_held_running());
+        while (game.world.scenes().active_scene() != "Second")
+            game.step();
+        EXPECT_FALSE(time.is_held_running());
+        EXPECT_FLOAT_EQ(time.scale(), 1.0f);
+        time.set_scale(0.0f);
+        EXPECT_FLOAT_EQ(time.scale(), 0.0f);
+    }
+}
+
 TEST(SceneLoad, MissingSceneIsAnEngineErrorAndChangesNothing) {
     Game game;
     game.world.scenes().set_async_frames(5);

@@ -1,8 +1,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Event.h"
 
@@ -68,6 +71,11 @@ protected:
 
     void write(const std::string& scene, const std::string& text) {
         std::ofstream(dir / "scenes" / (scene + ".json")) << text;
+    }
+    void write_template(const std::string& name, const std::string& text) {
+        const auto file = dir / "templates" / (name + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
     }
     // Bad.json: a good root with a probe, and a child whose body is the case.
     void write_bad_child(const std::string& body) {
@@ -144,6 +152,147 @@ TEST_F(SceneFileTest, FileThatIsNotJsonIsRefusedWithItsName) {
         [&] { world.scenes().load_now("Bad"); },
         testing::ThrowsMessage<EngineError>(AllOf(HasSubstr("Bad.json"), HasSubstr("not valid JSON"))));
     EXPECT_EQ(world.scenes().active_scene(), "Good");
+}
+
+TEST_F(SceneFileTest, TemplateInstanceTakesItsOverridesAndKeepsTheRestOfItsTree) {
+    // The crate names its own lid from its root, and the stage from the scene it is placed in.
+    write_template("parts/Crate", R"({"name": "Crate", "tag": "Prop", "active": false,
+        "transform": {"position": [1, 2, 3], "scale": [2, 2, 2]},
+        "materials": {"Wood": {"color": [0.5, 0.25, 0.125, 1]}},
+        "components": [{"type": "Probe", "label": "crate", "buddy": "./Lid",
+                        "on_fire": [{"target": "/Stage", "op": "Ping"}]}],
+        "children": [{"name": "Lid", "components": [{"type": "MeshRenderer", "mesh": 1, "material": "Wood"}]}]})");
+    write("Yard", R"({"name": "Yard", "objects": [
+        {"name": "Stage", "components": [{"type": "Probe"}]},
+        {"name": "Shelf", "children": [
+            {"template": "parts/Crate", "name": "Box_A", "active": true, "transform": {"position": [5, 0, 0]}}]},
+        {"template": "parts/Crate"}]})");
+    world.scenes().load_now("Yard");
+
+    GameObject* renamed = world.find_path("/Shelf/Box_A");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_TRUE(renamed->active_self());
+    EXPECT_EQ(renamed->tag(), "Prop");
+    EXPECT_EQ(renamed->transform().local_position(), Vec3(5, 0, 0));
+    EXPECT_EQ(renamed->transform().local_scale(), Vec3(2, 2, 2)) << "an override sets only what it names";
+    Probe& probe = renamed->require_component<Probe>();
+    EXPECT_EQ(probe.buddy.try_get(), world.find_path("/Shelf/Box_A/Lid"));
+    ASSERT_EQ(probe.on_fire.calls().size(), 1u);
+    EXPECT_THAT(probe.on_fire.calls()[0].describe(), HasSubstr("/Stage"));
+    EXPECT_EQ(world.find_path("/Shelf/Box_A/Lid")->require_component<MeshRenderer>().mesh,
+              PrimitiveKind::Sphere);
+    EXPECT_EQ(world.find_path("/Shelf/Box_A/Lid")->require_component<MeshRenderer>().shared_material()->color,
+              Vec4(0.5f, 0.25f, 0.125f, 1.0f));
+
+    GameObject* plain = world.find_path("/Crate");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->active_self());
+    EXPECT_EQ(plain->transform().local_position(), Vec3(1, 2, 3));
+    EXPECT_EQ(plain->require_component<Probe>().buddy.try_get(), world.find_path("/Crate/Lid"))
+        << "each instance's \"./\" paths run from its own root";
+}
+
+TEST_F(SceneFileTest, FaultInsideAnInstancedTemplateNamesBothFiles) {
+    struct Case {
+        const char* what;
+        const char* name; // templates are read once a session: one name each
+        const char* template_text;
+        std::vector<std::string> message;
+    };
+    const std::string scene_file = (dir / "scenes" / "Bad.json").string();
+    const auto template_file = [this](const std::string& name) {
+        return (dir / "templates" / "parts" / (name + ".json")).string();
+    };
+    const std::vector<Case> cases = {
+        {"a fault of its own",
+         "Cracked",
+         R"({"name": "Part", "children": [{"name": "Gear", "components": [{"type": "Probe", "count": "x"}]}]})",
+         {scene_file + ": /Root/Kid: template \"parts/Cracked\": ",
+          template_file("Cracked") + ": /Part/Gear: Probe.count: expected an integer, got a text"}},
+        {"a scene path the scene does not have",
+         "Lost",
+         R"({"name": "Part", "components": [{"type": "Probe", "buddy": "/Nowhere/Gear"}]})",
+         {template_file("Lost") +
+          ": /Root/Kid: Probe.buddy: no object at \"/Nowhere/Gear\" (instanced at /Root/Kid in " +
+          scene_file + ")"}},
+        {"a path inside it that is not there",
+         "Hollow",
+         R"({"name": "Part", "components": [{"type": "Probe", "buddy": "./Gear"}]})",
+         {template_file("Hollow") + ": /Part: Probe.buddy: no object at \"./Gear\""}},
+        {"an instance of itself",
+         "Loop",
+         R"({"name": "Part", "children": [{"template": "parts/Loop"}]})",
+         {template_file("Loop") + ": /Part: template \"parts/Loop\" contains an instance of itself"}},
+    };
+    for (const auto& c : cases) {
+        write_template(std::string("parts/") + c.name, c.template_text);
+        write_bad_child(std::string(R"("template": "parts/)") + c.name + "\"");
+        std::string message;
+        try {
+            world.scenes().load_now("Bad");
+        } catch (const EngineError& e) {
+            message = e.what();
+        }
+        for (const auto& part : c.message)
+            EXPECT_THAT(message, HasSubstr(part)) << c.what;
+        EXPECT_EQ(world.scenes().active_scene(), "Good") << c.what;
+    }
+}
+
+// Each fault is refused with its file and where in it; none aborts, none recurses without bound.
+TEST_F(SceneFileTest, LoaderFaultsAreRefusedWithFileAndPath) {
+    std::string deep_file = R"({"name": "Bad", "objects": [)";
+    for (int i = 0; i < 3000; ++i)
+        deep_file += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 3000; ++i)
+        deep_file += "]}";
+    deep_file += "]}";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a number no double holds", R"({"name": "Bad", "objects": [{"name": "A",
+            "components": [{"type": "Probe", "count": 1e400}]}]})",
+         "not valid JSON at /objects/0/components/0/count: [json.exception.out_of_range.406]"},
+        {"3,000 levels of children", deep_file,
+         "arrays and objects nest deeper than 200 levels at /objects/0/children/0/"},
+        {"an integer out of int's range", R"({"name": "Bad", "objects": [{"name": "A",
+            "components": [{"type": "Probe", "count": 4294967301}]}]})",
+         "/A: Probe.count: the integer 4294967301 is out of range"},
+        {"a number out of float's range", R"({"name": "Bad", "objects": [{"name": "A",
+            "transform": {"position": [0, 1e39, 0]}}]})",
+         "/A: transform position is [x, y, z]"},
+        {"an enumeration value out of its set", R"({"name": "Bad", "objects": [{"name": "A",
+            "components": [{"type": "MeshRenderer", "mesh": 99}]}]})",
+         "/A: MeshRenderer.mesh: there is no mesh kind 99"},
+        {"an event argument out of int's range", R"({"name": "Bad", "objects": [{"name": "A",
+            "components": [{"type": "Probe", "on_fire": [{"target": "/A", "op": "Ping", "arg": -4294967301}]}]}]})",
+         "/A: Probe.on_fire: the event argument -4294967301 is out of range"},
+    };
+    for (const auto& c : cases) {
+        write("Bad", c.text);
+        const auto refused = testing::ThrowsMessage<EngineError>(
+            AllOf(HasSubstr((dir / "scenes" / "Bad.json").string() + ": "), HasSubstr(c.message)));
+        EXPECT_THAT([&] { world.scenes().load_now("Bad"); }, refused) << c.what;
+        EXPECT_EQ(world.scenes().active_scene(), "Good") << c.what;
+    }
+}
+
+TEST_F(SceneFileTest, BuilderRefusesObjectsNestedBeyondItsLimitWithoutRecursingIntoThem) {
+    // Built in memory, so no file reader stands in front of the builder.
+    nlohmann::json doc = {{"name", "Deep"}, {"objects", nlohmann::json::array()}};
+    nlohmann::json* level = &doc["objects"];
+    for (int i = 0; i < 3000; ++i) {
+        level->push_back({{"name", "N"}, {"children", nlohmann::json::array()}});
+        level = &level->back()["children"];
+    }
+    SceneBuilder builder(world.registry(), world.scenes().templates(), "deep.json");
+    EXPECT_TRUE(builder.build_scene(doc).empty());
+    ASSERT_EQ(builder.errors().size(), 1u);
+    EXPECT_THAT(builder.errors()[0],
+                AllOf(HasSubstr("deep.json: /N/N/"), HasSubstr("objects nest deeper than 64 levels")));
 }
 
 } // namespace

@@ -39,6 +39,11 @@ public:
         co_await wait_seconds(1.0f);
         log().write("wait ends");
     }
+    Routine Wait_One_Unscaled() {
+        log().write("wait begins");
+        co_await wait_seconds_unscaled(1.0f);
+        log().write("unscaled wait ends");
+    }
     Routine Frames() {
         const std::string prefix = "frame ";
         for (int i = 0;; ++i) {
@@ -132,6 +137,32 @@ TEST_F(RoutineTest, ScaledWaitStandsStillAtTimeScaleZeroAndGoesOnAfter) {
         ASSERT_EQ(step(), Lines{}) << "paused frame " << i;
     world.time().set_scale(1.0f);
     EXPECT_EQ(frames_logging("wait ends", 40), (std::vector<int>{30}));
+}
+
+// A scale set while waiting, as a pause or a panel would: the scaled wait follows it, the unscaled
+// one keeps to its second of frames.
+TEST_F(RoutineTest, UnscaledWaitEndsAfterItsFramesWhateverTheScaleWhileTheScaledWaitFollowsIt) {
+    const struct {
+        float scale;
+        std::vector<int> frames; // in which "wait ends" then "unscaled wait ends" were logged
+    } cases[] = {{1.0f, {60, 60}}, {0.0f, {60}}, {0.5f, {60, 120}}, {2.0f, {30, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        World w;
+        w.registry().add<Walker>("Walker");
+        Walker* wk = w.create_object("Walker").add_component<Walker>();
+        wk->start_routine(wk->Wait_One(), "Wait_One");
+        wk->start_routine(wk->Wait_One_Unscaled(), "Wait_One_Unscaled");
+        w.log().take_unread();
+        w.time().set_scale(c.scale);
+        std::vector<int> ended;
+        for (int i = 1; i <= 200; ++i) {
+            w.step(kFrame);
+            for (const auto& line : w.log().take_unread())
+                if (line.find("wait ends") != std::string::npos) ended.push_back(i);
+        }
+        EXPECT_EQ(ended, c.frames);
+    }
 }
 
 TEST_F(RoutineTest, RoutineEndsWithItsOwnerOrItsOwnersParent) {

@@ -1,4 +1,5 @@
 #include "app/Assets.h"
+#include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
@@ -111,14 +112,69 @@ TEST_F(ArcheryTest, TheShootButtonComesBackTwoSecondsAfterEachResolvedShot) {
     }
 }
 
-TEST_F(ArcheryTest, TheImpactEffectAppearsAtTheAimPointOnAMiss) {
+// The burst marks where the arrow stopped: in the ring on a hit; on a miss, where the miss relay
+// caught it, and that arrow is gone rather than left hanging in the sky.
+TEST_F(ArcheryTest, TheImpactEffectBurstsWhereTheArrowStoppedAndAMissedArrowVanishes) {
+    for (bool hit : {true, false}) {
+        SCOPED_TRACE(hit ? "hit" : "miss");
+        archery().Hit();
+        seconds(0.4f);
+        engine::GameObject* arrow = nullptr;
+        for (const auto& root : world.roots())
+            if (root->name() == "Arrow") arrow = root.get();
+        ASSERT_NE(arrow, nullptr);
+        const engine::Ref<engine::GameObject> flown = arrow->ref();
+        const engine::Vec3 stopped = arrow->transform().position();
+        ASSERT_GT(stopped.z, 2.0f) << "the arrow is on its way";
+        if (hit)
+            archery().Is_Hit(4);
+        else
+            archery().Reset();
+        engine::GameObject* effect = world.find("Arrow_Impact");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(engine::math::approx_equal(effect->transform().position(), stopped));
+        frames(1);
+        EXPECT_EQ(flown.try_get() != nullptr, hit);
+        seconds(2.1f);
+        world.destroy(*world.find("Arrow_Impact"));
+        frames(1);
+    }
+}
+
+// The first arrow of the level misses: the player is told so, in red.
+TEST_F(ArcheryTest, AFirstArrowMissShowsMissedInRed) {
+    ASSERT_FALSE(points().game_object().active_self()) << "the label starts hidden in the scene";
     archery().Hit();
-    const engine::Vec3 aim = at("/Levels/Archery/Aim").transform().position();
     frames(1);
     archery().Reset();
-    engine::GameObject* effect = world.find("Arrow_Impact");
-    ASSERT_NE(effect, nullptr);
-    EXPECT_TRUE(engine::math::approx_equal(effect->transform().position(), aim));
+    EXPECT_TRUE(points().game_object().active_in_scene());
+    EXPECT_EQ(points().text, "Missed");
+    EXPECT_EQ(points().color, engine::Vec4(1, 0, 0, 1));
+}
+
+// SHOOT comes back while the camera still blends into the aiming view: before the first shot and
+// after every hit. A tap the first frame it shows, with the view left centred on the target, must
+// land where the reticle shows: the bullseye.
+TEST_F(ArcheryTest, ATapTheFirstFrameShootShowsLandsWhereTheCentredReticleShows) {
+    world.scenes().load_now("Gameplay");
+    frames(1);
+    seconds(4.6f);
+    archery().Start_Aim();
+    for (const char* shot : {"first", "after a hit"}) {
+        SCOPED_TRACE(shot);
+        int waited = 0;
+        while (!shoot_button().active_in_scene() && waited++ < 4 * 60)
+            frames(1);
+        ASSERT_TRUE(shoot_button().active_in_scene());
+        ASSERT_TRUE(component<engine::CameraBrain>("/Main_Camera").is_blending())
+            << "no blend to be fooled by";
+        const std::string before = score();
+        archery().Hit();
+        for (int f = 0; f < 3 * 60 && score() == before; ++f)
+            frames(1);
+        EXPECT_EQ(points().text, "10 + points");
+    }
+    EXPECT_EQ(score(), "20");
 }
 
 // No shortcut: the arrow leaves the bow, flies and a ring of the target reports it.

@@ -2,6 +2,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CutscenePlayer.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
@@ -33,7 +35,9 @@ std::string level_scene(bool use_pref, int prefs) {
     }
     return R"({"controllers": {"Set0": {"states": [{"name": "Idle", "clip": "Idle"}]},
                               "Set1": {"states": [{"name": "Aim", "clip": "Idle"}]}},
-              "clips": {"Idle": {"length": 1, "loop": true, "tracks": []}},
+              "clips": {"Idle": {"length": 1, "loop": true, "tracks": []},
+                        "Pan": {"length": 2, "tracks": [{"property": "position",
+                                "keys": [[0, [6, 4, 2]], [2, [0, 2.2, -6]]]}]}},
               "objects": [
         {"name": "Camera", "components": [{"type": "CameraBrain", "default_blend": 0.5}]},
         {"name": "Cutscene_Player", "components": [{"type": "CutscenePlayer"}]},
@@ -46,7 +50,9 @@ std::string level_scene(bool use_pref, int prefs) {
             "Player": "/Player", "Level_Container": "/Levels", "Prefs": )" +
            std::to_string(prefs) + R"(, "Use_Pref": )" + (use_pref ? "true" : "false") + R"(,
             "Cutscene_Player": "/Cutscene_Player", "Brain_Cam": "/Camera"}]},
-        {"name": "Cutscene", "components": [{"type": "Timeline", "duration": 2}]},
+        {"name": "Cutscene", "components": [{"type": "Timeline", "duration": 2,
+            "activation_tracks": [{"object": "/Handler", "start": 0, "end": 2}],
+            "animation_tracks": [{"object": "/Camera", "clip": "Pan", "start": 0}]}]},
         {"name": "Handler", "components": [{"type": "Timeline_Events"}]}]})";
 }
 
@@ -158,17 +164,41 @@ TEST_F(GameManagerTest, StoppingWaitsWhileTheGameIsPaused) {
     EXPECT_EQ(component<OffCounter>("/Player/C0").offs, 1);
 }
 
-TEST_F(GameManagerTest, SkipRaisesTheHandlersEndOnce) {
+// Skipped early or late, the cutscene lands on its end pose (the camera where a watched one leaves
+// it) and hands over once, through the end marker switching off, never again at its own end.
+TEST_F(GameManagerTest, SkipPosesTheCutscenesEndAndHandsOverOnce) {
+    for (int frames_in : {1, 60, 119}) {
+        SCOPED_TRACE("skipped after " + std::to_string(frames_in) + " frames");
+        build(level_scene(false, 0));
+        frames(1);
+        auto& manager = component<game::Game_Manager>("/Manager");
+        int ends = 0;
+        component<game::Timeline_Events>("/Handler").On_End.add_listener([&] { ++ends; });
+        manager.Play_Cutscene(&component<engine::Timeline>("/Cutscene"));
+        frames(frames_in);
+        ASSERT_TRUE(at("/Handler").active_self());
+        manager.Skip_Cutscene();
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(at("/Handler").active_self());
+        EXPECT_FALSE(component<engine::CutscenePlayer>("/Cutscene_Player").is_playing());
+        const engine::Vec3 camera = at("/Camera").transform().position();
+        EXPECT_TRUE(engine::math::approx_equal(camera, engine::Vec3(0, 2.2f, -6)))
+            << camera.x << " " << camera.y << " " << camera.z;
+        frames(180);
+        EXPECT_EQ(ends, 1);
+        world.scenes().load_now("Next");
+    }
+}
+
+// With no cutscene playing to end it, the skip raises the marker's end itself.
+TEST_F(GameManagerTest, SkipWithoutAPlayingCutsceneRaisesTheHandlersEndOnce) {
     build(level_scene(false, 0));
     frames(1);
     int ends = 0;
     component<game::Timeline_Events>("/Handler").On_End.add_listener([&] { ++ends; });
     component<game::Game_Manager>("/Manager").Skip_Cutscene();
     EXPECT_EQ(ends, 1);
-    // A cutscene left playing would later switch the handler off and raise the end a second time;
-    // the scene's skip button stops the player for that reason.
-    at("/Handler").set_active(false);
-    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(at("/Handler").active_self());
 }
 
 TEST_F(GameManagerTest, SkipWithoutAnActiveHandlerSaysSo) {

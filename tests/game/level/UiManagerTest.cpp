@@ -268,6 +268,74 @@ TEST_F(UiManagerTest, EveryWayOutUnfreezesTimeThenLoadsBehindThePanel) {
     }
 }
 
+// Whatever would freeze the game after a way out was taken (the result routine of a decision just
+// before it, a pause, a tutorial) must neither hold the load back nor open a panel over it.
+TEST_F(UiManagerTest, OnceAWayOutIsTakenNothingFreezesTimeOrOpensAResultPanel) {
+    const struct {
+        const char* button;
+        void (game::Ui_Manager::*press)();
+        void (game::Ui_Manager::*outcome)();
+        const char* scene;
+    } ways[] = {
+        {"Exit after a pass", &game::Ui_Manager::Exit_Button, &game::Ui_Manager::ActivityComplete,
+         "Main_Menu"},
+        {"Exit after a fail", &game::Ui_Manager::Exit_Button, &game::Ui_Manager::ActivityFailed, "Main_Menu"},
+        {"Restart", &game::Ui_Manager::Restart_Button, &game::Ui_Manager::ActivityFailed, "Next"},
+        {"Next", &game::Ui_Manager::Next_Button, &game::Ui_Manager::ActivityComplete, "Gameplay"},
+        {"SkipBtn", &game::Ui_Manager::SkipBtn, &game::Ui_Manager::ActivityFailed, "Gameplay"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.button);
+        auto& hud = start_level();
+        (hud.*w.outcome)();
+        frames(30);
+        hud.pause_Button();
+        (hud.*w.press)();
+        EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+        frames(40);
+        // The result routine's second has passed inside the way out's wait.
+        hud.Pause_Gameplay(0);
+        hud.pause_Button();
+        world.time().set_scale(0.0f);
+        EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
+        EXPECT_FALSE(at("/Win").active_self());
+        EXPECT_FALSE(at("/Failed").active_self());
+        EXPECT_TRUE(at("/Loading").active_self());
+        frames(49);
+        EXPECT_EQ(loading_label(), "-");
+        frames(1);
+        EXPECT_EQ(loading_label(), "0%") << "the load began 1.5 s after the button";
+        frames(30);
+        EXPECT_EQ(world.scenes().active_scene(), w.scene);
+        // The next scene owns its time again.
+        world.time().set_scale(0.0f);
+        EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
+        world.time().set_scale(1.0f);
+    }
+}
+
+TEST_F(UiManagerTest, EveryCoinCreditStopsAtTheLargestBalance) {
+    const struct {
+        const char* credit;
+        void (game::Ui_Manager::*pay)();
+        int before, after;
+    } cases[] = {
+        {"reward", &game::Ui_Manager::Unlock_Level, 120, 620},
+        {"reward", &game::Ui_Manager::Unlock_Level, 2147483000, 2147483500},
+        {"reward", &game::Ui_Manager::Unlock_Level, 2147483500, 2147483647},
+        {"reward", &game::Ui_Manager::Unlock_Level, 2147483647, 2147483647},
+        {"double reward", &game::Ui_Manager::Double_Reward, 2147483147, 2147483647},
+        {"double reward", &game::Ui_Manager::Double_Reward, 2147483146, 2147483646},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.credit) + " from " + std::to_string(c.before));
+        store().set_int("coins", c.before);
+        auto& hud = start_level();
+        (hud.*c.pay)();
+        EXPECT_EQ(store().get_int("coins"), c.after);
+    }
+}
+
 TEST_F(UiManagerTest, StartRequestsTheInterstitialOfTheBuildAndRunsTime) {
     engine::BuildSettings settings;
     settings.interstitial_ad_unit = "0123456789abcdef0123456789abcdef";

@@ -146,6 +146,26 @@ TEST_F(CannonTest, FixedSpeedOutOfReachKeepsTheAngleAndSpeedAndShowsTheErrorColo
     EXPECT_NEAR(cannon().current_angle(), flat, 1e-5f);
 }
 
+// Out of reach at its fixed speed, the shot keeps its last angle and has no flight time: the label
+// shows nothing for it, never a "nan", and counts down again with the next reachable shot.
+TEST_F(CannonTest, TheFlightTextNeverShowsANumberThatIsNotFinite) {
+    aiming().UseInitialAngle(false);
+    aiming().SetInitialFireSpeed("12");
+    target({0, 30, 10});
+    ready();
+    ASSERT_FALSE(std::isfinite(cannon().current_time_of_flight())) << "the fixture no longer shows the case";
+    cannon().Fire();
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        ASSERT_EQ(flight_text(), "") << "frame " << i;
+    }
+    target({0, 1.5f, 10});
+    frames(1);
+    cannon().Fire();
+    frames(1);
+    EXPECT_GT(std::stof(flight_text()), 0.0f);
+}
+
 TEST_F(CannonTest, ThrowBallKeepsThePreviousInstanceWhenTheCooldownDropsTheThrow) {
     ready();
     cannon().Throw_Ball();

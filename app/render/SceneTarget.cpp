@@ -1,0 +1,96 @@
+#include "app/render/SceneTarget.h"
+
+#include "app/render/Shaders.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+const char* const kResolveVertexShader = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kResolveFragmentShader = R"(#version 330 core
+uniform sampler2DMS u_scene;
+uniform int u_samples;
+out vec4 frag_color;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < u_samples; ++i)
+        sum += texelFetch(u_scene, at, i);
+    frag_color = sum / float(u_samples);
+}
+)";
+
+} // namespace
+
+SceneTarget::SceneTarget(int samples) : wanted_(samples) {
+    program_ = compile_program("resolve", kResolveVertexShader, kResolveFragmentShader);
+    samples_uniform_ = glGetUniformLocation(program_, "u_samples");
+    glGenVertexArrays(1, &empty_array_);
+}
+
+SceneTarget::~SceneTarget() {
+    release();
+    glDeleteVertexArrays(1, &empty_array_);
+    glDeleteProgram(program_);
+}
+
+void SceneTarget::release() {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = color_ = depth_ = 0;
+    width_ = height_ = 0;
+}
+
+void SceneTarget::bind(int width, int height) {
+    if (framebuffer_ == 0 || width != width_ || height != height_) {
+        release();
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples_ = std::clamp(wanted_, 1, std::max(1, static_cast<int>(most)));
+        glGenTextures(1, &color_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color_);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        width_ = width;
+        height_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
+}
+
+void SceneTarget::resolve() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    glUniform1i(samples_uniform_, samples_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color_);
+    glBindVertexArray(empty_array_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/reflect/JsonNumbers.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace engine {
+
+// How deep arrays and objects may nest in a file the game reads. The parser keeps its own stack, but
+// what walks a document afterwards recurses, so the limit is set at the door.
+inline constexpr int kMaxJsonDepth = 200;
+
+// The document in `file`; throws EngineError naming the file and the path in the document for a
+// file that cannot be read, is not JSON, holds a number no double can hold (1e400), or nests deeper
+// than kMaxJsonDepth.
+nlohmann::json read_json_file(const std::filesystem::path& file);
+
+} // namespace engine
