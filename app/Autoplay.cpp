@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
@@ -155,6 +156,9 @@ void Autoplay::play_level(engine::GameObject& level, int index) {
     if (failed && failed->active_in_scene()) return report(index, sport, false);
     if (sport == "archery") return play_archery();
     if (sport == "basketball") return play_basketball();
+    if (sport == "baseball") return play_baseball();
+    if (sport == "soccer") return play_soccer();
+    if (sport == "frisbee") return play_frisbee();
     // Levels the bot has not learnt yet: say so once their cutscene has handed over.
     engine::GameObject* activity = level.find_child("Activity");
     if (activity && activity->active_in_scene()) {
@@ -200,6 +204,70 @@ void Autoplay::play_basketball() {
     engine::GameObject* tutorial = world_.find_path("/HUD/Canvas/Basketball_Tutorial");
     const bool frozen = tutorial && tutorial->active_in_scene();
     if (frozen || (goal_ == Goal::Pass ? off < 0.06f : off > 0.9f)) tap(shoot);
+}
+
+// The bat sweeps the ball's line from about a tenth to a third of a second into the swing: swing
+// when the ball is a quarter of a second from the plate. To lose, swing the moment the button
+// shows, long before the ball is near.
+void Autoplay::play_baseball() {
+    const std::string level = "/Levels/Baseball/";
+    if (tap(level + "UI/Tutorial/Go")) return;
+    engine::GameObject* ball = world_.find_path(level + "Base_Ball");
+    if (!ball || !usable_button(world_.find_path(level + "UI/Controls/Swing"))) return;
+    const float z = ball->transform().position().z;
+    const float dt = world_.time().delta();
+    const float speed = dt > 0.0f ? (last_pitch_z_ - z) / dt : 0.0f;
+    last_pitch_z_ = z;
+    if (goal_ == Goal::Fail) {
+        tap(level + "UI/Controls/Swing");
+        return;
+    }
+    constexpr float kSwingLead = 0.24f;
+    if (ball->active_in_scene() && speed > 1.0f && z <= speed * kSwingLead) tap(level + "UI/Controls/Swing");
+}
+
+// Kick while the ball is close to the feet; to lose, kick as soon as the button shows, before the
+// throw, when the ball is out of reach.
+void Autoplay::play_soccer() {
+    const std::string level = "/Levels/Soccer/";
+    if (tap(level + "UI/Tutorial/Go")) return;
+    const std::string kick = level + "UI/Controls/Kick";
+    if (!usable_button(world_.find_path(kick))) return;
+    if (goal_ == Goal::Fail) {
+        tap(kick);
+        return;
+    }
+    engine::GameObject* ball = nullptr;
+    for (const auto& root : world_.roots())
+        if (root->name() == "Soccer_Ball" && root->tag() == "Ball") ball = root.get();
+    if (!ball) return;
+    const engine::Vec3 at = ball->transform().position();
+    if (at.z > 0.2f && at.z < 1.8f && at.y < 1.4f) tap(kick);
+}
+
+// Walk under the ring and stay there; to lose, walk to the far side of the line from it.
+void Autoplay::play_frisbee() {
+    const std::string level = "/Levels/Frisbee/";
+    if (tap(level + "UI/Tutorial/Go")) return;
+    engine::GameObject* ring = world_.find_path(level + "Cursor_Group/Cursor/Ring");
+    engine::GameObject* player = world_.find_path("/Player");
+    if (!ring || !player || !ring->active_in_scene()) return;
+    const float ring_x = ring->transform().position().x;
+    const float wanted = goal_ == Goal::Pass ? ring_x : (ring_x > 0.0f ? -4.0f : 4.0f);
+    const float off = wanted - player->transform().position().x;
+    constexpr float kClose = 0.12f;
+    hold(level + "UI/Controls/Right", off > kClose);
+    hold(level + "UI/Controls/Left", off < -kClose);
+}
+
+void Autoplay::hold(const std::string& path, bool down) {
+    engine::GameObject* object = world_.find_path(path);
+    engine::Button* button = object ? object->get_component<engine::Button>() : nullptr;
+    if (!button || button->held() == down) return;
+    if (down)
+        button->press();
+    else
+        button->release();
 }
 
 bool Autoplay::aim_at(engine::Vec3 point) {

@@ -38,6 +38,11 @@ private:
     int label_number(const std::string& path) const;
     void play_archery();
     void play_basketball();
+    void play_baseball();
+    void play_soccer();
+    void play_frisbee();
+    // Holds the button at `path` down, or lets it go; true when it is held afterwards.
+    void hold(const std::string& path, bool down);
     void report(int index, const std::string& sport, bool passed);
     // Taps the button at `path` if it is on screen and usable; true when it was.
     bool tap(const std::string& path);
@@ -68,6 +73,9 @@ private:
     engine::Vec2 last_drag_{0.0f};
     engine::Vec2 degrees_per_unit_{0.0f}; // learnt from how the view answered the first drags
     int settle_frames_ = 0;
+
+    // The pitched ball's depth a frame ago, to tell how fast it comes.
+    float last_pitch_z_ = 0.0f;
 };
 
 } // namespace app

@@ -16,8 +16,8 @@ void register_game_types(engine::Registry& registry) {
     register_selection(registry);
     register_level(registry);
     register_projectile(registry);
-    register_activities(registry);
     register_decor(registry);
+    register_activities(registry);
     register_ads(registry);
 }
 

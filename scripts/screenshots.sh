@@ -33,3 +33,11 @@ printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
   --screenshot docs/carousel.png --at 0.1
 "$game" --store memory --window "$size" --script scripts/shots/level_panel.scenario \
   --screenshot docs/level_panel.png --at 0.1
+
+# A swing, a kick and a catch, each at the moment it lands.
+"$game" --store memory --window "$size" --script scripts/shots/baseball_swing.scenario \
+  --screenshot docs/baseball_swing.png --at 0.3
+"$game" --store memory --window "$size" --script scripts/shots/soccer_kick.scenario \
+  --screenshot docs/soccer_kick.png --at 0.2
+"$game" --store memory --window "$size" --script scripts/shots/frisbee_catch.scenario \
+  --screenshot docs/frisbee_catch.png --at 1.0

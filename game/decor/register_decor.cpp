@@ -3,6 +3,7 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/decor/BackgroundScroll.h"
+#include "game/decor/CameraShaker.h"
 #include "game/decor/GravityController.h"
 #include "game/decor/ObjectSpin.h"
 #include "game/decor/PEDestoryTimed.h"
@@ -18,6 +19,7 @@ void register_decor(engine::Registry& registry) {
     registry.add<ParticleMaster>("ParticleMaster");
     registry.add<GravityController>("GravityController");
     registry.add<PEDestoryTimed>("PEDestoryTimed");
+    registry.add<CameraShaker>("CameraShaker");
 }
 
 } // namespace game

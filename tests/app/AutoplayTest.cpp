@@ -75,12 +75,16 @@ TEST(AutoplayTest, StoredIndexesOutOfRangeStillGiveAPlayableLevel) {
     }
 }
 
-TEST(AutoplayTest, ALevelTheBotHasNotLearntIsReportedNotPlayed) {
+// Every level is learnt: the last one too plays to its result panel through input only.
+TEST(AutoplayTest, TheLastLevelPlaysToItsResultAndPays) {
     std::ostringstream session_err;
     app::GameSession session(settings(), session_err);
-    const Played p = play(3, 3, app::Autoplay::Goal::Pass, session);
-    EXPECT_EQ(p.line, "level 3 soccer: the bot cannot play this sport yet\n");
-    EXPECT_EQ(p.exit_code, 1);
+    const Played p = play(4, 4, app::Autoplay::Goal::Pass, session);
+    EXPECT_EQ(p.line, "level 4 frisbee: passed, stars 3, coins 500\n");
+    EXPECT_EQ(p.exit_code, 0);
+    EXPECT_EQ(session.world().store().get_int("Stars"), 3);
+    EXPECT_EQ(session.world().store().get_int("coins"), 500);
+    EXPECT_TRUE(session.world().find_path("/HUD/Canvas/YouWin")->active_in_scene());
 }
 
 // On the character screen the bot buys the next character it can afford, chooses it and starts the
