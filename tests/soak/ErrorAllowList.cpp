@@ -1,0 +1,9 @@
+#include "tests/soak/ErrorAllowList.h"
+
+namespace soak {
+
+bool error_expected(const std::string& /*line*/) {
+    return false;
+}
+
+} // namespace soak
