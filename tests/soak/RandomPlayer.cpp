@@ -16,14 +16,38 @@ namespace {
 constexpr int kKeys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
                          SDL_SCANCODE_A,    SDL_SCANCODE_D,     SDL_SCANCODE_W,  SDL_SCANCODE_S};
 
+// The names of buttons that take a player further: into the next screen, through a dialog, into the
+// level and on through its attempts and results.
+constexpr const char* kOnwards[] = {"Play",  "Select",  "Levels", "Next", "Shoot", "Aim",     "Accept",
+                                    "Allow", "Not_Now", "Resume", "Skip", "Close", "Purchase"};
+
 engine::Vec2 on_canvas(engine::Vec2 p) {
-    return glm::clamp(p, engine::Vec2(0.0f), engine::Vec2(engine::kCanvasWidth - 1, engine::kCanvasHeight - 1));
+    return glm::clamp(p, engine::Vec2(0.0f),
+                      engine::Vec2(engine::kCanvasWidth - 1, engine::kCanvasHeight - 1));
 }
 
 } // namespace
 
-RandomPlayer::RandomPlayer(engine::World& world, WindowInput& input, SoakRandom& random, float dt)
-    : world_(world), input_(input), random_(random), dt_(dt) {}
+RandomPlayer::RandomPlayer(engine::World& world, WindowInput& input, SoakRandom& random, float dt,
+                           bool heading_on)
+    : world_(world), input_(input), random_(random), dt_(dt), heading_on_(heading_on) {}
+
+const Clickable* RandomPlayer::pick(const std::vector<Clickable>& list) {
+    if (list.empty()) return nullptr;
+    std::vector<int> weights;
+    bool any_onwards = false;
+    for (const Clickable& c : list) {
+        const bool onwards = std::find_if(std::begin(kOnwards), std::end(kOnwards), [&](const char* name) {
+                                 return c.name == name;
+                             }) != std::end(kOnwards);
+        any_onwards = any_onwards || onwards;
+        weights.push_back(heading_on_ && onwards ? 8 : 1);
+    }
+    // With nothing that leads on, such a player mostly waits for it to show (the next ball, the end
+    // of a cutscene) rather than pausing.
+    if (heading_on_ && !any_onwards && random_.chance(0.9f)) return nullptr;
+    return &list[random_.weighted(weights)];
+}
 
 long RandomPlayer::frames(float seconds) const {
     return std::max(0L, std::lround(seconds / dt_));
@@ -34,7 +58,8 @@ void RandomPlayer::at(long frames_from_now, std::function<void()> run) {
 }
 
 engine::Vec2 RandomPlayer::random_point() {
-    return {random_.uniform(0.0f, engine::kCanvasWidth - 1), random_.uniform(0.0f, engine::kCanvasHeight - 1)};
+    return {random_.uniform(0.0f, engine::kCanvasWidth - 1),
+            random_.uniform(0.0f, engine::kCanvasHeight - 1)};
 }
 
 void RandomPlayer::act() {
@@ -51,7 +76,7 @@ void RandomPlayer::act() {
 
 void RandomPlayer::plan() {
     enum { kTap, kPauseResume, kHold, kDrag, kKey, kWheel, kMiss, kFocus, kIdle, kCount };
-    static const std::vector<int> weights = {40, 8, 8, 10, 10, 3, 4, 1, 10};
+    static const std::vector<int> weights = {40, 4, 8, 10, 10, 3, 4, 1, 10};
     // The next gesture starts after a breath, or in this very frame.
     const long gap = random_.chance(0.2f) ? 0 : frames(random_.uniform(0.0f, 0.5f));
     busy_until_ = frame_ + gap;
@@ -97,7 +122,7 @@ void RandomPlayer::plan_tap(bool pause_or_resume) {
         target = find_clickable(list, "Pause");
         if (!target) target = find_clickable(list, "Resume");
     }
-    if (!target && !list.empty()) target = &list[random_.below(list.size())];
+    if (!target) target = pick(list);
     if (!target || input_.pointer_held()) return;
     const engine::Vec2 p = target->point;
     // Up in the same frame as the down, a few frames later, or slid off the button first.
@@ -111,7 +136,8 @@ void RandomPlayer::plan_tap(bool pause_or_resume) {
 
 void RandomPlayer::plan_hold() {
     const std::vector<Clickable> list = clickable_buttons(world_);
-    const engine::Vec2 p = list.empty() ? random_point() : list[random_.below(list.size())].point;
+    const Clickable* target = pick(list);
+    const engine::Vec2 p = target ? target->point : random_point();
     const long hold = frames(random_.uniform(0.3f, 3.0f));
     at(0, [this, p] { input_.pointer_down(p); });
     at(hold, [this, p] { input_.pointer_up(p); });

@@ -11,16 +11,18 @@ class World;
 
 namespace soak {
 
+struct Clickable;
 class SoakRandom;
 class WindowInput;
 
 // A player who knows nothing of the game: between frames it taps whatever is clickable and on top,
 // holds buttons down, drags across the screen, holds keys, scrolls, pauses and resumes, loses the
 // window's focus and sits idle, each at random moments and for random lengths of time. It only ever
-// acts through the window's input.
+// acts through the window's input. A player heading on picks the buttons that lead on more often than
+// the others (still every button now and then), so sessions get deep into levels and to their ends.
 class RandomPlayer {
 public:
-    RandomPlayer(engine::World& world, WindowInput& input, SoakRandom& random, float dt);
+    RandomPlayer(engine::World& world, WindowInput& input, SoakRandom& random, float dt, bool heading_on);
 
     // Once a frame, before the step.
     void act();
@@ -40,11 +42,13 @@ private:
     void plan_drag();
     void plan_key();
     engine::Vec2 random_point();
+    const Clickable* pick(const std::vector<Clickable>& list);
 
     engine::World& world_;
     WindowInput& input_;
     SoakRandom& random_;
     float dt_;
+    bool heading_on_;
     long frame_ = 0;
     long busy_until_ = 0;
     std::vector<Pending> pending_;

@@ -14,8 +14,8 @@ namespace {
 // What leads out, best first. Exit leaves a level from its pause and result panels; Close, Not_Now,
 // the rejects and Back shut what covers the screen or step back one screen; Pause opens the panel
 // with Exit on it; Skip ends a cutscene that hides the pause button.
-constexpr const char* kWayOut[] = {"Exit",   "Close", "Not_Now", "Reject_All", "Reject",
-                                   "Back",   "Pause", "Skip",    "Resume"};
+constexpr const char* kWayOut[] = {"Exit", "Close", "Not_Now", "Reject_All", "Reject",
+                                   "Back", "Pause", "Skip",    "Resume"};
 
 } // namespace
 

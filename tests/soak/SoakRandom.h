@@ -20,7 +20,9 @@ public:
     }
     // In [0, n); 0 when n is 0.
     std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-    int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1))); }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1)));
+    }
     float uniform(float lo, float hi) {
         const float unit = static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
         return lo + (hi - lo) * unit;

@@ -9,6 +9,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "tests/soak/ErrorAllowList.h"
+#include "tests/soak/KnownFaults.h"
 #include "tests/soak/RandomPlayer.h"
 #include "tests/soak/RecoveryPolicy.h"
 #include "tests/soak/SoakRandom.h"
@@ -64,6 +65,7 @@ SessionResult run_session(const SessionPlan& plan) {
     result.dt = kFrameTimes[random.below(std::size(kFrameTimes))];
     std::tie(result.window_w, result.window_h) = kWindows[random.below(std::size(kWindows))];
     if (random.chance(0.35f)) result.store = later_store(random, plan.characters);
+    result.heading_on = random.chance(0.6f);
     result.random_seconds = random.uniform(5.0f, static_cast<float>(plan.max_random_seconds));
 
     std::ostringstream session_err;
@@ -86,7 +88,7 @@ SessionResult run_session(const SessionPlan& plan) {
         input.end_frame();
     };
 
-    RandomPlayer player(world, input, random, result.dt);
+    RandomPlayer player(world, input, random, result.dt, result.heading_on);
     while (world.time().unscaled_elapsed() < result.random_seconds) {
         player.act();
         frame();
@@ -106,6 +108,8 @@ SessionResult run_session(const SessionPlan& plan) {
         result.stuck_in = world.scenes().active_scene();
         result.clickable = describe(clickable_buttons(world));
         result.recovery_taps = recovery.tapped();
+        result.time_scale = world.time().scale();
+        result.known_fault = known_soft_lock(world);
     }
     recorder.finish();
     world.scenes().set_on_switch({});

@@ -16,7 +16,7 @@ struct SessionPlan {
     std::filesystem::path scenario;
     // Characters of the carousel, by the names the store keys them under.
     std::vector<std::string> characters;
-    double max_random_seconds = 60.0;
+    double max_random_seconds = 120.0;
 };
 
 // One seeded session: from "Boot" on an empty store, or on a store from later in the game, a random
@@ -27,12 +27,15 @@ struct SessionResult {
     int window_w = 1280, window_h = 720;
     std::vector<std::pair<std::string, int>> store; // what the store held at the start
     double random_seconds = 0.0;
+    bool heading_on = false; // the random player favours the buttons that lead on
     std::set<std::string> scenes_seen;
     bool recovered = false;
     double recovery_seconds = 0.0;
-    std::string stuck_in;      // the scene when recovery gave up
-    std::string clickable;     // what was clickable then
-    std::string recovery_taps; // what recovery tapped
+    std::string stuck_in;            // the scene when recovery gave up
+    std::string clickable;           // what was clickable then
+    std::string recovery_taps;       // what recovery tapped
+    float time_scale = 1.0f;         // then
+    std::string known_fault;         // the known soft-lock it is stuck in, if it is one
     std::vector<std::string> errors; // engine log errors outside the allow-list
     int allowed_errors = 0;
 };

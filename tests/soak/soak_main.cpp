@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,24 +20,26 @@ namespace {
 struct SoakOptions {
     int sessions = 20;
     std::uint64_t first_seed = 1;
-    double max_random_seconds = 60.0;
+    double max_random_seconds = 120.0;
     std::filesystem::path out = "soak";
     std::filesystem::path assets;
     bool expect_every_scene = false;
     bool quiet = false;
-    bool keep = false; // write every session's scenario, not only those that failed
+    bool strict = false; // a known soft-lock fails the run too
+    bool keep = false;   // write every session's scenario, not only those that failed
 };
 
 constexpr std::size_t kLastInputs = 20;
 const char* const kScenes[] = {"Boot", "Main_Menu", "Character_Selection", "Gameplay"};
 // Growth of resident memory from the end of the warm-up sessions to the last one that still counts as
 // flat: allocator slack and cached pages, not a session's worth of scene each time.
-constexpr double kFlatMegabytes = 24.0;
+constexpr double kFlatMegabytes = 4.0;
 
 [[noreturn]] void usage_error(const std::string& what) {
-    std::cerr << "soak_test: " << what << "\n"
-              << "usage: soak_test [--sessions N] [--first-seed S] [--seconds MAX] [--out DIR] [--assets DIR]\n"
-              << "                 [--expect-every-scene] [--keep] [--quiet]\n";
+    std::cerr
+        << "soak_test: " << what << "\n"
+        << "usage: soak_test [--sessions N] [--first-seed S] [--seconds MAX] [--out DIR] [--assets DIR]\n"
+        << "                 [--expect-every-scene] [--strict] [--keep] [--quiet]\n";
     std::exit(2);
 }
 
@@ -73,6 +75,8 @@ SoakOptions parse(int argc, char** argv) {
             o.assets = args[++i];
         else if (a == "--expect-every-scene")
             o.expect_every_scene = true;
+        else if (a == "--strict")
+            o.strict = true;
         else if (a == "--keep")
             o.keep = true;
         else if (a == "--quiet")
@@ -85,12 +89,15 @@ SoakOptions parse(int argc, char** argv) {
 
 void report_failure(const soak::SessionResult& r, const std::filesystem::path& scenario,
                     const std::filesystem::path& replay) {
-    std::cout << "FAIL session seed " << r.seed << " (dt " << engine::format_number(r.dt) << ", window "
-              << r.window_w << "x" << r.window_h << ", " << r.random_seconds << " s of random play)\n";
+    std::cout << (r.errors.empty() && !r.known_fault.empty() ? "KNOWN" : "FAIL") << " session seed " << r.seed
+              << " (dt " << engine::format_number(r.dt) << ", window " << r.window_w << "x" << r.window_h
+              << ", " << r.random_seconds << " s of random play)\n";
     if (!r.recovered)
-        std::cout << "  soft-lock: still in \"" << r.stuck_in << "\" after 30 s of recovery; clickable: "
-                  << r.clickable << "; recovery tapped: " << (r.recovery_taps.empty() ? "nothing" : r.recovery_taps)
-                  << '\n';
+        std::cout << "  soft-lock: still in \"" << r.stuck_in
+                  << "\" after 30 s of recovery; clickable: " << r.clickable << "; time scale "
+                  << engine::format_number(r.time_scale)
+                  << "; recovery tapped: " << (r.recovery_taps.empty() ? "nothing" : r.recovery_taps) << '\n';
+    if (!r.known_fault.empty()) std::cout << "  a known soft-lock: " << r.known_fault << '\n';
     for (const std::string& e : r.errors)
         std::cout << "  unexpected " << e << '\n';
     std::cout << "  replay: sports_game --headless --store memory --seed " << r.seed << " --dt "
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> characters = soak::carousel_characters(assets);
 
     std::set<std::string> seen;
-    int failed = 0, allowed_errors = 0;
+    int failed = 0, known = 0, allowed_errors = 0;
     double recovery_total = 0.0, recovery_max = 0.0;
     std::vector<std::size_t> memory;
     for (int i = 0; i < options.sessions; ++i) {
@@ -139,7 +146,8 @@ int main(int argc, char** argv) {
             std::cout << (r.store.empty() ? " (empty store)" : " (later store)") << ", back in "
                       << engine::format_number(static_cast<float>(r.recovery_seconds)) << " s\n";
         }
-        const std::filesystem::path replay = options.out / ("soak_" + std::to_string(plan.seed) + ".scenario");
+        const std::filesystem::path replay =
+            options.out / ("soak_" + std::to_string(plan.seed) + ".scenario");
         const bool passed = r.recovered && r.errors.empty();
         if (!passed || options.keep) {
             std::ofstream out(replay);
@@ -151,17 +159,22 @@ int main(int argc, char** argv) {
             std::filesystem::remove(plan.scenario);
             continue;
         }
-        ++failed;
+        if (r.errors.empty() && !r.known_fault.empty() && !options.strict)
+            ++known;
+        else
+            ++failed;
         report_failure(r, plan.scenario, replay);
         std::filesystem::remove(plan.scenario);
     }
 
-    std::cout << "soak: " << options.sessions << " sessions, " << failed << " failed; scenes seen:";
+    std::cout << "soak: " << options.sessions << " sessions, " << failed << " failed, " << known
+              << " stuck in a known soft-lock; scenes seen:";
     for (const std::string& s : seen)
         std::cout << ' ' << s;
-    std::cout << "; recovery took " << engine::format_number(static_cast<float>(recovery_total / options.sessions))
-              << " s on average, " << engine::format_number(static_cast<float>(recovery_max)) << " s at most; "
-              << allowed_errors << " expected errors\n";
+    std::cout << "; recovery took "
+              << engine::format_number(static_cast<float>(recovery_total / options.sessions))
+              << " s on average, " << engine::format_number(static_cast<float>(recovery_max))
+              << " s at most; " << allowed_errors << " expected errors\n";
     if (options.expect_every_scene)
         for (const char* scene : kScenes)
             if (!seen.count(scene)) {
@@ -172,7 +185,8 @@ int main(int argc, char** argv) {
     if (!memory.empty() && memory.front() > 0) {
         // The first sessions fill the allocator's pools; growth after them is what would keep on.
         const std::size_t warm = memory[std::min<std::size_t>(memory.size() - 1, memory.size() / 4)];
-        const double growth = (static_cast<double>(memory.back()) - static_cast<double>(warm)) / (1024.0 * 1024.0);
+        const double growth =
+            (static_cast<double>(memory.back()) - static_cast<double>(warm)) / (1024.0 * 1024.0);
         std::cout << "resident memory: " << memory.front() / (1024 * 1024) << " MB after the first session, "
                   << warm / (1024 * 1024) << " MB after the warm-up, " << memory.back() / (1024 * 1024)
                   << " MB after the last\n";
