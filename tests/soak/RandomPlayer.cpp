@@ -41,11 +41,11 @@ const Clickable* RandomPlayer::pick(const std::vector<Clickable>& list) {
                                  return c.name == name;
                              }) != std::end(kOnwards);
         any_onwards = any_onwards || onwards;
-        weights.push_back(heading_on_ && onwards ? 8 : 1);
+        weights.push_back(heading_on_ && onwards ? 24 : 1);
     }
     // With nothing that leads on, such a player mostly waits for it to show (the next ball, the end
     // of a cutscene) rather than pausing.
-    if (heading_on_ && !any_onwards && random_.chance(0.9f)) return nullptr;
+    if (heading_on_ && !any_onwards && random_.chance(0.97f)) return nullptr;
     return &list[random_.weighted(weights)];
 }
 
@@ -76,7 +76,8 @@ void RandomPlayer::act() {
 
 void RandomPlayer::plan() {
     enum { kTap, kPauseResume, kHold, kDrag, kKey, kWheel, kMiss, kFocus, kIdle, kCount };
-    static const std::vector<int> weights = {40, 4, 8, 10, 10, 3, 4, 1, 10};
+    // A player heading on pauses less often; everyone still pauses now and then.
+    const std::vector<int> weights = {40, heading_on_ ? 1 : 4, 8, 10, 10, 3, 4, 1, 10};
     // The next gesture starts after a breath, or in this very frame.
     const long gap = random_.chance(0.2f) ? 0 : frames(random_.uniform(0.0f, 0.5f));
     busy_until_ = frame_ + gap;
