@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -34,6 +35,13 @@ const char* const kScenes[] = {"Boot", "Main_Menu", "Character_Selection", "Game
 // Growth of resident memory from the end of the warm-up sessions to the last one that still counts as
 // flat: allocator slack and cached pages, not a session's worth of scene each time.
 constexpr double kFlatMegabytes = 4.0;
+
+// Game time as a player reads it: a tenth of a second is plenty.
+std::string seconds(double s) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1) << s << " s";
+    return out.str();
+}
 
 [[noreturn]] void usage_error(const std::string& what) {
     std::cerr
@@ -91,7 +99,7 @@ void report_failure(const soak::SessionResult& r, const std::filesystem::path& s
                     const std::filesystem::path& replay) {
     std::cout << (r.errors.empty() && !r.known_fault.empty() ? "KNOWN" : "FAIL") << " session seed " << r.seed
               << " (dt " << engine::format_number(r.dt) << ", window " << r.window_w << "x" << r.window_h
-              << ", " << r.random_seconds << " s of random play)\n";
+              << ", " << seconds(r.random_seconds) << " of random play)\n";
     if (!r.recovered)
         std::cout << "  soft-lock: still in \"" << r.stuck_in
                   << "\" after 30 s of recovery; clickable: " << r.clickable << "; time scale "
@@ -117,8 +125,14 @@ void report_failure(const soak::SessionResult& r, const std::filesystem::path& s
 int main(int argc, char** argv) {
     const SoakOptions options = parse(argc, argv);
     const std::filesystem::path assets = app::find_assets(options.assets);
-    std::filesystem::create_directories(options.out);
-    const std::vector<std::string> characters = soak::carousel_characters(assets);
+    std::vector<std::string> characters;
+    try {
+        std::filesystem::create_directories(options.out);
+        characters = soak::carousel_characters(assets);
+    } catch (const std::exception& e) {
+        std::cerr << "soak_test: " << e.what() << '\n';
+        return 2;
+    }
 
     std::set<std::string> seen;
     int failed = 0, known = 0, allowed_errors = 0;
@@ -133,18 +147,26 @@ int main(int argc, char** argv) {
         plan.scenario = options.out / ("session_" + std::to_string(plan.seed) + ".recorded");
         // A crash ends the process before the summary: this line names the seed that caused it.
         if (!options.quiet) std::cout << "session seed " << plan.seed << std::flush;
-        const soak::SessionResult r = soak::run_session(plan);
+        soak::SessionResult r;
+        try {
+            r = soak::run_session(plan);
+        } catch (const std::exception& e) {
+            // Only the harness throws out of a session (a scene that cannot load): the game's own
+            // faults stay inside the engine's guard.
+            std::cout << "\nFAIL session seed " << plan.seed << ": " << e.what() << '\n';
+            return 1;
+        }
         seen.insert(r.scenes_seen.begin(), r.scenes_seen.end());
         allowed_errors += r.allowed_errors;
         recovery_total += r.recovery_seconds;
         recovery_max = std::max(recovery_max, r.recovery_seconds);
         memory.push_back(soak::resident_bytes());
         if (!options.quiet) {
-            std::cout << ": " << engine::format_number(static_cast<float>(r.random_seconds)) << " s through";
+            std::cout << ": " << seconds(r.random_seconds) << " through";
             for (const std::string& s : r.scenes_seen)
                 std::cout << ' ' << s;
             std::cout << (r.store.empty() ? " (empty store)" : " (later store)") << ", back in "
-                      << engine::format_number(static_cast<float>(r.recovery_seconds)) << " s\n";
+                      << seconds(r.recovery_seconds) << '\n';
         }
         const std::filesystem::path replay =
             options.out / ("soak_" + std::to_string(plan.seed) + ".scenario");
@@ -171,10 +193,8 @@ int main(int argc, char** argv) {
               << " stuck in a known soft-lock; scenes seen:";
     for (const std::string& s : seen)
         std::cout << ' ' << s;
-    std::cout << "; recovery took "
-              << engine::format_number(static_cast<float>(recovery_total / options.sessions))
-              << " s on average, " << engine::format_number(static_cast<float>(recovery_max))
-              << " s at most; " << allowed_errors << " expected errors\n";
+    std::cout << "; recovery took " << seconds(recovery_total / options.sessions) << " on average, "
+              << seconds(recovery_max) << " at most; " << allowed_errors << " expected errors\n";
     if (options.expect_every_scene)
         for (const char* scene : kScenes)
             if (!seen.count(scene)) {
