@@ -22,7 +22,8 @@ void Game_Manager::on_start() {
     if (Use_Pref) store().set_int("Level", Prefs);
     Brain_Cam->set_default_blend(2.0f);
     Player->set_active(true);
-    Level_Container->child(progress::level(store(), log())).set_active(true);
+    level_ = progress::level(store(), log());
+    Level_Container->child(level_).set_active(true);
 }
 
 void Game_Manager::Change_Pos(engine::Transform* pos) {
@@ -40,11 +41,12 @@ void Game_Manager::Stop_Cutscene() {
     invoke("Stopping", 1.0f);
 }
 
-// The model is switched off and on around the swap so that it starts the level's set afresh.
+// The model is switched off and on around the swap so that it starts the level's set afresh. The set
+// is the one of the level on show: Next and Skip store the following level a moment before they
+// leave, and the stored value would then hand this level the next one's set.
 void Game_Manager::Stopping() {
     Player->child(0).set_active(false);
-    Player->require_component<engine::Animator>().set_controller(
-        engine::at(Animators, progress::level(store(), log())));
+    Player->require_component<engine::Animator>().set_controller(engine::at(Animators, level_));
     Player->child(0).set_active(true);
 }
 

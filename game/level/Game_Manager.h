@@ -36,6 +36,9 @@ public:
     void Stopping();
     void Skip_Cutscene();
     static void describe(engine::ClassBuilder<Game_Manager>& c);
+
+private:
+    int level_ = 0; // the level whose content the start switched on
 };
 
 } // namespace game

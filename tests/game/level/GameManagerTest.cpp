@@ -152,6 +152,19 @@ TEST_F(GameManagerTest, StopCutsceneTwiceWithinASecondSwapsTheSetTwiceWithTheSam
     EXPECT_TRUE(at("/Player/C0").active_in_scene());
 }
 
+// Next and Skip store the following level before they leave; a cutscene ending in that moment still
+// hands the player the set of the level on show, not the next one's.
+TEST_F(GameManagerTest, StoppingGivesTheSetOfTheLevelOnShowEvenAfterTheStoredLevelMoved) {
+    world.store().set_int("Level", 0);
+    build(level_scene(false, 0));
+    frames(1);
+    auto& manager = component<game::Game_Manager>("/Manager");
+    manager.Stop_Cutscene();
+    world.store().set_int("Level", 1);
+    frames(60);
+    EXPECT_EQ(component<engine::Animator>("/Player").controller(), manager.Animators[0]);
+}
+
 TEST_F(GameManagerTest, StoppingWaitsWhileTheGameIsPaused) {
     build(level_scene(false, 0));
     frames(1);
