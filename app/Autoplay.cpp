@@ -47,8 +47,8 @@ engine::Button* find_usable(const std::vector<std::shared_ptr<engine::GameObject
 
 } // namespace
 
-Autoplay::Autoplay(engine::World& world, Goal goal, std::ostream& out)
-    : world_(world), goal_(goal), out_(out) {}
+Autoplay::Autoplay(engine::World& world, Goal goal, std::ostream& out, bool campaign)
+    : world_(world), goal_(goal), out_(out), campaign_(campaign) {}
 
 bool Autoplay::tap(const std::string& path) {
     engine::Button* button = usable_button(world_.find_path(path));
@@ -150,6 +150,7 @@ void Autoplay::pick_level(engine::GameObject& panel) {
 
 void Autoplay::play_level(engine::GameObject& level, int index) {
     const std::string sport = index < 5 ? kSports[index] : level.name();
+    if (lead_on()) return;
     engine::GameObject* passed = world_.find_path("/HUD/Canvas/YouWin");
     engine::GameObject* failed = world_.find_path("/HUD/Canvas/levelfailed");
     if (passed && passed->active_in_scene()) return report(index, sport, true);
@@ -176,7 +177,40 @@ void Autoplay::report(int index, const std::string& sport, bool passed) {
     out_ << "level " << index << " " << sport << ": " << (passed ? "passed" : "failed") << ", stars " << stars
          << ", coins " << world_.store().get_int("coins") << '\n';
     release_pointer();
-    done_ = true;
+    if (!campaign_) {
+        done_ = true;
+        return;
+    }
+    const bool last = passed && index >= 4;
+    if (last) {
+        const engine::Store& store = world_.store();
+        out_ << "final: coins " << store.get_int("coins") << ", Unlocked_level "
+             << store.get_int("Unlocked_level") << ", Stars " << store.get_int("Stars") << '\n';
+        done_ = true;
+        return;
+    }
+    // The one level played to fail is played again to pass; the campaign then goes on.
+    if (!passed) goal_ = Goal::Pass;
+    leave_by_ = passed ? "Next" : "Restart";
+    result_panel_ = world_.find_path(passed ? "/HUD/Canvas/YouWin" : "/HUD/Canvas/levelfailed")->ref();
+}
+
+bool Autoplay::lead_on() {
+    if (leave_by_.empty()) return false;
+    engine::GameObject* panel = result_panel_.try_get();
+    if (!panel) {
+        // The next scene has come: a level to play afresh.
+        leave_by_.clear();
+        leave_tapped_ = false;
+        last_pitch_z_ = 0.0f;
+        settle_frames_ = 0;
+        return false;
+    }
+    // Each tap starts the leave over, so one is enough; the panel stays up until the load.
+    if (!leave_tapped_ && panel->active_in_scene())
+        if (engine::Button* b = find_usable(panel->children(), leave_by_); b && b->click())
+            leave_tapped_ = true;
+    return true;
 }
 
 void Autoplay::play_archery() {
@@ -334,8 +368,9 @@ namespace app {
 int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& first_scene, float dt,
                  std::ostream& out, std::ostream& err) {
     world.scenes().load_now(first_scene);
-    Autoplay bot(world, goal, out);
-    const double limit = 600.0;
+    // From the boot scene the bot plays the whole game; from a level, that level.
+    Autoplay bot(world, goal, out, first_scene == "Boot");
+    const double limit = first_scene == "Boot" ? 3600.0 : 600.0;
     while (!bot.done() && world.time().unscaled_elapsed() < limit) {
         bot.act();
         world.step(dt);

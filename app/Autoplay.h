@@ -20,10 +20,14 @@ namespace app {
 class Autoplay {
 public:
     enum class Goal { Pass, Fail };
-    Autoplay(engine::World& world, Goal goal, std::ostream& out);
+    // A campaign plays on from each result: Next after a pass until the last level is passed, and
+    // after a failure (the one level it fails on purpose) Restart, to pass it. Otherwise the bot is
+    // done with its first result.
+    Autoplay(engine::World& world, Goal goal, std::ostream& out, bool campaign = false);
 
     // Looks at the game and acts, between two frames. Once a level has finished it prints
-    // "level N SPORT: passed|failed, stars S, coins C" and reports done.
+    // "level N SPORT: passed|failed, stars S, coins C"; a campaign ends with
+    // "final: coins C, Unlocked_level U, Stars S" once the last level is passed.
     void act();
     bool done() const { return done_; }
     // 0 once a level was played to its result; 1 when the bot could not play it.
@@ -44,6 +48,8 @@ private:
     // Holds the button at `path` down, or lets it go; true when it is held afterwards.
     void hold(const std::string& path, bool down);
     void report(int index, const std::string& sport, bool passed);
+    // After a campaign's result: the button that leads on, tapped once it is usable.
+    bool lead_on();
     // Taps the button at `path` if it is on screen and usable; true when it was.
     bool tap(const std::string& path);
     bool tap_named(const std::string& name);
@@ -55,6 +61,12 @@ private:
     Goal goal_;
     std::ostream& out_;
     bool done_ = false;
+    bool campaign_ = false;
+    // The result panel of the level just reported and the button to take from it ("Next" or
+    // "Restart"); empty while a level is in play.
+    engine::Ref<engine::GameObject> result_panel_;
+    std::string leave_by_;
+    bool leave_tapped_ = false;
     engine::Ref<engine::GameObject> menu_tapped_; // a root of the menu screen already tapped through
     int exit_code_ = 0;
 

@@ -213,7 +213,7 @@ std::string usage() {
            "result\n"
            "  --level N           store \"Level\" N (0 to 4) and start at the gameplay scene, not the "
            "splash\n"
-           "  --trace             with --script: also print scene changes and log lines as they happen\n"
+           "  --trace             with --script or --autoplay: also print scene changes and log lines\n"
            "  --trace-store       print \"stored KEY = VALUE\" as each write to the progress store returns\n"
            "  --seconds S         headless without a script: how long to run (default 10)\n"
            "  --check-scenes      check every scene and template file, report every fault\n"

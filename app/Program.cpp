@@ -96,10 +96,13 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         GameSession session(settings, err);
         const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";
         if (options.level >= 0) session.world().store().set_int("Level", options.level);
-        if (options.autoplay)
+        if (options.autoplay) {
+            std::optional<WorldEcho> echo;
+            if (options.trace) echo.emplace(session.world(), out, WorldEcho::Backlog::Tell);
             return run_autoplay(session.world(),
                                 options.autoplay_to_fail ? Autoplay::Goal::Fail : Autoplay::Goal::Pass,
                                 first_scene, options.dt, out, err);
+        }
         if (windowed) {
             WindowRunSettings window;
             window.window.width = options.window_width;

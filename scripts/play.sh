@@ -9,5 +9,6 @@ game=build/release/sports_game
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
-echo "play: no display here, so the game plays headless: boot, menu, Play, loading, next scene"
-exec "$game" --headless --trace --script scripts/first_run.scenario "$@"
+echo "play: no display here, so the bot plays the whole game headless, scene by scene: the consent"
+echo "dialog, the menu, the character screen and its level panel, then each of the five levels"
+exec "$game" --headless --store memory --trace --autoplay "$@"
