@@ -197,6 +197,8 @@ int WindowRunner::play(Frontend& frontend) {
     SDL_Window* window = frontend.context.window();
     FrameLimiter limiter(display_rate(window), SDL_GL_GetSwapInterval() == 0);
     bool cursor_hidden = false;
+    bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    int windowed_w = settings_.window.width, windowed_h = settings_.window.height;
 
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto seconds_now = [&] {
@@ -211,8 +213,13 @@ int WindowRunner::play(Frontend& frontend) {
         const float dt = std::clamp(real, 0.0f, kMaxFrame);
         update_screensaver();
         if (frontend.input->take_fullscreen_request()) {
-            const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Our own record of the state: the window's flags follow the window manager's answer,
+            // which may come late or, with none running, never.
+            fullscreen = !fullscreen;
+            if (fullscreen) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            // Without a window manager to restore it, the window would keep the screen's size.
+            if (!fullscreen) SDL_SetWindowSize(window, windowed_w, windowed_h);
         }
         if (frontend.input->pad_in_use() != cursor_hidden) {
             cursor_hidden = frontend.input->pad_in_use();

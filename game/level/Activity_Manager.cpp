@@ -39,7 +39,7 @@ engine::Routine Activity_Manager::Title_Card() {
     engine::GameObject& card = game_object().world().create_object("Title_Card", &game_object());
     auto* rect = card.add_component<engine::UiRect>();
     rect->anchor = {0.5f, 0.28f};
-    rect->size = {820.0f, 104.0f};
+    rect->size = {940.0f, 104.0f};
     auto* image = card.add_component<engine::Image>();
     image->sprite = "round";
     image->raycast_target = false; // the cutscene's Skip stays within reach
@@ -48,7 +48,7 @@ engine::Routine Activity_Manager::Title_Card() {
     label_rect->size = rect->size;
     auto* text = label.add_component<engine::Text>();
     text->text = Title;
-    text->font_size = 46.0f;
+    text->font_size = 42.0f;
     card_ = engine::ref_to(image);
     card_text_ = engine::ref_to(text);
 
