@@ -1,11 +1,14 @@
 #include "app/WindowRunner.h"
 
+#include "app/FrameLimiter.h"
 #include "app/HeadlessRunner.h"
 #include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
+#include "app/SceneFade.h"
 #include "app/WorldEcho.h"
 #include "app/audio/AudioMixer.h"
 #include "app/input/InputMapper.h"
+#include "app/render/Overlay.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
@@ -13,14 +16,17 @@
 #include "engine/io/SceneManager.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
+#include "engine/ui/CanvasMapping.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace app {
 
@@ -28,6 +34,31 @@ namespace {
 
 // A longer frame would step physics and timers through whatever the stall hid.
 constexpr float kMaxFrame = 0.1f;
+// The focused control's frame: bright against the game's saturated colours and dark bars alike.
+constexpr engine::Vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
+
+// The rate of the display the window is on, 0 when SDL cannot tell.
+double display_rate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return mode.refresh_rate;
+}
+
+// The game controller subsystem for as long as the window plays; pads already plugged in are
+// announced as added once it is up.
+class PadSubsystem {
+public:
+    PadSubsystem() : up_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+    ~PadSubsystem() {
+        if (up_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    PadSubsystem(const PadSubsystem&) = delete;
+    PadSubsystem& operator=(const PadSubsystem&) = delete;
+
+private:
+    bool up_;
+};
 
 } // namespace
 
@@ -44,6 +75,8 @@ public:
     GlContext context;
     SceneRenderer scene;
     UiRenderer ui;
+    Overlay overlay;
+    SceneFade fade;
     std::unique_ptr<AudioMixer> audio;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<InputMapper> input;
@@ -56,6 +89,24 @@ public:
         size(width, height);
         scene.render(world, width, height);
         ui.draw(world, width, height, input ? input->pressed_button() : nullptr);
+        draw_focus(width, height);
+        overlay.draw_black(width, height, fade.black());
+    }
+    // While the fade holds the world, the scene that was left shows, darkening.
+    void draw_held() {
+        int width = 0, height = 0;
+        size(width, height);
+        overlay.draw_kept_frame(width, height);
+        overlay.draw_black(width, height, fade.black());
+    }
+
+private:
+    void draw_focus(int width, int height) {
+        if (!input || !input->focused_button() || width <= 0 || height <= 0) return;
+        const engine::ScreenRect r =
+            engine::CanvasMapping::fit(width, height).to_window(input->focused_rect());
+        const float thickness = std::max(2.0f, static_cast<float>(std::min(width, height)) / 180.0f);
+        overlay.draw_outline(width, height, {r.x, r.y, r.width, r.height}, thickness, kFocusColor);
     }
 };
 
@@ -98,6 +149,16 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     }
 }
 
+namespace {
+
+// What a player starts; while the fade holds the world these wait, ends of what was started do not.
+bool starts_an_action(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN ||
+           e.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+} // namespace
+
 bool WindowRunner::poll_events(Frontend& frontend) {
     // Events come in window coordinates, which are not the drawable's pixels on a high-density screen.
     int width = 0, height = 0;
@@ -110,6 +171,7 @@ bool WindowRunner::poll_events(Frontend& frontend) {
             open = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SDL_GetWindowSize(frontend.context.window(), &width, &height);
+        if (frontend.fade.holding() && starts_an_action(event)) continue;
         if (frontend.input) frontend.input->handle(event, width, height);
     }
     return open;
@@ -127,25 +189,66 @@ int WindowRunner::play(Frontend& frontend) {
     // The recorder starts after the first scene is in and before it has run a frame, so the script's
     // own "load" replays that frame.
     if (!settings_.record.empty()) frontend.recorder = std::make_unique<Recorder>(settings_.record, world_);
+    const PadSubsystem pads;
     frontend.input = std::make_unique<InputMapper>(world_, frontend.recorder.get());
     // SDL keeps the screensaver off for any window; the game asks for that itself when it wants it.
     SDL_EnableScreenSaver();
     screensaver_off_ = false;
+    SDL_Window* window = frontend.context.window();
+    FrameLimiter limiter(display_rate(window), SDL_GL_GetSwapInterval() == 0);
+    bool cursor_hidden = false;
+    bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    int windowed_w = settings_.window.width, windowed_h = settings_.window.height;
 
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const auto seconds_now = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / ticks_per_second;
+    };
+    double last = seconds_now();
     while (poll_events(frontend)) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / ticks_per_second),
-                                    0.0f, kMaxFrame);
+        const double now = seconds_now();
+        const float real = static_cast<float>(now - last);
         last = now;
+        limiter.observe_frame(real);
+        const float dt = std::clamp(real, 0.0f, kMaxFrame);
         update_screensaver();
-        if (frontend.recorder) frontend.recorder->frame(dt);
-        world_.step(dt, [&] { frontend.draw(world_); });
-        frontend.input->end_frame();
+        if (frontend.input->take_fullscreen_request()) {
+            // Our own record of the state: the window's flags follow the window manager's answer,
+            // which may come late or, with none running, never.
+            fullscreen = !fullscreen;
+            if (fullscreen) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            // Without a window manager to restore it, the window would keep the screen's size.
+            if (!fullscreen) SDL_SetWindowSize(window, windowed_w, windowed_h);
+        }
+        if (frontend.input->pad_in_use() != cursor_hidden) {
+            cursor_hidden = frontend.input->pad_in_use();
+            SDL_ShowCursor(cursor_hidden ? SDL_DISABLE : SDL_ENABLE);
+        }
+        const bool held = frontend.fade.holding();
+        frontend.fade.advance(std::min(real, kMaxFrame));
+        if (held) {
+            // The world waits for the fade: neither the recorder nor the scene sees this time pass.
+            frontend.draw_held();
+        } else {
+            const std::uint64_t switches = world_.scenes().switch_count();
+            if (frontend.recorder) frontend.recorder->frame(dt);
+            world_.step(dt, [&] { frontend.draw(world_); });
+            frontend.input->end_frame();
+            if (world_.scenes().switch_count() != switches) {
+                int width = 0, height = 0;
+                frontend.size(width, height);
+                // The frame just drawn was the last of the scene that was left.
+                frontend.overlay.keep_frame(width, height);
+                frontend.fade.scene_switched();
+            }
+        }
         frontend.audio->update(world_);
         frontend.context.swap();
+        const double wait = limiter.wait_after_frame(seconds_now());
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    SDL_ShowCursor(SDL_ENABLE);
     out_.flush();
     return 0;
 }

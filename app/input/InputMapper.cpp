@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/ui/UiRaycast.h"
@@ -9,11 +10,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
+namespace {
+
+// The scene whose carousel the arrow keys turn.
+constexpr const char* kCarouselScene = "Character_Selection";
+constexpr const char* kLevelScene = "Gameplay";
+
+} // namespace
+
 InputMapper::InputMapper(engine::World& world, InputListener* listener)
-    : world_(world), listener_(listener) {}
+    : world_(world), listener_(listener), focus_(world) {}
+
+InputMapper::~InputMapper() {
+    for (SDL_GameController* pad : pads_)
+        SDL_GameControllerClose(pad);
+}
 
 engine::Vec2 InputMapper::canvas_point(float x, float y, int window_w, int window_h) const {
     // A window with no area (minimised) cannot place the pointer; it stays where it was.
@@ -36,6 +51,9 @@ void InputMapper::handle(const SDL_Event& e, int window_w, int window_h) {
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) return;
+        // The mouse is back in the player's hand: no cursor hidden, no focus shown.
+        pad_in_use_ = false;
+        focus_shown_ = false;
         return pointer_moved(
             canvas_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), window_w, window_h));
     case SDL_FINGERDOWN:
@@ -58,9 +76,21 @@ void InputMapper::handle(const SDL_Event& e, int window_w, int window_h) {
         return set_wheel(wheel_ + notches * kWheelStep);
     }
     case SDL_WINDOWEVENT:
-        // The key-up events of keys held while the window loses focus go elsewhere.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_keys();
+        // The key-up events of keys held while the window loses focus go elsewhere; a level left
+        // running behind another window would play itself out.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            release_keys();
+            tap_named("Pause");
+        }
         return;
+    case SDL_CONTROLLERDEVICEADDED:
+        return pad_added(e.cdevice.which);
+    case SDL_CONTROLLERDEVICEREMOVED:
+        return pad_removed(e.cdevice.which);
+    case SDL_CONTROLLERAXISMOTION:
+        return pad_axis(e.caxis.axis, static_cast<float>(e.caxis.value) / 32767.0f);
+    case SDL_CONTROLLERBUTTONDOWN:
+        return pad_button(e.cbutton.button);
     default:
         return;
     }
@@ -140,6 +170,18 @@ void InputMapper::key_changed(int scancode, bool down, bool repeat) {
     };
     // Held keys repeat; the game wants each press once.
     if (repeat) return;
+    if (down && scancode == SDL_SCANCODE_ESCAPE) {
+        escape();
+        return;
+    }
+    if (down && scancode == SDL_SCANCODE_F11) {
+        fullscreen_requested_ = true;
+        return;
+    }
+    if (down && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
+        activate_focus();
+        return;
+    }
     const auto* binding = std::find_if(std::begin(kBindings), std::end(kBindings),
                                        [&](const Binding& b) { return b.scancode == scancode; });
     if (binding == std::end(kBindings)) return;
@@ -147,8 +189,119 @@ void InputMapper::key_changed(int scancode, bool down, bool repeat) {
     if (down && binding->key_name) {
         world_.input().press_key(binding->key);
         if (listener_) listener_->key(binding->key_name);
+        if (arrows_mean() == FocusKeys::Move) {
+            static constexpr engine::Vec2 kArrowDirections[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            move_focus(kArrowDirections[binding->held]);
+        }
     }
     update_axes();
+}
+
+InputMapper::FocusKeys InputMapper::arrows_mean() const {
+    const std::string& scene = world_.scenes().active_scene();
+    if (scene == kCarouselScene) return FocusKeys::Steer;
+    if (scene == kLevelScene && world_.time().scale() > 0.0f) return FocusKeys::Steer;
+    return FocusKeys::Move;
+}
+
+void InputMapper::pad_added(int device) {
+    if (!SDL_IsGameController(device)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device)) pads_.push_back(pad);
+}
+
+void InputMapper::pad_removed(int instance) {
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(instance);
+    const auto it = std::find(pads_.begin(), pads_.end(), pad);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(pad);
+    pads_.erase(it);
+    // A pad pulled out mid-aim must not keep steering.
+    stick_ = {0.0f, 0.0f};
+    update_axes();
+}
+
+void InputMapper::pad_axis(int axis, float raw) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    const float v = std::clamp(raw, -1.0f, 1.0f);
+    const float beyond = std::max(0.0f, std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone);
+    const float value = std::copysign(std::round(beyond / kStickStep) * kStickStep, v);
+    // The pad's y runs down, the game's "Vertical" up.
+    float& slot = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_.x : stick_.y;
+    const float game_value = axis == SDL_CONTROLLER_AXIS_LEFTX ? value : -value;
+    if (game_value != 0.0f) pad_in_use_ = true;
+    slot = game_value == 0.0f ? 0.0f : game_value; // no negative zero in a recorded line
+    update_axes();
+}
+
+void InputMapper::pad_button(int button) {
+    pad_in_use_ = true;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return move_focus({-1.0f, 0.0f});
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return move_focus({1.0f, 0.0f});
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return move_focus({0.0f, -1.0f});
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return move_focus({0.0f, 1.0f});
+    case SDL_CONTROLLER_BUTTON_A:
+        return activate_focus();
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+        escape();
+        return;
+    default:
+        return;
+    }
+}
+
+void InputMapper::move_focus(engine::Vec2 direction) {
+    // The first press only shows where the focus is.
+    if (focus_shown_ && focus_.focused())
+        focus_.move(direction);
+    else
+        focus_.ensure();
+    focus_shown_ = true;
+}
+
+void InputMapper::activate_focus() {
+    engine::Button* button = focus_shown_ ? focus_.focused() : nullptr;
+    focus_shown_ = true;
+    if (!button) {
+        focus_.ensure();
+        return;
+    }
+    tap(*button);
+}
+
+bool InputMapper::escape() {
+    return tap_named("Pause") || tap_named("Resume") || tap_named("Back");
+}
+
+bool InputMapper::tap_named(const std::string& name) {
+    // The topmost of them: the one a player sees.
+    const std::vector<ButtonFocus::Candidate> all = focus_.candidates();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->button->game_object().name() == name) return tap(*it->button);
+    return false;
+}
+
+bool InputMapper::tap(engine::Button& button) {
+    bool clicked = false;
+    const std::string path = button.game_object().path();
+    world_.guarded(button, "click", [&] { clicked = button.click(); });
+    if (clicked && listener_) listener_->tapped(path);
+    return clicked;
+}
+
+bool InputMapper::take_fullscreen_request() {
+    const bool requested = fullscreen_requested_;
+    fullscreen_requested_ = false;
+    return requested;
+}
+
+const engine::Button* InputMapper::focused_button() const {
+    return focus_shown_ ? focus_.focused() : nullptr;
 }
 
 void InputMapper::release_keys() {
@@ -165,8 +318,10 @@ void InputMapper::update_axis(const char* name, float value, float& current) {
 
 void InputMapper::update_axes() {
     const auto either = [&](HeldKey a, HeldKey b) { return keys_[a] || keys_[b] ? 1.0f : 0.0f; };
-    update_axis("Horizontal", either(kRight, kD) - either(kLeft, kA), horizontal_);
-    update_axis("Vertical", either(kUp, kW) - either(kDown, kS), vertical_);
+    // Keys held win over the stick; either alone steers.
+    const auto with_stick = [](float keys, float stick) { return keys != 0.0f ? keys : stick; };
+    update_axis("Horizontal", with_stick(either(kRight, kD) - either(kLeft, kA), stick_.x), horizontal_);
+    update_axis("Vertical", with_stick(either(kUp, kW) - either(kDown, kS), stick_.y), vertical_);
 }
 
 void InputMapper::set_wheel(float value) {

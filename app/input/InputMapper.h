@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/input/ButtonFocus.h"
 #include "app/input/InputListener.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
@@ -7,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 class Button;
@@ -24,6 +27,13 @@ namespace app {
 // touches are ignored, since the finger's own events already count. Each action that reaches the game
 // is also told to the listener (the session recorder), which may be null.
 //
+// The desktop's habits: Escape pauses a level (it taps the HUD's usable "Pause", or "Resume" when the
+// pause panel is up) and elsewhere taps a usable "Back"; losing the window's focus pauses a level;
+// F11 asks the window to toggle fullscreen. A gamepad plays too: its left stick drives the same axes
+// as the keys, A (and Enter) taps the focused button, the d-pad moves the focus, B is Escape. The arrow
+// keys move the focus as well where they steer nothing: not on the character screen, whose carousel
+// they turn, and in a level only while it stands paused.
+//
 // Window sizes are in the units of the events' coordinates (SDL_GetWindowSize, not the drawable size);
 // the canvas is fitted to them as the renderer fits it to the drawable.
 class InputMapper {
@@ -31,7 +41,15 @@ public:
     // How far one notch of the wheel moves "Mouse ScrollWheel" within a frame.
     static constexpr float kWheelStep = 0.1f;
 
+    // The stick's rest: inside it the stick counts as centred.
+    static constexpr float kStickDeadZone = 0.25f;
+    // Stick values are kept in steps this big, so a held stick is one value, not a stream of them.
+    static constexpr float kStickStep = 0.05f;
+
     InputMapper(engine::World& world, InputListener* listener);
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
 
     // Between frames, for each event the window polled.
     void handle(const SDL_Event& e, int window_w, int window_h);
@@ -44,8 +62,20 @@ public:
     // Canvas units the held pointer moved this frame, for views the player steers by dragging.
     engine::Vec2 drag_delta() const { return drag_; }
 
+    // The button the pad or the keys act on, while the player is steering by them (the mouse hides
+    // it again), for the renderer to highlight.
+    const engine::Button* focused_button() const;
+    engine::ScreenRect focused_rect() const { return focus_.focused_rect(); }
+    // A gamepad was the last thing used: the window hides the mouse cursor.
+    bool pad_in_use() const { return pad_in_use_; }
+    // F11 went down since the last call.
+    bool take_fullscreen_request();
+    // Escape's meaning; true when it tapped something.
+    bool escape();
+
 private:
     enum HeldKey { kLeft, kRight, kUp, kDown, kA, kD, kW, kS, kHeldKeyCount };
+    enum class FocusKeys { Move, Steer };
 
     engine::Vec2 canvas_point(float x, float y, int window_w, int window_h) const;
     void pointer_down(engine::Vec2 canvas);
@@ -56,6 +86,15 @@ private:
     void update_axis(const char* name, float value, float& current);
     void update_axes();
     void set_wheel(float value);
+    void pad_added(int device);
+    void pad_removed(int instance);
+    void pad_axis(int axis, float raw);
+    void pad_button(int button);
+    void move_focus(engine::Vec2 direction);
+    void activate_focus();
+    bool tap_named(const std::string& name);
+    bool tap(engine::Button& button);
+    FocusKeys arrows_mean() const;
 
     engine::World& world_;
     InputListener* listener_;
@@ -70,6 +109,12 @@ private:
     std::array<bool, kHeldKeyCount> keys_{};
     float horizontal_ = 0.0f;
     float vertical_ = 0.0f;
+    engine::Vec2 stick_{0.0f}; // x right, y up, like the axes
+    ButtonFocus focus_;
+    bool focus_shown_ = false;
+    bool pad_in_use_ = false;
+    bool fullscreen_requested_ = false;
+    std::vector<_SDL_GameController*> pads_;
 };
 
 } // namespace app

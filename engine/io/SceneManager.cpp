@@ -110,6 +110,7 @@ void SceneManager::switch_to(Built built) {
     world_.clear_scene();
     active_ = built.name;
     world_.attach_roots(std::move(built.roots));
+    ++switches_;
     if (on_switch_) on_switch_(active_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,6 +54,9 @@ public:
     void set_assets(std::filesystem::path dir) { assets_ = std::move(dir); }
     const std::filesystem::path& assets() const { return assets_; }
     const std::string& active_scene() const { return active_; }
+    // How many switches there have been, reloads of the same scene included: a frontend that shows
+    // the change (a fade) watches it.
+    std::uint64_t switch_count() const { return switches_; }
     bool has_scene(const std::string& name) const;
     std::vector<std::string> scene_names() const;
 
@@ -87,6 +91,7 @@ private:
     World& world_;
     std::filesystem::path assets_;
     std::string active_;
+    std::uint64_t switches_ = 0;
     std::unique_ptr<Built> pending_;
     std::shared_ptr<AsyncLoad> async_;
     std::unique_ptr<Built> pending_async_;

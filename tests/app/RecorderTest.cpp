@@ -2,6 +2,7 @@
 
 #include "app/Assets.h"
 #include "app/ScenarioRunner.h"
+#include "app/input/InputMapper.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/register_game.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +156,88 @@ TEST_F(RecorderTest, MenuSessionReplaysHeadlessToTheSameOutcome) {
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(replay.world.scenes().active_scene(), "Character_Selection") << read_file(file);
     EXPECT_EQ(replay.store_values(), window.store_values());
+}
+
+SDL_Event pad_button(SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+
+SDL_Event pad_stick_x(float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = static_cast<Sint16>(value * 32767.0f);
+    return e;
+}
+
+TEST_F(RecorderTest, PadSessionReplaysHeadlessToTheSameOutcome) {
+    Game window("Main_Menu");
+    {
+        Recorder recorder(file, window.world);
+        InputMapper mapper(window.world, &recorder);
+        const auto send = [&](const SDL_Event& e) { mapper.handle(e, 1280, 720); };
+        const auto focused = [&] {
+            const engine::Button* b = mapper.focused_button();
+            return b ? b->game_object().path() : std::string("none");
+        };
+        // Steers the focus with the d-pad until it is on `path`, as a player looking at it would.
+        const auto focus_on = [&](const std::string& path) {
+            const SDL_GameControllerButton ways[] = {
+                SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
+            for (int i = 0; i < 16 && focused() != path; ++i)
+                send(pad_button(ways[(i / 2) % 4]));
+            return focused() == path;
+        };
+        const float dts[] = {1.0f / 60, 1.0f / 55, 1.0f / 64, 1.0f / 58, 1.0f / 61};
+        int frame = 0;
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i, ++frame) {
+                const float dt = dts[frame % 5];
+                recorder.frame(dt);
+                window.world.step(dt);
+                mapper.end_frame();
+            }
+        };
+        const auto run_until_scene = [&](const std::string& scene) {
+            for (int i = 0; i < 600 && window.world.scenes().active_scene() != scene; ++i)
+                run(1);
+            run(3);
+        };
+
+        run(30);
+        ASSERT_TRUE(focus_on("/Consent/Panel/Dialog/Accept")) << focused();
+        send(pad_button(SDL_CONTROLLER_BUTTON_A));
+        run(20);
+        ASSERT_TRUE(focus_on("/Canvas/Play")) << focused();
+        send(pad_stick_x(0.8f)); // a stick nudged on the way: recorded, and harmless here
+        run(5);
+        send(pad_stick_x(0.0f));
+        send(pad_button(SDL_CONTROLLER_BUTTON_A));
+        run_until_scene("Character_Selection");
+        run(60);
+        ASSERT_TRUE(focus_on("/CanvasSelector/Right")) << focused();
+        send(pad_button(SDL_CONTROLLER_BUTTON_A)); // the carousel turns to the next character
+        run(90);
+        send(pad_button(SDL_CONTROLLER_BUTTON_B)); // and the pad's back leaves the screen
+        run_until_scene("Main_Menu");
+    }
+    ASSERT_EQ(window.world.scenes().active_scene(), "Main_Menu");
+    const std::string script_text = read_file(file);
+    EXPECT_NE(script_text.find("tap /Consent/Panel/Dialog/Accept"), std::string::npos) << script_text;
+    EXPECT_NE(script_text.find("axis Horizontal 0.75"), std::string::npos) << script_text;
+
+    Game replay;
+    std::ifstream script(file);
+    std::ostringstream out, err;
+    EXPECT_EQ(ScenarioRunner(replay.world, 1.0f / 60, out, err).run(script), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(script_text.find("tap /CanvasSelector/Back"), std::string::npos) << script_text;
+    EXPECT_EQ(replay.world.scenes().active_scene(), "Main_Menu") << script_text;
+    EXPECT_EQ(replay.store_values(), window.store_values()) << script_text;
 }
 
 TEST_F(RecorderTest, RefusesAFileItCannotWriteOrAWorldWithoutAScene) {
