@@ -63,6 +63,21 @@ TEST(LevelTitleTest, EachPlayableLevelsTitleSaysWhatItsRulesNeed) {
          [](const nlohmann::json& m) {
              return "30 points from " + std::to_string(m.at("Shoot_Allocated").get<int>()) + " arrows";
          }},
+        {"Baseball", "BaseBall_Manager",
+         [](const nlohmann::json& m) {
+             return "hit " + std::to_string(m.at("Goals_Required").get<int>()) + " of " +
+                    std::to_string(m.at("Balls_Remaining").get<int>()) + " pitches";
+         }},
+        {"Soccer", "Soccer_Manager",
+         [](const nlohmann::json& m) {
+             return "score " + std::to_string(m.at("Goals_Required").get<int>()) + " of " +
+                    std::to_string(m.at("Balls_Remaining").get<int>()) + " kicks";
+         }},
+        // Five catches pass, whatever the scene; the throws are the scene's.
+        {"Frisbee", "Catch_nd_Throw_Manager",
+         [](const nlohmann::json& m) {
+             return "catch 5 of " + std::to_string(m.at("Shots_Left").get<int>()) + " throws";
+         }},
     };
     for (const Case& c : cases) {
         std::ifstream in(app::find_assets() / "templates" / "levels" / (std::string(c.level) + ".json"));
