@@ -14,6 +14,7 @@
 #include "app/render/UiRenderer.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
+#include "engine/services/OfflineAdService.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/CanvasMapping.h"
@@ -142,6 +143,10 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
                 return 1;
             }
         }
+        // A player in the window sees where the ads would be; pictures show the game alone.
+        if (!shooting)
+            if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
+                offline->set_placeholders_shown(true);
         return shooting ? shoot(*frontend) : play(*frontend);
     } catch (const std::exception& e) {
         err_ << "sports_game: " << e.what() << '\n';

@@ -5,6 +5,7 @@
 #include "engine/core/register_core.h"
 #include "engine/media/register_media.h"
 #include "engine/physics/register_physics.h"
+#include "engine/services/register_services.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/register_ui.h"
 
@@ -18,6 +19,7 @@ void register_engine_types(Registry& registry) {
     register_anim(registry);
     register_physics(registry);
     register_camera(registry);
+    register_services(registry);
 }
 
 } // namespace engine

@@ -185,6 +185,8 @@ void OfflineAdService::close_placeholder() {
     const std::string unit = placeholder_->ad_unit;
     for (auto& event : pending_)
         if (event.what == Pending::What::Dismissed && event.ad_unit == unit) event.due = now_;
+    // Off the screen at once; the listeners hear of the dismissal at the next delivery.
+    placeholder_.reset();
     record("close interstitial " + unit);
 }
 

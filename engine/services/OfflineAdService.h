@@ -70,6 +70,10 @@ public:
     // The close button of an interstitial: it ends at once, as dismissed. A rewarded video cannot be
     // skipped.
     void close_placeholder();
+    // Only a window puts the placeholders on screen: headless runs keep them as state alone, so no
+    // panel ever covers what a test or the bot taps.
+    bool placeholders_shown() const { return placeholders_shown_; }
+    void set_placeholders_shown(bool shown) { placeholders_shown_ = shown; }
 
 private:
     struct Pending {
@@ -90,6 +94,7 @@ private:
     std::deque<Pending> pending_;
     std::optional<Placeholder> placeholder_;
     double now_ = 0.0; // the last delivery's time: requests are stamped from it
+    bool placeholders_shown_ = false;
     ConsentStatus consent_ = ConsentStatus::Unknown;
     Applicability rules_apply_ = Applicability::Unknown;
 };

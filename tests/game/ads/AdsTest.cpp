@@ -1,8 +1,10 @@
 #include "engine/core/Log.h"
+#include "engine/services/AdPlaceholder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"
 #include "tests/game/GameFixture.h"
@@ -149,6 +151,39 @@ TEST_F(AdsTest, ConsentThroughTheControllerIsReadBack) {
     EXPECT_EQ(controller()._isGdprApplicable, engine::Applicability::Yes);
     controller().rejectgdpr();
     EXPECT_EQ(service->current_consent_status(), engine::ConsentStatus::Revoked);
+}
+
+// The window shows where an ad would be; a headless run keeps the panels down whatever the service
+// holds, so nothing covers what a test or the bot taps.
+TEST_F(AdsTest, PlaceholdersShowOnlyWhereTheWindowAskedAndCloseAsARealAdWould) {
+    build(R"({"objects": [{"name": "Ads", "components": [{"type": "AdPlaceholder", "Banner": "/Ads/Banner",
+              "Interstitial": "/Ads/Interstitial", "Rewarded": "/Ads/Rewarded", "Countdown": "/Ads/Rewarded/Count"}],
+              "children": [{"name": "Banner", "active": false}, {"name": "Interstitial", "active": false},
+                           {"name": "Rewarded", "active": false, "children": [{"name": "Count",
+                              "components": [{"type": "Text"}]}]}]}]})");
+    service->request_interstitial("1111111111111111111111111111111a", "", "");
+    service->show_banner("b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0", true);
+    frames(40);
+    ASSERT_TRUE(service->placeholder());
+    EXPECT_FALSE(at("/Ads/Interstitial").active_self()) << "headless: state only";
+    EXPECT_FALSE(at("/Ads/Banner").active_self());
+
+    service->set_placeholders_shown(true);
+    frames(1);
+    EXPECT_TRUE(at("/Ads/Interstitial").active_self());
+    EXPECT_TRUE(at("/Ads/Banner").active_self());
+    component<engine::AdPlaceholder>("/Ads").Close();
+    frames(1);
+    EXPECT_FALSE(at("/Ads/Interstitial").active_self()) << "the close button ends it at once";
+
+    service->request_rewarded_video("2222222222222222222222222222222b", "", 0, 0, "");
+    frames(40);
+    service->show_rewarded_video("2222222222222222222222222222222b", "");
+    frames(1);
+    EXPECT_TRUE(at("/Ads/Rewarded").active_self());
+    EXPECT_EQ(component<engine::Text>("/Ads/Rewarded/Count").text, "Reward in 3");
+    frames(200);
+    EXPECT_FALSE(at("/Ads/Rewarded").active_self());
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+template <class T> class ClassBuilder;
+class GameObject;
+class Text;
+
+// Where a real ad would cover the screen, the offline service's placeholder does, clearly marked as
+// an advertisement: a banner strip while a banner is shown, a full panel with a close button for an
+// interstitial's time, a countdown panel while a rewarded video "plays". It shows nothing unless the
+// window asked the service to put placeholders on screen.
+class AdPlaceholder : public Behaviour {
+public:
+    Ref<GameObject> Banner;
+    Ref<GameObject> Interstitial;
+    Ref<GameObject> Rewarded;
+    Ref<Text> Countdown;
+
+    void on_update() override;
+    // The interstitial's close button.
+    void Close();
+    static void describe(ClassBuilder<AdPlaceholder>& c);
+};
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+class Registry;
+
+void register_services(Registry& registry);
+
+} // namespace engine
