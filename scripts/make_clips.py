@@ -53,7 +53,7 @@ throw = clip(0.8, False, {
 
 # Side-on to the target: the bow arm out at it, the string hand drawn back to the chin; the
 # head turns to look along the arrow.
-DRAWN = {"hips": [0, -15, 0], "spine": [0, -20, 0], "chest": [0, -30, 0], "head": [0, 60, 0],
+DRAWN = {"hips": [0, -20, 0], "spine": [0, -30, 0], "chest": [0, -40, 0], "head": [0, 85, 0],
          "ual": [0, 0, 90], "lal": [0, 0, 0], "uar": [0, 0, -92], "lar": [0, 0, -155]}
 draw = clip(0.6, False, {
     j: [(0, REST[j]), (0.25, [(a + b) / 2 for a, b in zip(REST[j], DRAWN[j])] if j not in ("uar", "lar")
