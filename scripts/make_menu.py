@@ -31,7 +31,7 @@ def main():
     pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
     rig = {"name": "Camera_Rig", "components": [{"type": "ObjectSpin", "DegreesY": 5}],
            "children": [{"name": "Main_Camera", "transform": {"position": list(EYE), "rotation": [round(pitch, 3), 0, 0]},
-                         "components": [camera]}]}
+                         "components": [camera], "children": old_camera.get("children", [])}]}
 
     cast = []
     count = len(CHARACTERS)
