@@ -64,6 +64,10 @@ TEST_F(RigClipsTest, AClipRotatesTheJointsItNamesOnEveryCharacterAndNothingElse)
     ASSERT_EQ(player.child_count(), 5u);
     std::map<engine::GameObject*, Local> rest;
     collect(player, rest);
+    const std::set<std::string> joints = {
+        "Hips",        "Spine",  "Chest",       "Neck",        "Head",   "Upper_Arm_L",
+        "Lower_Arm_L", "Hand_L", "Upper_Arm_R", "Lower_Arm_R", "Hand_R", "Thigh_L",
+        "Shin_L",      "Foot_L", "Thigh_R",     "Shin_R",      "Foot_R"};
     const auto all = clips();
     ASSERT_FALSE(all.empty());
     for (const auto& clip : all) {
@@ -71,8 +75,19 @@ TEST_F(RigClipsTest, AClipRotatesTheJointsItNamesOnEveryCharacterAndNothingElse)
         engine::Pose named;
         clip->current_pose(player, named);
         std::set<engine::GameObject*> targets;
-        for (const engine::PoseValue& v : named)
+        std::map<engine::GameObject*, int> per_character;
+        for (const engine::PoseValue& v : named) {
             targets.insert(v.object);
+            // Joints only: a clip that moved a shape or a prop directly would tear it off the body.
+            EXPECT_TRUE(joints.count(v.object->name())) << v.object->path() << " is not a joint";
+            engine::GameObject* character = v.object;
+            while (character->parent() != &player)
+                character = character->parent();
+            ++per_character[character];
+        }
+        ASSERT_EQ(per_character.size(), 5u) << "every character is animated";
+        for (const auto& [character, count] : per_character)
+            EXPECT_EQ(count, per_character.begin()->second) << character->name() << " gets other tracks";
         std::set<engine::GameObject*> turned;
         for (int step = 0; step <= 12; ++step) {
             clip->sample(player, clip->length * static_cast<float>(step) / 12.0f);
