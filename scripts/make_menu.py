@@ -63,8 +63,8 @@ def main():
         "Lawn": {"color": [0.42, 0.66, 0.32, 1]},
         "Stage_Top": {"color": [0.93, 0.88, 0.78, 1]},
         "Stage_Trim": {"color": [0.85, 0.33, 0.18, 1]},
-        "Stage_Wall": {"color": [0.2, 0.36, 0.66, 1]},
-        "Stage_Banner": {"color": [0.97, 0.79, 0.22, 1]},
+        "Stage_Wall": {"color": [0.14, 0.24, 0.48, 1]},
+        "Stage_Banner": {"color": [0.72, 0.16, 0.16, 1]},
     })
     scene["materials"].pop("Menu_Backdrop", None)
     scene["materials"].pop("Menu_Coin", None)
