@@ -5,8 +5,8 @@
 #include "engine/core/register_core.h"
 #include "engine/media/register_media.h"
 #include "engine/physics/register_physics.h"
-#include "engine/services/register_services.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/register_services.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {

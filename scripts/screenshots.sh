@@ -9,9 +9,9 @@ game=build/release/sports_game
 size=640x360
 mkdir -p docs
 
-"$game" --store memory --window "$size" \
-  --screenshot docs/boot.png --at 1 \
-  --screenshot docs/main_menu.png --at 4
+"$game" --store memory --window "$size" --screenshot docs/boot.png --at 1
+"$game" --store memory --window "$size" --script scripts/shots/main_menu.scenario \
+  --screenshot docs/main_menu.png --at 0.1
 
 # The basketball level with the second character: a moment of its opening cutscene, and a ball in
 # flight a second after the first shot.

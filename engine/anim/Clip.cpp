@@ -12,19 +12,33 @@ namespace engine {
 
 namespace {
 
-GameObject& find_target(GameObject& root, const std::string& path, const Clip& clip) {
-    GameObject* current = &root;
-    std::size_t pos = 0;
-    while (pos < path.size()) {
-        std::size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
-        current = current->find_child(path.substr(pos, next - pos));
-        if (!current)
-            throw EngineError("clip " + quote(clip.name) + ": " + root.path() + " has no descendant \"" +
-                              path + "\"");
-        pos = next + 1;
+// A "*" segment stands for every child, so one clip on a container animates each model it holds
+// (the player's characters share one rig and its joint names).
+void collect_targets(GameObject& at, const std::string& path, std::size_t pos,
+                     std::vector<GameObject*>& out) {
+    if (pos >= path.size()) {
+        out.push_back(&at);
+        return;
     }
-    return *current;
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    const std::string segment = path.substr(pos, next - pos);
+    if (segment == "*") {
+        for (std::size_t i = 0; i < at.child_count(); ++i)
+            collect_targets(at.child(static_cast<long long>(i)), path, next + 1, out);
+        return;
+    }
+    if (GameObject* child = at.find_child(segment)) collect_targets(*child, path, next + 1, out);
+}
+
+const std::vector<GameObject*>& find_targets(GameObject& root, const std::string& path, const Clip& clip,
+                                             std::vector<GameObject*>& out) {
+    out.clear();
+    collect_targets(root, path, 0, out);
+    if (out.empty())
+        throw EngineError("clip " + quote(clip.name) + ": " + root.path() + " has no descendant \"" + path +
+                          "\"");
+    return out;
 }
 
 Vec3 sample_vec(const std::vector<ClipVecKey>& keys, float t) {
@@ -174,10 +188,10 @@ float Clip::local_time(float t) const {
 
 void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
     const float lt = local_time(t);
+    std::vector<GameObject*> targets;
     for (const ClipTrack& track : tracks) {
         if (!has_keys(track)) continue;
         PoseValue v;
-        v.object = &find_target(root, track.path, *this);
         v.property = track.property;
         switch (track.property) {
         case ClipProperty::Position:
@@ -191,32 +205,38 @@ void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
             v.flag = sample_bool(track.bool_keys, lt);
             break;
         }
-        out.push_back(v);
+        for (GameObject* target : find_targets(root, track.path, *this, targets)) {
+            v.object = target;
+            out.push_back(v);
+        }
     }
 }
 
 void Clip::current_pose(GameObject& root, Pose& out) const {
+    std::vector<GameObject*> targets;
     for (const ClipTrack& track : tracks) {
         if (!has_keys(track)) continue;
-        PoseValue v;
-        v.object = &find_target(root, track.path, *this);
-        v.property = track.property;
-        const Transform& tr = v.object->transform();
-        switch (track.property) {
-        case ClipProperty::Position:
-            v.vec = tr.local_position();
-            break;
-        case ClipProperty::Scale:
-            v.vec = tr.local_scale();
-            break;
-        case ClipProperty::Rotation:
-            v.rot = tr.local_rotation();
-            break;
-        case ClipProperty::Active:
-            v.flag = v.object->active_self();
-            break;
+        for (GameObject* target : find_targets(root, track.path, *this, targets)) {
+            PoseValue v;
+            v.object = target;
+            v.property = track.property;
+            const Transform& tr = target->transform();
+            switch (track.property) {
+            case ClipProperty::Position:
+                v.vec = tr.local_position();
+                break;
+            case ClipProperty::Scale:
+                v.vec = tr.local_scale();
+                break;
+            case ClipProperty::Rotation:
+                v.rot = tr.local_rotation();
+                break;
+            case ClipProperty::Active:
+                v.flag = target->active_self();
+                break;
+            }
+            out.push_back(v);
         }
-        out.push_back(v);
     }
 }
 

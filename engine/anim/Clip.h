@@ -27,7 +27,8 @@ struct ClipBoolKey {
 // One animated property of one object. Position, rotation (Euler degrees) and scale use `vec_keys`;
 // active uses `bool_keys`. Keys are in time order.
 struct ClipTrack {
-    std::string path; // "" for the animated object itself, "Arm/Hand" for a descendant by names
+    std::string
+        path; // "" for the object itself, "Arm/Hand" for a descendant by names, "*/Arm" for each child's
     ClipProperty property = ClipProperty::Position;
     std::vector<ClipVecKey> vec_keys;
     std::vector<ClipBoolKey> bool_keys;

@@ -94,6 +94,18 @@ std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::stri
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
+    bool deferred = false;
+    GameObject* found = find(path, deferred);
+    if (!found && !deferred) error("no object at \"" + path + "\"");
+    return found;
+}
+
+GameObject* SceneBuilder::resolve_if_there(const std::string& path) {
+    bool deferred = false;
+    return find(path, deferred);
+}
+
+GameObject* SceneBuilder::find(const std::string& path, bool& deferred) {
     GameObject* found = nullptr;
     if (path == "." || path.rfind("./", 0) == 0) {
         GameObject* base = current_->root;
@@ -109,10 +121,9 @@ GameObject* SceneBuilder::resolve(const std::string& path) {
             const std::string first = path.substr(1, path.find('/', 1) - 1);
             const bool inside = std::any_of(roots_.begin(), roots_.end(),
                                             [&first](const auto& root) { return root->name() == first; });
-            if (!inside) return nullptr; // the scenes that instance the template check it
+            deferred = !inside; // the scenes that instance the template check it
         }
     }
-    if (!found) error("no object at \"" + path + "\"");
     return found;
 }
 

@@ -55,12 +55,15 @@ public:
     // LoadContext
     const Registry& registry() const override { return registry_; }
     GameObject* resolve(const std::string& path) override;
+    GameObject* resolve_if_there(const std::string& path) override;
     std::shared_ptr<const TemplateAsset> load_template(const std::string& name) override;
     const nlohmann::json* section(const std::string& name) const override;
     std::map<std::string, std::shared_ptr<void>>& cache() override;
     void error(const std::string& what) override;
 
 private:
+    // The object at `path`, or nullptr; `deferred` says a template checked alone leaves it to its scenes.
+    GameObject* find(const std::string& path, bool& deferred);
     struct Source; // one file being read: the builder's own, or a template instanced in it
     struct PendingFields {
         Component* component;

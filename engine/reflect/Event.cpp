@@ -135,13 +135,24 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
         if (!c.is_object() || !c.contains("target") || !c.contains("op"))
             return ctx.error("an event call needs \"target\" and \"op\"");
         for (const auto& [key, v] : c.items())
-            if (key != "target" && key != "component" && key != "op" && key != "arg")
+            if (key != "target" && key != "component" && key != "op" && key != "arg" && key != "optional")
                 return ctx.error("unknown key \"" + key + "\" in an event call");
         if (!c["op"].is_string())
             return ctx.error("an event call's \"op\" is a text, got " + detail::json_kind(c["op"]));
         if (c.contains("component") && !c["component"].is_string())
             return ctx.error("an event call's \"component\" is a text, got " +
                              detail::json_kind(c["component"]));
+        // An optional call is kept only where its target exists: a character carries its bat's relay
+        // to the baseball level into every scene that shows it, and only the level has the level.
+        if (c.contains("optional") && !c["optional"].is_boolean())
+            return ctx.error("an event call's \"optional\" is true or false, got " +
+                             detail::json_kind(c["optional"]));
+        if (c.value("optional", false)) {
+            if (!c["target"].is_string())
+                return ctx.error("expected an object path such as \"/Parent/Child\", got " +
+                                 detail::json_kind(c["target"]));
+            if (!ctx.resolve_if_there(c["target"].get<std::string>())) continue;
+        }
         GameObject* target = detail::load_object_path(c["target"], ctx);
         if (!target) return;
         Value arg;

@@ -20,6 +20,8 @@ public:
     // The object at a path ("/A/B" from the scene root, "./B" from the template's root), or nullptr
     // after reporting the fault.
     virtual GameObject* resolve(const std::string& path) = 0;
+    // The same, but a path that leads nowhere is no fault: nullptr, nothing reported.
+    virtual GameObject* resolve_if_there(const std::string& path) = 0;
     // The template named `name` under assets/templates, or nullptr after reporting the fault.
     virtual std::shared_ptr<const TemplateAsset> load_template(const std::string& name) = 0;
     // A top-level section of the file being read ("materials", ...), or nullptr.

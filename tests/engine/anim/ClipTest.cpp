@@ -104,6 +104,41 @@ TEST(ClipSample, ActiveStepsOnAChildPathAndScaleInterpolatesThere) {
     }
 }
 
+// A container of models that share joint names is animated by one clip: "*" is each child, and a
+// model without the joint is passed over as long as one has it.
+TEST(ClipSample, AStarSegmentAnimatesTheJointOfEveryChildThatHasIt) {
+    World world;
+    GameObject& root = world.create_object("Player");
+    std::vector<GameObject*> arms;
+    for (const char* name : {"Mia", "Leo"}) {
+        GameObject& model = world.create_object(name, &root);
+        arms.push_back(&world.create_object("Arm", &world.create_object("Chest", &model)));
+    }
+    GameObject& bare = world.create_object("Stand", &root);
+    Clip c;
+    c.length = 1.0f;
+    c.tracks.push_back({"*/Chest/Arm", ClipProperty::Rotation, {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 90}}}, {}});
+    Pose pose;
+    c.current_pose(root, pose);
+    EXPECT_EQ(pose.size(), 2u);
+    c.sample(root, 1.0f);
+    for (GameObject* arm : arms)
+        expect_same_rotation(arm->transform().local_rotation(), math::euler(Vec3(0, 0, 90)));
+    expect_same_rotation(bare.transform().local_rotation(), Quat(1, 0, 0, 0));
+    expect_same_rotation(root.transform().local_rotation(), Quat(1, 0, 0, 0));
+
+    Clip none;
+    none.name = "Nod";
+    none.length = 1.0f;
+    none.tracks.push_back({"*/Neck", ClipProperty::Rotation, {{0.0f, {10, 0, 0}}}, {}});
+    try {
+        none.sample(root, 0.0f);
+        FAIL() << "a star that matches nothing sampled";
+    } catch (const EngineError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("*/Neck"));
+    }
+}
+
 TEST(ClipSample, APathWithNoSuchDescendantIsAnEngineError) {
     World world;
     GameObject& root = world.create_object("Root");
