@@ -14,9 +14,12 @@ constexpr int enum_count(TextAlign) {
     return 3;
 }
 
-// A text label.
+// A text label. Too long for its rectangle it shrinks to fit, but never below kReadableSize canvas
+// units (about 18 pixels on a 720-pixel-short screen); what still does not fit is cut.
 class Text : public Behaviour {
 public:
+    static constexpr float kReadableSize = 18.0f;
+
     std::string text;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     float font_size = 32.0f;

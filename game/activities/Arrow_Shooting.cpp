@@ -156,6 +156,7 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
         co_return;
     }
     end_round();
+    contract::report_tally(*this, {"LAST ARROW", Score, kPointsToPass, "points"});
     contract::start_ending(*this, outcome);
 }
 

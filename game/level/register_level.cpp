@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
+#include "game/level/Count_Up.h"
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
@@ -17,6 +18,7 @@ void register_level(engine::Registry& registry) {
     registry.add<Trigger_Event>("Trigger_Event");
     registry.add<Change_Pos>("Change_Pos");
     registry.add<Ui_Manager>("Ui_Manager");
+    registry.add<Count_Up>("Count_Up");
 }
 
 } // namespace game

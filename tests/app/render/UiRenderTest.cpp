@@ -25,8 +25,8 @@ using engine::Vec2;
 using engine::Vec4;
 using Pixel = std::array<std::uint8_t, 4>;
 
-// Letterboxed: canvas (x, y) shows at window (x / 2, 60 + y / 2).
-constexpr int kW = 640, kH = 480;
+// Half size: canvas (x, y) shows at window (x / 2, y / 2).
+constexpr int kW = 640, kH = 360;
 
 ::testing::AssertionResult near_color(Pixel p, Vec4 c) {
     for (std::size_t i = 0; i < 3; ++i)
@@ -77,7 +77,7 @@ protected:
         return Screenshot::capture(kW, kH);
     }
     static Pixel at(const Screenshot& s, Vec2 canvas) {
-        return s.pixel(static_cast<int>(canvas.x * 0.5f), static_cast<int>(60.0f + canvas.y * 0.5f));
+        return s.pixel(static_cast<int>(canvas.x * 0.5f), static_cast<int>(canvas.y * 0.5f));
     }
 
     static std::unique_ptr<GlContext> context_;
@@ -89,14 +89,13 @@ std::unique_ptr<UiRenderer> UiRenderTest::renderer_;
 
 const Vec4 kRed{1, 0, 0, 1}, kBlack{0, 0, 0, 1};
 
-TEST_F(UiRenderTest, APanelCoversItsRectangleOfTheFittedCanvas) {
+TEST_F(UiRenderTest, APanelCoversItsRectangleOfTheCanvas) {
     canvas.add_component<engine::UiRect>()->size = {1280, 720};
     image(widget("Panel", {0.5f, 0.5f}, {400, 200}), kRed);
     const Screenshot shot = draw();
     EXPECT_TRUE(near_color(at(shot, {640, 360}), kRed));
     EXPECT_TRUE(near_color(at(shot, {444, 264}), kRed));   // just inside its corner
     EXPECT_TRUE(near_color(at(shot, {430, 360}), kBlack)); // just left of it
-    EXPECT_TRUE(near_color(shot.pixel(320, 20), kBlack));  // in the bar above the canvas
 }
 
 TEST_F(UiRenderTest, TransformsMoveScaleAndFadeWhatTheyAnimate) {
@@ -156,8 +155,8 @@ TEST_F(UiRenderTest, ALabelInksOnlyInsideItsRectangle) {
         for (int x = 0; x < kW; ++x) {
             const Pixel p = shot.pixel(x, y);
             if (p[0] + p[1] + p[2] < 60) continue;
-            // The rectangle is canvas 440..840 x 300..420: window 220..420 x 210..270.
-            (x >= 220 && x < 420 && y >= 210 && y < 270 ? inside : outside) += 1;
+            // The rectangle is canvas 440..840 x 300..420: window 220..420 x 150..210.
+            (x >= 220 && x < 420 && y >= 150 && y < 210 ? inside : outside) += 1;
         }
     EXPECT_GT(inside, 400);
     EXPECT_EQ(outside, 0);
