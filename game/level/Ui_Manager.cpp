@@ -117,7 +117,7 @@ void Ui_Manager::Show_Tally(const std::string& final_call, int scored, int neede
     if (Final_Call && !final_call.empty()) Final_Call->text = final_call;
     if (Tally_Text)
         Tally_Text->text =
-            std::to_string(scored) + " " + unit + " of the " + std::to_string(needed) + " needed";
+            "Scored " + std::to_string(scored) + " of the " + std::to_string(needed) + " " + unit + " needed";
 }
 
 // The second between the last shot and the result would otherwise pass in silence, the controls gone.
