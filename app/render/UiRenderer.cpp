@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace app {
 
@@ -313,8 +314,26 @@ void UiRenderer::add_text(engine::GameObject& object, const engine::WidgetPlacem
     use_texture(a.texture);
     // Canvas units per atlas pixel.
     const float unit = layout.size / static_cast<float>(pixels);
+    // The rim is the glyphs drawn in its colour at eight offsets round the place, before the glyphs.
+    std::vector<std::pair<engine::Vec2, engine::Vec4>> passes;
+    if (label.outline > 0.0f && label.outline_color.w > 0.0f) {
+        engine::Vec4 rim = label.outline_color;
+        rim.w *= label.color.w;
+        for (int k = 0; k < 8; ++k) {
+            const float a = engine::math::pi * 0.25f * static_cast<float>(k);
+            passes.push_back({label.outline * engine::Vec2(std::cos(a), std::sin(a)), rim});
+        }
+    }
+    passes.push_back({engine::Vec2(0.0f), label.color});
+    for (const auto& [shift, color] : passes)
+        add_glyphs(layout, placement, frame, a, unit, shift, color);
+}
+
+void UiRenderer::add_glyphs(const TextLayout& layout, const engine::WidgetPlacement& placement,
+                            const Frame& frame, Atlas& a, float unit, engine::Vec2 shift,
+                            engine::Vec4 color) {
     for (const TextLine& line : layout.lines) {
-        engine::Vec2 pen = line.origin;
+        engine::Vec2 pen = line.origin + shift;
         for (std::size_t i = 0; i < line.text.size(); ++i) {
             const char32_t c = line.text[i];
             const Glyph& g = glyph(a, c);
@@ -334,7 +353,7 @@ void UiRenderer::add_text(engine::GameObject& object, const engine::WidgetPlacem
                 const engine::Vec2 uv0(g.x, g.y), uv1(g.x + g.bitmap.width, g.y + g.bitmap.height);
                 const engine::Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
                 for (int k : {0, 1, 2, 0, 2, 3})
-                    vertices_.push_back({window[k], uvs[k], label.color, 1.0f});
+                    vertices_.push_back({window[k], uvs[k], color, 1.0f});
                 batch_has_text_ = true;
             }
             pen.x += font_.advance(c, i + 1 < line.text.size() ? line.text[i + 1] : 0, layout.size);

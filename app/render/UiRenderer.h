@@ -79,6 +79,8 @@ private:
     void add_shape(const std::string& sprite, const engine::ScreenRect& rect, engine::Vec4 color,
                    const Frame& frame);
     void add_text(engine::GameObject& object, const engine::WidgetPlacement& placement, const Frame& frame);
+    void add_glyphs(const TextLayout& layout, const engine::WidgetPlacement& placement, const Frame& frame,
+                    Atlas& atlas, float unit, engine::Vec2 shift, engine::Vec4 color);
     void add_vertex(const Frame& frame, engine::Vec2 canvas, engine::Vec4 color);
     Atlas& atlas(int pixel_size);
     const Glyph& glyph(Atlas& atlas, char32_t c);

@@ -24,6 +24,10 @@ public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     float font_size = 32.0f;
     TextAlign align = TextAlign::Center;
+    // A rim of `outline` canvas units round every glyph, drawn under it: a callout stays readable
+    // over a sky of its own colour. No rim when its alpha or width is 0.
+    Vec4 outline_color{0.0f, 0.0f, 0.0f, 0.0f};
+    float outline = 0.0f;
 
     std::optional<std::string> display_text() const override { return text; }
     static void describe(ClassBuilder<Text>& c);

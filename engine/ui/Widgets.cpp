@@ -41,7 +41,9 @@ void Text::describe(ClassBuilder<Text>& c) {
     c.field("text", &Text::text)
         .field("color", &Text::color)
         .field("font_size", &Text::font_size)
-        .field("align", &Text::align);
+        .field("align", &Text::align)
+        .field("outline_color", &Text::outline_color)
+        .field("outline", &Text::outline);
 }
 
 namespace {

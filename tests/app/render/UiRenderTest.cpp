@@ -163,5 +163,29 @@ TEST_F(UiRenderTest, ALabelInksOnlyInsideItsRectangle) {
     EXPECT_EQ(renderer_->draw_calls(), 1);
 }
 
+TEST_F(UiRenderTest, AnOutlinedLabelHasARimOfItsOutlineColourAndAPlainOneNone) {
+    engine::GameObject& label = widget("Callout", {0.5f, 0.5f}, {600, 160});
+    auto* text = label.add_component<engine::Text>();
+    text->text = "10 + points";
+    text->font_size = 80;
+    const auto rim_pixels = [&] {
+        const Screenshot shot = draw();
+        int red = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Pixel p = shot.pixel(x, y);
+                if (p[0] > 120 && p[1] < 40 && p[2] < 40) ++red;
+            }
+        return red;
+    };
+    EXPECT_EQ(rim_pixels(), 0);
+    text->outline_color = kRed;
+    text->outline = 4;
+    EXPECT_GT(rim_pixels(), 200);
+    // A rim with no alpha draws nothing.
+    text->outline_color.w = 0;
+    EXPECT_EQ(rim_pixels(), 0);
+}
+
 } // namespace
 } // namespace app
