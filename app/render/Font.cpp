@@ -187,7 +187,7 @@ std::vector<std::u32string> wrap(const Font& font, std::u32string_view text, flo
 } // namespace
 
 TextLayout layout_text(const Font& font, std::string_view text, const engine::ScreenRect& rect, float size,
-                       engine::TextAlign align) {
+                       engine::TextAlign align, float min_size) {
     TextLayout out;
     // Written so that NaN sizes land here too.
     if (!(size > 0.0f) || !(rect.width > 0.0f) || !(rect.height > 0.0f) || text.empty()) return out;
@@ -203,7 +203,7 @@ TextLayout layout_text(const Font& font, std::string_view text, const engine::Sc
     float chosen = size;
     std::vector<std::u32string> lines = wrap(font, glyphs, rect.width, size, false);
     if (!fits(lines, size)) {
-        float lo = std::min(size, kMinTextSize);
+        float lo = std::min(size, std::max(min_size, kMinTextSize));
         std::vector<std::u32string> smallest = wrap(font, glyphs, rect.width, lo, false);
         if (fits(smallest, lo)) {
             // Wrapping makes the fit only roughly monotonic in the size; every size kept was checked.

@@ -80,7 +80,9 @@ inline constexpr float kMinTextSize = 4.0f;
 // the width. When the lines do not fit at `size` it shrinks to the largest size at which they do;
 // when nothing fits even at kMinTextSize, long words break anywhere and the lines that still
 // overflow are left out. No line ever reaches outside the rectangle.
+// `min_size` raises that floor: the HUD never lets a label shrink below a size a player can read
+// (engine::Text::kReadableSize), and a label asked for smaller than the floor keeps its own size.
 TextLayout layout_text(const Font& font, std::string_view text, const engine::ScreenRect& rect, float size,
-                       engine::TextAlign align = engine::TextAlign::Center);
+                       engine::TextAlign align = engine::TextAlign::Center, float min_size = kMinTextSize);
 
 } // namespace app

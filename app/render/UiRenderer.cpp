@@ -4,6 +4,8 @@
 #include "app/render/VertexAttributes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/ui/Image.h"
@@ -16,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace app {
 
@@ -72,12 +77,37 @@ bool is_slider_fill(const engine::GameObject& object) {
     return object.name() == "Fill" && parent && parent->get_component<engine::Slider>();
 }
 
-// Points around a shape's outline in its rectangle, for a fan from the centre; empty for a plain
-// rectangle or a name the game does not know.
-std::vector<engine::Vec2> outline(const std::string& sprite, const engine::ScreenRect& r) {
-    std::vector<engine::Vec2> points;
+using Polygon = std::vector<engine::Vec2>;
+
+// A polygon given in a unit box (-0.5 .. 0.5 each way, y down), turned by `turn` radians and set in
+// the largest square centred in the rectangle.
+Polygon placed(std::initializer_list<engine::Vec2> unit, const engine::ScreenRect& r, float turn) {
+    const float side = std::min(r.width, r.height);
+    const float c = std::cos(turn), s = std::sin(turn);
+    Polygon out;
+    for (engine::Vec2 p : unit)
+        out.push_back(r.center() + side * engine::Vec2(c * p.x - s * p.y, s * p.x + c * p.y));
+    return out;
+}
+
+Polygon ellipse(const engine::ScreenRect& r, engine::Vec2 radii) {
+    constexpr int kSteps = 40;
+    Polygon points;
+    for (int i = 0; i < kSteps; ++i) {
+        const float a = 2.0f * engine::math::pi * static_cast<float>(i) / kSteps;
+        points.push_back(r.center() + radii * engine::Vec2(std::cos(a), std::sin(a)));
+    }
+    return points;
+}
+
+// The pieces of a shape in its rectangle, each drawn as a fan from its centroid (so each is
+// star-shaped about it); empty for a plain rectangle or a name the game does not know. The sport
+// icons sit beside the HUD's counters, drawn pointing up and to the right where they point.
+std::vector<Polygon> shape(const std::string& sprite, const engine::ScreenRect& r) {
+    const float up_right = -0.25f * engine::math::pi;
     const engine::Vec2 c = r.center();
     if (sprite == "round") {
+        Polygon points;
         const float radius = 0.25f * std::min(r.width, r.height);
         const engine::Vec2 inner = engine::Vec2(r.width, r.height) * 0.5f - radius;
         constexpr int kSteps = 6;
@@ -89,13 +119,11 @@ std::vector<engine::Vec2> outline(const std::string& sprite, const engine::Scree
                     engine::math::pi * 0.5f * (static_cast<float>(k) + static_cast<float>(i) / kSteps);
                 points.push_back(c + corners[k] + radius * engine::Vec2(std::cos(a), std::sin(a)));
             }
-    } else if (sprite == "circle") {
-        constexpr int kSteps = 40;
-        for (int i = 0; i < kSteps; ++i) {
-            const float a = 2.0f * engine::math::pi * static_cast<float>(i) / kSteps;
-            points.push_back(c + 0.5f * engine::Vec2(r.width * std::cos(a), r.height * std::sin(a)));
-        }
-    } else if (sprite == "star") {
+        return {points};
+    }
+    if (sprite == "circle") return {ellipse(r, engine::Vec2(r.width, r.height) * 0.5f)};
+    if (sprite == "star") {
+        Polygon points;
         const float outer = 0.5f * std::min(r.width, r.height);
         for (int i = 0; i < 10; ++i) {
             // From the top point round, the canvas's y pointing down.
@@ -103,12 +131,40 @@ std::vector<engine::Vec2> outline(const std::string& sprite, const engine::Scree
             const float radius = i % 2 == 0 ? outer : outer * 0.45f;
             points.push_back(c + radius * engine::Vec2(std::cos(a), std::sin(a)));
         }
+        return {points};
     }
-    return points;
+    if (sprite == "ball") return {ellipse(r, engine::Vec2(0.5f * std::min(r.width, r.height)))};
+    if (sprite == "frisbee") {
+        const float side = std::min(r.width, r.height);
+        return {ellipse(r, {0.5f * side, 0.2f * side})};
+    }
+    if (sprite == "arrow")
+        return {placed({{-0.5f, -0.03f}, {0.3f, -0.03f}, {0.3f, 0.03f}, {-0.5f, 0.03f}}, r, up_right),
+                placed({{0.26f, -0.11f}, {0.5f, 0.0f}, {0.26f, 0.11f}}, r, up_right),
+                placed({{-0.5f, -0.11f},
+                        {-0.36f, -0.11f},
+                        {-0.28f, 0.0f},
+                        {-0.36f, 0.11f},
+                        {-0.5f, 0.11f},
+                        {-0.42f, 0.0f}},
+                       r, up_right)};
+    if (sprite == "bat")
+        return {placed({{-0.48f, -0.035f}, {0.42f, -0.09f}, {0.5f, 0.0f}, {0.42f, 0.09f}, {-0.48f, 0.035f}},
+                       r, up_right),
+                placed({{-0.5f, -0.07f}, {-0.45f, -0.07f}, {-0.45f, 0.07f}, {-0.5f, 0.07f}}, r, up_right)};
+    if (sprite == "boot")
+        return {placed({{-0.28f, -0.45f}, {0.06f, -0.45f}, {0.06f, 0.1f}, {-0.28f, 0.1f}}, r, 0.0f),
+                placed({{-0.28f, 0.05f}, {0.3f, 0.05f}, {0.45f, 0.15f}, {0.45f, 0.32f}, {-0.28f, 0.32f}}, r,
+                       0.0f),
+                placed({{-0.24f, 0.32f}, {-0.14f, 0.32f}, {-0.14f, 0.42f}, {-0.24f, 0.42f}}, r, 0.0f),
+                placed({{0.2f, 0.32f}, {0.3f, 0.32f}, {0.3f, 0.42f}, {0.2f, 0.42f}}, r, 0.0f)};
+    return {};
 }
 
 bool known_sprite(const std::string& sprite) {
-    return sprite.empty() || sprite == "round" || sprite == "circle" || sprite == "star";
+    static const char* const kNames[] = {"",      "round", "circle", "star",   "ball",
+                                         "arrow", "bat",   "boot",   "frisbee"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return sprite == n; });
 }
 
 } // namespace
@@ -152,6 +208,8 @@ void UiRenderer::draw(engine::World& world, int window_w, int window_h, const en
     frame.world = &world;
     frame.mapping = engine::CanvasMapping::fit(window_w, window_h);
     frame.pressed = pressed;
+    // The canvas's shape is the window's; the layout below and the next frame's hit tests use it.
+    world.services().screen().set_canvas_size(frame.mapping.canvas);
 
     glViewport(0, 0, window_w, window_h);
     glDisable(GL_DEPTH_TEST);
@@ -222,18 +280,24 @@ void UiRenderer::add_shape(const std::string& sprite, const engine::ScreenRect& 
     if (!(r.width > 0.0f) || !(r.height > 0.0f) || color.w <= 0.0f) return;
     if (!known_sprite(sprite) && reported_.insert(sprite).second)
         frame.world->log().write("ui: no sprite is called \"" + sprite + "\"; drawing a plain rectangle");
-    const std::vector<engine::Vec2> points = outline(sprite, r);
-    if (points.empty()) {
+    const std::vector<Polygon> pieces = shape(sprite, r);
+    if (pieces.empty()) {
         const engine::Vec2 a{r.x, r.y}, b{r.x + r.width, r.y}, c{r.x + r.width, r.y + r.height},
             d{r.x, r.y + r.height};
         for (engine::Vec2 p : {a, b, c, a, c, d})
             add_vertex(frame, p, color);
         return;
     }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        add_vertex(frame, r.center(), color);
-        add_vertex(frame, points[i], color);
-        add_vertex(frame, points[(i + 1) % points.size()], color);
+    for (const Polygon& points : pieces) {
+        engine::Vec2 centroid(0.0f);
+        for (engine::Vec2 p : points)
+            centroid += p;
+        centroid /= static_cast<float>(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            add_vertex(frame, centroid, color);
+            add_vertex(frame, points[i], color);
+            add_vertex(frame, points[(i + 1) % points.size()], color);
+        }
     }
 }
 
@@ -241,7 +305,8 @@ void UiRenderer::add_text(engine::GameObject& object, const engine::WidgetPlacem
                           const Frame& frame) {
     const auto& label = *object.get_component<engine::Text>();
     if (label.color.w <= 0.0f || label.text.empty()) return;
-    const TextLayout layout = layout_text(font_, label.text, placement.rect, label.font_size, label.align);
+    const TextLayout layout = layout_text(font_, label.text, placement.rect, label.font_size, label.align,
+                                          engine::Text::kReadableSize);
     if (layout.lines.empty()) return;
     const int pixels =
         std::clamp(static_cast<int>(std::lround(layout.size * frame.mapping.scale)), 1, kMaxGlyphPixels);
@@ -249,8 +314,26 @@ void UiRenderer::add_text(engine::GameObject& object, const engine::WidgetPlacem
     use_texture(a.texture);
     // Canvas units per atlas pixel.
     const float unit = layout.size / static_cast<float>(pixels);
+    // The rim is the glyphs drawn in its colour at eight offsets round the place, before the glyphs.
+    std::vector<std::pair<engine::Vec2, engine::Vec4>> passes;
+    if (label.outline > 0.0f && label.outline_color.w > 0.0f) {
+        engine::Vec4 rim = label.outline_color;
+        rim.w *= label.color.w;
+        for (int k = 0; k < 8; ++k) {
+            const float a = engine::math::pi * 0.25f * static_cast<float>(k);
+            passes.push_back({label.outline * engine::Vec2(std::cos(a), std::sin(a)), rim});
+        }
+    }
+    passes.push_back({engine::Vec2(0.0f), label.color});
+    for (const auto& [shift, color] : passes)
+        add_glyphs(layout, placement, frame, a, unit, shift, color);
+}
+
+void UiRenderer::add_glyphs(const TextLayout& layout, const engine::WidgetPlacement& placement,
+                            const Frame& frame, Atlas& a, float unit, engine::Vec2 shift,
+                            engine::Vec4 color) {
     for (const TextLine& line : layout.lines) {
-        engine::Vec2 pen = line.origin;
+        engine::Vec2 pen = line.origin + shift;
         for (std::size_t i = 0; i < line.text.size(); ++i) {
             const char32_t c = line.text[i];
             const Glyph& g = glyph(a, c);
@@ -270,7 +353,7 @@ void UiRenderer::add_text(engine::GameObject& object, const engine::WidgetPlacem
                 const engine::Vec2 uv0(g.x, g.y), uv1(g.x + g.bitmap.width, g.y + g.bitmap.height);
                 const engine::Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
                 for (int k : {0, 1, 2, 0, 2, 3})
-                    vertices_.push_back({window[k], uvs[k], label.color, 1.0f});
+                    vertices_.push_back({window[k], uvs[k], color, 1.0f});
                 batch_has_text_ = true;
             }
             pen.x += font_.advance(c, i + 1 < line.text.size() ? line.text[i + 1] : 0, layout.size);

@@ -22,15 +22,16 @@ struct WidgetPlacement;
 namespace app {
 
 // Draws the scene's UI over whatever is in the framebuffer: every active widget where its UiRect
-// puts it on the canvas fitted to the window, in hierarchy order, blended, with no depth test.
-// Images are coloured shapes (the sprite names a procedural look: "" a rectangle, "round" rounded
-// corners, "circle", "star"); a button's image looks darker while pressed and greyed at half alpha
-// while not interactable; a slider fills its track (or scales the width of its child "Fill") by its
-// normalised value; labels are set with layout_text. Tweens show through the transforms (see
-// WidgetPlacement) and through the colours they change.
+// puts it on the canvas that covers the window (CanvasMapping), in hierarchy order, blended, with no depth
+// test. Images are coloured shapes (the sprite names a procedural look: "" a rectangle, "round" rounded
+// corners, "circle", "star", and the sport icons "ball", "arrow", "bat", "boot", "frisbee"); a button's image
+// looks darker while pressed and greyed at half alpha while not interactable; a slider fills its track (or
+// scales the width of its child "Fill") by its normalised value; labels are set with layout_text. Tweens show
+// through the transforms (see WidgetPlacement) and through the colours they change.
 //
-// It reads the scene and changes nothing in it. Needs the GL context current from construction to
-// destruction.
+// It reads the scene and changes nothing in it; it tells the screen service the canvas's shape
+// (Screen::canvas_size), which is what the widgets lay out against. Needs the GL context current from
+// construction to destruction.
 class UiRenderer {
 public:
     // What a slider with no "Fill" child of its own fills its track with.
@@ -78,6 +79,8 @@ private:
     void add_shape(const std::string& sprite, const engine::ScreenRect& rect, engine::Vec4 color,
                    const Frame& frame);
     void add_text(engine::GameObject& object, const engine::WidgetPlacement& placement, const Frame& frame);
+    void add_glyphs(const TextLayout& layout, const engine::WidgetPlacement& placement, const Frame& frame,
+                    Atlas& atlas, float unit, engine::Vec2 shift, engine::Vec4 color);
     void add_vertex(const Frame& frame, engine::Vec2 canvas, engine::Vec4 color);
     Atlas& atlas(int pixel_size);
     const Glyph& glyph(Atlas& atlas, char32_t c);

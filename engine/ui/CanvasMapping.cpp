@@ -13,8 +13,9 @@ CanvasMapping CanvasMapping::fit(int window_w, int window_h) {
                           std::to_string(window_h) + " window");
     const Vec2 window(static_cast<float>(window_w), static_cast<float>(window_h));
     CanvasMapping m;
-    m.scale = std::min(window.x / kCanvasWidth, window.y / kCanvasHeight);
-    m.origin = (window - Vec2(kCanvasWidth, kCanvasHeight) * m.scale) * 0.5f;
+    m.scale = std::min(window.x, window.y) / kCanvasShortSide;
+    m.origin = Vec2(0.0f);
+    m.canvas = window / m.scale;
     return m;
 }
 

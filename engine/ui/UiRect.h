@@ -7,8 +7,9 @@ namespace engine {
 
 template <class T> class ClassBuilder;
 
-// A rectangle on the 1280 x 720 reference canvas, y pointing down. The renderer scales the canvas
-// to the window keeping its aspect.
+// A rectangle on the canvas, y pointing down. The canvas's shorter side is kCanvasShortSide units and
+// its longer side follows the window (Screen::canvas_size); 1280 x 720 is the 16:9 shape, and the
+// size a world with no window lays out against.
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
@@ -17,15 +18,23 @@ struct ScreenRect {
 
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
+inline constexpr float kCanvasShortSide = 720.0f;
 
 // Where a widget sits: `anchor` is a point of the parent's rectangle (0,0 top left, 1,1 bottom right;
 // the canvas when no parent has a UiRect), `offset` moves the widget's centre from there, `size` is
-// its extent, all in canvas units.
+// its extent, all in canvas units. Anchor a widget to the corner or edge it belongs to (a pause
+// button at 0,0, a shoot button at 1,1) and it keeps its distance from that corner at every window
+// shape. With `fill` the widget covers its parent's rectangle whatever the other fields say: a
+// backdrop, a fade, a group that spans the screen. `portrait_shift` moves the widget further while
+// the canvas stands taller than wide, where a row that sits side by side on a wide screen would
+// collide (a title lifted above a row of buttons, a button stacked over two others).
 class UiRect : public Behaviour {
 public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 size{100.0f, 100.0f};
     Vec2 offset{0.0f, 0.0f};
+    bool fill = false;
+    Vec2 portrait_shift{0.0f, 0.0f};
 
     ScreenRect screen_rect() const;
     static void describe(ClassBuilder<UiRect>& c);

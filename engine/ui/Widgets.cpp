@@ -1,6 +1,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -13,26 +15,35 @@
 namespace engine {
 
 ScreenRect UiRect::screen_rect() const {
-    ScreenRect parent{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
+    const Vec2 canvas = services().screen().canvas_size();
+    ScreenRect parent{0.0f, 0.0f, canvas.x, canvas.y};
     for (GameObject* p = game_object().parent(); p; p = p->parent())
         if (auto* r = p->get_component<UiRect>()) {
             parent = r->screen_rect();
             break;
         }
-    const float cx = parent.x + parent.width * anchor.x + offset.x;
-    const float cy = parent.y + parent.height * anchor.y + offset.y;
+    if (fill) return parent;
+    const Vec2 moved = canvas.y > canvas.x ? offset + portrait_shift : offset;
+    const float cx = parent.x + parent.width * anchor.x + moved.x;
+    const float cy = parent.y + parent.height * anchor.y + moved.y;
     return {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
 }
 
 void UiRect::describe(ClassBuilder<UiRect>& c) {
-    c.field("anchor", &UiRect::anchor).field("size", &UiRect::size).field("offset", &UiRect::offset);
+    c.field("anchor", &UiRect::anchor)
+        .field("size", &UiRect::size)
+        .field("offset", &UiRect::offset)
+        .field("fill", &UiRect::fill)
+        .field("portrait_shift", &UiRect::portrait_shift);
 }
 
 void Text::describe(ClassBuilder<Text>& c) {
     c.field("text", &Text::text)
         .field("color", &Text::color)
         .field("font_size", &Text::font_size)
-        .field("align", &Text::align);
+        .field("align", &Text::align)
+        .field("outline_color", &Text::outline_color)
+        .field("outline", &Text::outline);
 }
 
 namespace {

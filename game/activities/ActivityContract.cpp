@@ -7,6 +7,9 @@
 #include "engine/store/Store.h"
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
+#include "game/level/Ui_Manager.h"
+
+#include "engine/core/World.h"
 
 namespace game::contract {
 
@@ -22,6 +25,14 @@ int stars(int successes, int divisor) {
 
 void write_stars(engine::Store& store, int successes, int divisor) {
     store.set_int("Stars", stars(successes, divisor));
+}
+
+void report_tally(engine::Behaviour& activity, const Tally& tally) {
+    for (const auto& root : activity.world().roots())
+        if (auto* hud = root->get_component<Ui_Manager>()) {
+            hud->Show_Tally(tally.final_call, tally.scored, tally.needed, tally.unit);
+            return;
+        }
 }
 
 bool start_ending(engine::Behaviour& activity, Outcome outcome) {

@@ -5,6 +5,7 @@
 #include "engine/routine/Routine.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,17 @@ Outcome decide(int attempts_left, int successes, int required);
 int stars(int successes, int divisor);
 // Writes "Stars" for a success. Failures never write it.
 void write_stars(engine::Store& store, int successes, int divisor);
+
+// What an ending tells the player before the result: the line called in the dead second before the
+// panel ("LAST BALL"), and what was scored against what passing needed, in the activity's unit.
+struct Tally {
+    std::string final_call;
+    int scored = 0;
+    int needed = 0;
+    std::string unit;
+};
+// Hands the tally to the scene's HUD, if it has one; every activity calls it as it ends.
+void report_tally(engine::Behaviour& activity, const Tally& tally);
 
 // Starts the ending the outcome calls for, by the routine names every activity registers
 // ("ActivityComplete" or "ActivityFailed"), and returns true; returns false for another attempt,

@@ -150,12 +150,15 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     view(4).set_active(false);
     const contract::Outcome outcome = contract::decide(Shoot_Allocated, Score, kPointsToPass);
     if (outcome == contract::Outcome::NextAttempt) {
+        // The last shot's callout goes before the next aim, or it reads as that shot's result.
+        point_Text->game_object().set_active(false);
         // The next shot starts from the aiming view, which is still live.
         Shoot_Button->set_active(true);
         Center_Point->set_active(true);
         co_return;
     }
     end_round();
+    contract::report_tally(*this, {"LAST ARROW", Score, kPointsToPass, "points"});
     contract::start_ending(*this, outcome);
 }
 

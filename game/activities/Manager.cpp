@@ -55,7 +55,10 @@ engine::Routine Manager::Shoot() {
 }
 
 void Manager::Reset__Ball() {
-    if (contract::start_ending(*this, contract::decide(Balls_Remaining, Goals, Goals_Required))) return;
+    const contract::Outcome outcome = contract::decide(Balls_Remaining, Goals, Goals_Required);
+    if (outcome != contract::Outcome::NextAttempt)
+        contract::report_tally(*this, {"LAST BALL", Goals, Goals_Required, "baskets"});
+    if (contract::start_ending(*this, outcome)) return;
     Shoot_Button->set_active(true);
     tweens().play(pointer_tween());
     Ball_Pointer->set_active(true);

@@ -92,9 +92,11 @@ engine::Routine Ui_Manager::LoadNewScene(std::string sceneName) {
 engine::Routine Ui_Manager::LevelPassed() {
     Unlock_Level();
     controls->set_active(false);
+    call_the_end(true);
     for (int i = 0; i < stars_to_show(); ++i)
         engine::at(Stars, i)->set_active(true);
     co_await engine::wait_seconds(kResultDelay);
+    call_the_end(false);
     if (leaving_) co_return;
     time().set_scale(0.0f);
     YouWin->set_active(true);
@@ -102,10 +104,25 @@ engine::Routine Ui_Manager::LevelPassed() {
 
 engine::Routine Ui_Manager::LevelFailed() {
     controls->set_active(false);
+    call_the_end(true);
     co_await engine::wait_seconds(kResultDelay);
+    call_the_end(false);
     if (leaving_) co_return;
     time().set_scale(0.0f);
     levelfailed->set_active(true);
+}
+
+// The activity tells what it ended on as it ends, before either routine starts.
+void Ui_Manager::Show_Tally(const std::string& final_call, int scored, int needed, const std::string& unit) {
+    if (Final_Call && !final_call.empty()) Final_Call->text = final_call;
+    if (Tally_Text)
+        Tally_Text->text =
+            "Scored " + std::to_string(scored) + " of the " + std::to_string(needed) + " " + unit + " needed";
+}
+
+// The second between the last shot and the result would otherwise pass in silence, the controls gone.
+void Ui_Manager::call_the_end(bool show) {
+    if (Final_Call) Final_Call->game_object().set_active(show);
 }
 
 // Passing the highest unlocked level opens the next one; the last level has none to open.
@@ -151,6 +168,8 @@ void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {
         .field("Reward_Text", &Ui_Manager::Reward_Text)
         .field("loadingText", &Ui_Manager::loadingText)
         .field("Loading_Slider", &Ui_Manager::Loading_Slider)
+        .field("Final_Call", &Ui_Manager::Final_Call)
+        .field("Tally_Text", &Ui_Manager::Tally_Text)
         .operation("pause_Button", &Ui_Manager::pause_Button)
         .operation("Resume_Button", &Ui_Manager::Resume_Button)
         .operation("Pause_Gameplay", &Ui_Manager::Pause_Gameplay)

@@ -23,6 +23,10 @@ public:
     engine::Ref<engine::Text> Reward_Text;
     engine::Ref<engine::Text> loadingText;
     engine::Ref<engine::Slider> Loading_Slider;
+    // Optional: the line called over the level in the second before a result, and the failed
+    // panel's line of what was scored against what passing needed.
+    engine::Ref<engine::Text> Final_Call;
+    engine::Ref<engine::Text> Tally_Text;
 
     static constexpr int kLevelReward = 500;
     static constexpr int kDoubleReward = 500;
@@ -42,6 +46,7 @@ public:
     void ActivityComplete();
     void ActivityFailed();
     void Double_Reward();
+    void Show_Tally(const std::string& final_call, int scored, int needed, const std::string& unit);
     engine::Routine LoadNewScene(std::string sceneName);
     engine::Routine LevelPassed();
     engine::Routine LevelFailed();
@@ -54,6 +59,7 @@ private:
     void leave_for(std::string scene);
     void begin_leaving();
     int stars_to_show() const;
+    void call_the_end(bool show);
 
     bool leaving_ = false;
 };

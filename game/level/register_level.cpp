@@ -2,9 +2,11 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
+#include "game/level/Count_Up.h"
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
+#include "game/level/Timing_Meter.h"
 #include "game/level/Ui_Manager.h"
 
 namespace game {
@@ -17,6 +19,8 @@ void register_level(engine::Registry& registry) {
     registry.add<Trigger_Event>("Trigger_Event");
     registry.add<Change_Pos>("Change_Pos");
     registry.add<Ui_Manager>("Ui_Manager");
+    registry.add<Count_Up>("Count_Up");
+    registry.add<Timing_Meter>("Timing_Meter");
 }
 
 } // namespace game

@@ -30,11 +30,11 @@ public:
     void pointer(bool down) override { said.push_back(down ? "pointer down" : "pointer up"); }
 };
 
-// A 640 x 480 window: the canvas shows at half size below a 60 pixel bar, so canvas (x, y) is at
-// window (x / 2, 60 + y / 2).
-constexpr int kW = 640, kH = 480;
+// A 640 x 360 window: the 1280 x 720 canvas covers it at half size, so canvas (x, y) is at window
+// (x / 2, y / 2).
+constexpr int kW = 640, kH = 360;
 Vec2 window_of(Vec2 canvas) {
-    return {canvas.x * 0.5f, 60.0f + canvas.y * 0.5f};
+    return canvas * 0.5f;
 }
 
 SDL_Event mouse(Uint32 type, Vec2 canvas, Uint32 which = 0) {

@@ -25,8 +25,8 @@ using engine::Vec2;
 using engine::Vec4;
 using Pixel = std::array<std::uint8_t, 4>;
 
-// Letterboxed: canvas (x, y) shows at window (x / 2, 60 + y / 2).
-constexpr int kW = 640, kH = 480;
+// Half size: canvas (x, y) shows at window (x / 2, y / 2).
+constexpr int kW = 640, kH = 360;
 
 ::testing::AssertionResult near_color(Pixel p, Vec4 c) {
     for (std::size_t i = 0; i < 3; ++i)
@@ -77,7 +77,7 @@ protected:
         return Screenshot::capture(kW, kH);
     }
     static Pixel at(const Screenshot& s, Vec2 canvas) {
-        return s.pixel(static_cast<int>(canvas.x * 0.5f), static_cast<int>(60.0f + canvas.y * 0.5f));
+        return s.pixel(static_cast<int>(canvas.x * 0.5f), static_cast<int>(canvas.y * 0.5f));
     }
 
     static std::unique_ptr<GlContext> context_;
@@ -89,14 +89,13 @@ std::unique_ptr<UiRenderer> UiRenderTest::renderer_;
 
 const Vec4 kRed{1, 0, 0, 1}, kBlack{0, 0, 0, 1};
 
-TEST_F(UiRenderTest, APanelCoversItsRectangleOfTheFittedCanvas) {
+TEST_F(UiRenderTest, APanelCoversItsRectangleOfTheCanvas) {
     canvas.add_component<engine::UiRect>()->size = {1280, 720};
     image(widget("Panel", {0.5f, 0.5f}, {400, 200}), kRed);
     const Screenshot shot = draw();
     EXPECT_TRUE(near_color(at(shot, {640, 360}), kRed));
     EXPECT_TRUE(near_color(at(shot, {444, 264}), kRed));   // just inside its corner
     EXPECT_TRUE(near_color(at(shot, {430, 360}), kBlack)); // just left of it
-    EXPECT_TRUE(near_color(shot.pixel(320, 20), kBlack));  // in the bar above the canvas
 }
 
 TEST_F(UiRenderTest, TransformsMoveScaleAndFadeWhatTheyAnimate) {
@@ -156,12 +155,36 @@ TEST_F(UiRenderTest, ALabelInksOnlyInsideItsRectangle) {
         for (int x = 0; x < kW; ++x) {
             const Pixel p = shot.pixel(x, y);
             if (p[0] + p[1] + p[2] < 60) continue;
-            // The rectangle is canvas 440..840 x 300..420: window 220..420 x 210..270.
-            (x >= 220 && x < 420 && y >= 210 && y < 270 ? inside : outside) += 1;
+            // The rectangle is canvas 440..840 x 300..420: window 220..420 x 150..210.
+            (x >= 220 && x < 420 && y >= 150 && y < 210 ? inside : outside) += 1;
         }
     EXPECT_GT(inside, 400);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(renderer_->draw_calls(), 1);
+}
+
+TEST_F(UiRenderTest, AnOutlinedLabelHasARimOfItsOutlineColourAndAPlainOneNone) {
+    engine::GameObject& label = widget("Callout", {0.5f, 0.5f}, {600, 160});
+    auto* text = label.add_component<engine::Text>();
+    text->text = "10 + points";
+    text->font_size = 80;
+    const auto rim_pixels = [&] {
+        const Screenshot shot = draw();
+        int red = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Pixel p = shot.pixel(x, y);
+                if (p[0] > 120 && p[1] < 40 && p[2] < 40) ++red;
+            }
+        return red;
+    };
+    EXPECT_EQ(rim_pixels(), 0);
+    text->outline_color = kRed;
+    text->outline = 4;
+    EXPECT_GT(rim_pixels(), 200);
+    // A rim with no alpha draws nothing.
+    text->outline_color.w = 0;
+    EXPECT_EQ(rim_pixels(), 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/render/Font.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,35 @@ TEST(TextLayoutCutTest, WhatCannotFitEvenAtTheSmallestSizeIsCutNotSpilled) {
     // Nothing at all fits a rectangle with no room.
     EXPECT_TRUE(layout_text(font(), "x", {0, 0, 0, 50}, 30).lines.empty());
     EXPECT_TRUE(layout_text(font(), "x", {0, 0, 50, 1}, 30).lines.empty());
+}
+
+TEST(TextLayoutCutTest, AReadableFloorStopsTheShrinkingAndLeavesSmallerLabelsAlone) {
+    const float floor = engine::Text::kReadableSize;
+    struct Case {
+        const char* text;
+        ScreenRect rect;
+        float size;
+        float expected; // the size set
+    };
+    const Case cases[] = {
+        // The flight of a long hint into a tiny box: stops at the floor, cut, never spills.
+        {"tap when the marker is over the hoop, then watch it drop", {0, 0, 120, 30}, 30, floor},
+        // Fits at its own size: unchanged.
+        {"SHOOT", {0, 0, 220, 100}, 38, 38},
+        // Shrinks, but the size it fits at is above the floor.
+        {"LEVEL FAILED", {0, 0, 300, 70}, 52, -1},
+        // Asked for smaller than the floor: keeps its own size.
+        {"fine print", {0, 0, 200, 40}, 12, 12},
+    };
+    for (const Case& c : cases) {
+        const TextLayout layout = layout_text(font(), c.text, c.rect, c.size, TextAlign::Center, floor);
+        if (c.expected > 0)
+            EXPECT_FLOAT_EQ(layout.size, c.expected) << c.text;
+        else
+            EXPECT_TRUE(layout.size >= floor && layout.size < c.size) << c.text << " " << layout.size;
+        EXPECT_FALSE(layout.lines.empty()) << c.text;
+        EXPECT_TRUE(inside(layout, c.rect)) << c.text;
+    }
 }
 
 TEST(TextLayoutUtf8Test, DecodesAndMarksWhatIsBroken) {

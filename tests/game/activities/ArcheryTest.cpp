@@ -106,9 +106,12 @@ TEST_F(ArcheryTest, TheShootButtonComesBackTwoSecondsAfterEachResolvedShot) {
         archery().Is_Hit(6);
         frames(119);
         EXPECT_FALSE(shoot_button().active_self()) << "shot " << i;
+        EXPECT_TRUE(points().game_object().active_self()) << "shot " << i; // the callout holds meanwhile
         frames(1);
         EXPECT_TRUE(shoot_button().active_self()) << "shot " << i;
         EXPECT_TRUE(at(kControls + "Reticle").active_self());
+        // ...and is gone by the next aim.
+        EXPECT_FALSE(points().game_object().active_self()) << "shot " << i;
     }
 }
 

@@ -18,9 +18,11 @@ namespace {
 const char* const kHudScene = R"({"objects": [
     {"name": "HUD", "components": [{"type": "Ui_Manager", "levelfailed": "/Failed", "YouWin": "/Win",
         "Loading": "/Loading", "controls": "/Controls", "Stars": ["/Win/Star1", "/Win/Star2", "/Win/Star3"],
-        "Reward_Text": "/Win/Reward", "loadingText": "/Loading/Label", "Loading_Slider": "/Loading/Slider"}]},
+        "Reward_Text": "/Win/Reward", "loadingText": "/Loading/Label", "Loading_Slider": "/Loading/Slider",
+        "Final_Call": "/Call", "Tally_Text": "/Failed/Tally"}]},
     {"name": "Controls"},
-    {"name": "Failed", "active": false},
+    {"name": "Call", "active": false, "components": [{"type": "Text", "text": "TIME'S UP"}]},
+    {"name": "Failed", "active": false, "children": [{"name": "Tally", "components": [{"type": "Text"}]}]},
     {"name": "Win", "active": false, "children": [
         {"name": "Star1", "active": false}, {"name": "Star2", "active": false}, {"name": "Star3", "active": false},
         {"name": "Reward", "components": [{"type": "Text", "text": "Rewarded   Coins  :  500"}]}]},
@@ -201,6 +203,32 @@ TEST_F(UiManagerTest, FailedLevelShowsItsPanelWithoutStarsCoinsOrUnlock) {
     EXPECT_EQ(stars_shown(), 0);
     EXPECT_EQ(store().get_int("coins"), 300);
     EXPECT_EQ(store().get_int("Unlocked_level"), 2);
+}
+
+// The second between the last attempt and the panel carries the activity's call, and the failed
+// panel says what was scored against what was needed; a HUD without those labels still works.
+TEST_F(UiManagerTest, TheLastAttemptIsCalledDuringTheDelayAndTheFailedPanelTellsTheScore) {
+    auto& hud = start_level();
+    hud.Show_Tally("LAST BALL", 3, 5, "baskets");
+    hud.ActivityFailed();
+    frames(1);
+    EXPECT_TRUE(at("/Call").active_self());
+    EXPECT_EQ(component<engine::Text>("/Call").text, "LAST BALL");
+    frames(59);
+    EXPECT_FALSE(at("/Call").active_self());
+    EXPECT_TRUE(at("/Failed").active_self());
+    EXPECT_EQ(component<engine::Text>("/Failed/Tally").text, "Scored 3 of the 5 baskets needed");
+
+    // No call given: the scene's own line stands.
+    auto& again = start_level();
+    again.Show_Tally("", 0, 30, "points");
+    again.ActivityComplete();
+    frames(1);
+    EXPECT_EQ(component<engine::Text>("/Call").text, "TIME'S UP");
+
+    again.Final_Call = {};
+    again.Tally_Text = {};
+    EXPECT_NO_THROW(again.Show_Tally("LAST ARROW", 1, 2, "points"));
 }
 
 TEST_F(UiManagerTest, DoubleRewardPaysOnEveryUseAndReadsTheSame) {

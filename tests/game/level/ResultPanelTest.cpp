@@ -1,0 +1,84 @@
+#include "app/Assets.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Text.h"
+#include "game/level/Ui_Manager.h"
+#include "tests/game/GameFixture.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+// The shipped HUD's level-passed panel, as the player sees it.
+class ResultPanelTest : public game_test::GameFixture {
+protected:
+    void open_level(int level) {
+        world.scenes().set_assets(app::find_assets());
+        world.store().set_int("Level", level);
+        world.scenes().load_now("Gameplay");
+        frames(1);
+    }
+    float star_scale(int i) {
+        return at("/HUD/Canvas/YouWin/Box/Star_" + std::to_string(i + 1)).transform().local_scale().x;
+    }
+};
+
+// The stars fill in one at a time over their outlines while the game stands frozen under the panel,
+// and the reward counts up to what was paid once they are in.
+TEST_F(ResultPanelTest, StarsFillInOneByOneWhileTimeIsFrozenThenTheCoinsCountUp) {
+    open_level(0);
+    world.store().set_int("Stars", 3);
+    component<game::Ui_Manager>("/HUD").ActivityComplete();
+    int frame = 0;
+    while (!at("/HUD/Canvas/YouWin").active_self() && frame++ < 200)
+        frames(1);
+    ASSERT_TRUE(at("/HUD/Canvas/YouWin").active_self());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(at("/HUD/Canvas/YouWin/Box/Outline_" + std::to_string(i + 1)).active_in_scene());
+
+    // When each star first shows, in seconds of the frozen panel.
+    std::array<float, 3> shows_at{-1.0f, -1.0f, -1.0f};
+    const std::string target = "Reward   Coins  :  500";
+    auto& reward = component<engine::Text>("/HUD/Canvas/YouWin/Box/Reward");
+    bool counted_through_a_middle_value = false;
+    for (int f = 1; f <= 240; ++f) {
+        frames(1);
+        ASSERT_EQ(world.time().scale(), 0.0f);
+        const float t = static_cast<float>(f) * dt;
+        for (int i = 0; i < 3; ++i) {
+            if (shows_at[i] < 0.0f && star_scale(i) > 0.01f) shows_at[i] = t;
+            // None shows ahead of the one before it.
+            if (i > 0 && shows_at[i - 1] < 0.0f) {
+                EXPECT_LT(star_scale(i), 0.01f) << "star " << i + 1 << " at " << t;
+            }
+        }
+        if (reward.text != target && reward.text != "Reward   Coins  :  0")
+            counted_through_a_middle_value = true;
+    }
+    const std::array<float, 3> expected{0.3f, 0.75f, 1.2f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shows_at[i], expected[i], 2 * dt) << "star " << i + 1;
+        EXPECT_FLOAT_EQ(star_scale(i), 1.0f) << "star " << i + 1; // settled after its pop
+    }
+    EXPECT_TRUE(counted_through_a_middle_value);
+    EXPECT_EQ(reward.text, target);
+}
+
+// Doubling during the count shows the doubled line at once, and the count leaves it alone.
+TEST_F(ResultPanelTest, DoublingMidCountKeepsTheDoubledLine) {
+    open_level(1);
+    world.store().set_int("Stars", 1);
+    auto& hud = component<game::Ui_Manager>("/HUD");
+    hud.ActivityComplete();
+    for (int f = 0; f < 60 * 3 && world.time().scale() != 0.0f; ++f)
+        frames(1);
+    frames(100); // into the count
+    hud.Double_Reward();
+    frames(120);
+    EXPECT_EQ(component<engine::Text>("/HUD/Canvas/YouWin/Box/Reward").text,
+              game::Ui_Manager::kDoubledRewardText);
+}
+
+} // namespace
