@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace app {
 
@@ -50,43 +51,45 @@ void uniform(int location, engine::Vec3 v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
 
+int samples_for(int asked) {
+    if (asked != SceneRenderer::kAutomatic) return asked;
+    return software_rasterizer() ? 1 : SceneRenderer::kSamples;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(int samples)
-    : instance_buffer_(make_buffer()), meshes_(instance_buffer_), target_(samples) {
+    : instance_buffer_(make_buffer()), meshes_(instance_buffer_), target_(samples_for(samples)) {
     const auto compile = compile_program;
+    const std::string taps =
+        "SHADOW_TAPS " + std::to_string(software_rasterizer() ? kSoftwareShadowTaps : kShadowTaps);
     try {
-        surface_program_ = compile("surface", kSurfaceVertexShader, kSurfaceFragmentShader);
+        for (int v = 0; v < kSurfaceVariants; ++v) {
+            const std::string defines =
+                taps + ((v & kTextured) ? ",TEXTURED" : "") + ((v & kRimLit) ? ",RIM" : "");
+            surfaces_[v].program = compile("surface", kSurfaceVertexShader,
+                                           with_defines(kSurfaceFragmentShader, defines).c_str());
+        }
         shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);
         sky_program_ = compile("sky", kSkyVertexShader, kSkyFragmentShader);
         color_program_ = compile("colour", kColorVertexShader, kColorFragmentShader);
     } catch (...) {
-        for (unsigned int program : {surface_program_, shadow_program_, sky_program_})
+        for (const SurfaceProgram& surface : surfaces_)
+            if (surface.program != 0) glDeleteProgram(surface.program);
+        for (unsigned int program : {shadow_program_, sky_program_})
             if (program != 0) glDeleteProgram(program);
         glDeleteBuffers(1, &instance_buffer_);
         throw;
     }
-    const auto at = [this](const char* name) { return glGetUniformLocation(surface_program_, name); };
-    surface_ = {at("u_view_projection"),
-                at("u_light_matrix"),
-                at("u_normal_offset"),
-                at("u_uv_offset"),
-                at("u_uv_scale"),
-                at("u_color"),
-                at("u_texture"),
-                at("u_use_texture"),
-                at("u_shadow_map"),
-                at("u_use_shadows"),
-                at("u_shadow_texel"),
-                at("u_sun_direction"),
-                at("u_sun_color"),
-                at("u_sky_ambient"),
-                at("u_ground_ambient"),
-                at("u_eye"),
-                at("u_rim"),
-                at("u_fog_color"),
-                at("u_fog"),
-                at("u_shadow_distance")};
+    for (SurfaceProgram& surface : surfaces_) {
+        const auto at = [&surface](const char* name) { return glGetUniformLocation(surface.program, name); };
+        surface.at = {at("u_view_projection"), at("u_light_matrix"), at("u_normal_offset"),
+                      at("u_uv_offset"),       at("u_uv_scale"),     at("u_color"),
+                      at("u_texture"),         at("u_shadow_map"),   at("u_shadow_texel"),
+                      at("u_sun_direction"),   at("u_sun_color"),    at("u_sky_ambient"),
+                      at("u_ground_ambient"),  at("u_eye"),          at("u_rim"),
+                      at("u_fog_color"),       at("u_fog"),          at("u_shadow_distance")};
+    }
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
     const auto sky = [this](const char* name) { return glGetUniformLocation(sky_program_, name); };
     sky_inverse_view_projection_ = sky("u_inverse_view_projection");
@@ -118,7 +121,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &color_array_);
     glDeleteVertexArrays(1, &empty_array_);
     glDeleteBuffers(1, &instance_buffer_);
-    glDeleteProgram(surface_program_);
+    for (const SurfaceProgram& surface : surfaces_)
+        glDeleteProgram(surface.program);
     glDeleteProgram(shadow_program_);
     glDeleteProgram(sky_program_);
     glDeleteProgram(color_program_);
@@ -219,7 +223,9 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
         outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Outdoors the sky fills every pixel nothing else has, so clearing the colour first would be
+    // a whole frame written for nothing.
+    glClear(outdoors ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -293,27 +299,32 @@ void SceneRenderer::batch(const std::vector<const Draw*>& draws, std::vector<Bat
     }
 }
 
-void SceneRenderer::draw_surfaces(const Frame& frame) {
-    glUseProgram(surface_program_);
-    glUniformMatrix4fv(surface_.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+void SceneRenderer::set_frame_uniforms(const SurfaceProgram& surface, const Frame& frame) {
+    const SurfaceUniforms& u = surface.at;
+    glUseProgram(surface.program);
+    glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     const glm::mat4 light = shadows_.texture_matrix();
-    glUniformMatrix4fv(surface_.light_matrix, 1, GL_FALSE, glm::value_ptr(light));
-    glUniform1f(surface_.normal_offset, shadows_.texel_metres() * 1.5f);
-    glUniform1i(surface_.use_shadows, 1);
-    glUniform1f(surface_.shadow_texel, shadows_.texel());
-    glUniform1f(surface_.shadow_distance, environment::kShadowDistance);
-    uniform(surface_.sun_direction, glm::normalize(environment::kTowardsSun));
-    uniform(surface_.sun_color,
+    glUniformMatrix4fv(u.light_matrix, 1, GL_FALSE, glm::value_ptr(light));
+    glUniform1f(u.normal_offset, shadows_.texel_metres() * 1.5f);
+    glUniform1f(u.shadow_texel, shadows_.texel());
+    glUniform1f(u.shadow_distance, environment::kShadowDistance);
+    uniform(u.sun_direction, glm::normalize(environment::kTowardsSun));
+    uniform(u.sun_color,
             environment::to_linear(environment::srgb(environment::kSunColor)) * environment::kSunIntensity);
-    uniform(surface_.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
-                                      environment::kAmbientIntensity);
-    uniform(surface_.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
-                                         environment::kAmbientIntensity);
-    uniform(surface_.eye, frame.eye);
-    uniform(surface_.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
-    glUniform2f(surface_.fog, environment::kFogStart, environment::kFogDensity);
-    glUniform1i(surface_.texture, 0);
-    glUniform1i(surface_.shadow_map, 1);
+    uniform(u.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
+                               environment::kAmbientIntensity);
+    uniform(u.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
+                                  environment::kAmbientIntensity);
+    uniform(u.eye, frame.eye);
+    uniform(u.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
+    glUniform2f(u.fog, environment::kFogStart, environment::kFogDensity);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadow_map, 1);
+}
+
+void SceneRenderer::draw_surfaces(const Frame& frame) {
+    for (const SurfaceProgram& surface : surfaces_)
+        set_frame_uniforms(surface, frame);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows_.texture());
     glActiveTexture(GL_TEXTURE0);
@@ -334,13 +345,16 @@ void SceneRenderer::draw_surfaces(const Frame& frame) {
 }
 
 void SceneRenderer::use_material(const engine::Material& material) {
-    const engine::Vec3 linear = environment::to_linear(engine::Vec3(material.color));
-    glUniform4f(surface_.color, linear.x, linear.y, linear.z, material.color.w);
-    glUniform2f(surface_.uv_offset, material.texture_offset.x, material.texture_offset.y);
-    glUniform2f(surface_.uv_scale, material.texture_scale.x, material.texture_scale.y);
-    glUniform1f(surface_.rim, material.rim);
     const unsigned int texture = material.texture.empty() ? 0 : textures_.get(material.texture);
-    glUniform1i(surface_.use_texture, texture != 0 ? 1 : 0);
+    const SurfaceProgram& surface =
+        surfaces_[(texture != 0 ? kTextured : 0) | (material.rim > 0.0f ? kRimLit : 0)];
+    const SurfaceUniforms& u = surface.at;
+    glUseProgram(surface.program);
+    const engine::Vec3 linear = environment::to_linear(engine::Vec3(material.color));
+    glUniform4f(u.color, linear.x, linear.y, linear.z, material.color.w);
+    glUniform2f(u.uv_offset, material.texture_offset.x, material.texture_offset.y);
+    glUniform2f(u.uv_scale, material.texture_scale.x, material.texture_scale.y);
+    glUniform1f(u.rim, material.rim);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
@@ -361,7 +375,6 @@ void SceneRenderer::draw_instances(const Batch& b, bool from_sun) {
 
 void SceneRenderer::draw_transparent(const Frame& frame) {
     if (frame.transparent.empty()) return;
-    glUseProgram(surface_program_);
     const Frustum view(frame.view_projection);
     std::vector<const Transparent*> sorted;
     for (const Transparent& t : frame.transparent) {

@@ -39,11 +39,16 @@ public:
     // What shows when no camera is main.
     static constexpr engine::Vec4 kNoCameraColor{0.12f, 0.12f, 0.12f, 1.0f};
 
-    // Multisampling the game draws with; the software rasterizer pays for every sample in full, so
-    // a benchmark can ask for fewer.
+    // Multisampling the game draws with on a GPU. Software GL pays for every sample in full (it halves
+    // the frame rate there), so by default it draws one, straight into the window; a benchmark can
+    // ask for a count on any GL.
     static constexpr int kSamples = 4;
+    static constexpr int kAutomatic = 0;
+    // Filtered lookups that soften a shadow's edge; each is most of a pixel's cost on software GL.
+    static constexpr int kShadowTaps = 4;
+    static constexpr int kSoftwareShadowTaps = 1;
 
-    explicit SceneRenderer(int samples = kSamples);
+    explicit SceneRenderer(int samples = kAutomatic);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -60,10 +65,16 @@ public:
 
 private:
     struct SurfaceUniforms {
-        int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, use_texture,
-            shadow_map, use_shadows, shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye,
-            rim, fog_color, fog, shadow_distance;
+        int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, shadow_map,
+            shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye, rim, fog_color, fog,
+            shadow_distance;
     };
+    // The surface shader with only what a material uses: textured or not, rim-lit or not.
+    struct SurfaceProgram {
+        unsigned int program = 0;
+        SurfaceUniforms at{};
+    };
+    static constexpr int kTextured = 1, kRimLit = 2, kSurfaceVariants = 4;
     struct ColorVertex {
         engine::Vec3 position;
         engine::Vec4 color;
@@ -105,6 +116,7 @@ private:
     // Groups the draws by mesh (and material, for the camera: the sun sees only depth), in the order
     // first met, so the picture never depends on where things happen to lie in memory.
     void batch(const std::vector<const Draw*>& draws, std::vector<Batch>& out, bool by_material);
+    void set_frame_uniforms(const SurfaceProgram& surface, const Frame& frame);
     void use_material(const engine::Material& material);
     void draw_instances(const Batch& batch, bool from_sun);
     void draw_colored(const Frame& frame);
@@ -117,11 +129,10 @@ private:
     Textures textures_;
     ShadowMap shadows_;
     SceneTarget target_;
-    unsigned int surface_program_ = 0;
+    SurfaceProgram surfaces_[kSurfaceVariants];
     unsigned int shadow_program_ = 0;
     unsigned int sky_program_ = 0;
     unsigned int color_program_ = 0;
-    SurfaceUniforms surface_{};
     int shadow_view_projection_ = -1;
     int sky_inverse_view_projection_ = -1, sky_eye_ = -1, sky_sun_direction_ = -1, sky_sun_color_ = -1,
         sky_zenith_ = -1, sky_horizon_ = -1;

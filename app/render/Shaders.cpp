@@ -60,6 +60,31 @@ unsigned int compile_program(const char* label, const char* vertex_source, const
     return program;
 }
 
+std::string with_defines(const char* source, const std::string& defines) {
+    std::string text = source;
+    const std::size_t line_end = text.find('\n');
+    if (defines.empty() || line_end == std::string::npos) return text;
+    std::string lines;
+    std::size_t start = 0;
+    while (start < defines.size()) {
+        std::size_t end = defines.find(',', start);
+        if (end == std::string::npos) end = defines.size();
+        if (end > start) lines += "#define " + defines.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    text.insert(line_end + 1, lines);
+    return text;
+}
+
+bool software_rasterizer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (name == nullptr) return false;
+    const std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 const char* const kSurfaceVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -95,9 +120,7 @@ in vec2 v_uv;
 in vec4 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
-uniform bool u_use_texture;
 uniform sampler2DShadow u_shadow_map;
-uniform bool u_use_shadows;
 uniform float u_shadow_texel;
 uniform float u_shadow_distance;
 uniform vec3 u_sun_direction;
@@ -110,25 +133,36 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 out vec4 frag_color;
 
-// Four filtered taps, each itself the mean of four depth tests: a soft edge a few texels wide.
+// Each filtered tap is itself the mean of four depth tests; four of them make a soft edge a few
+// texels wide, one a narrow one.
 float sunlight(vec4 s) {
     vec3 p = s.xyz / s.w;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+    return texture(u_shadow_map, p);
+#else
     float t = u_shadow_texel * 1.25;
     return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z)) +
                    texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z)) +
                    texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z)) +
                    texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z)));
+#endif
 }
 
+// The sRGB curve to within one step in 255: its linear toe, then a blend of square roots, which cost
+// a fraction of the exact curve's power.
 vec3 to_srgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 
 void main() {
     vec4 albedo = u_color;
-    if (u_use_texture) albedo *= texture(u_texture, v_uv);
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
     // A zero-length normal (a flattened mesh) is lit by the sky alone rather than turning NaN.
     float len = length(v_normal);
     vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
@@ -136,14 +170,16 @@ void main() {
     vec3 to_eye = u_eye - v_world;
     float distance = length(to_eye);
     // Beyond the shadowed distance the map holds nothing, and the lookups are what a pixel costs most.
-    if (diffuse > 0.0 && u_use_shadows && distance < u_shadow_distance) diffuse *= sunlight(v_shadow);
+    if (diffuse > 0.0 && distance < u_shadow_distance) diffuse *= sunlight(v_shadow);
     vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
     vec3 color = albedo.rgb * (ambient + u_sun_color * diffuse);
-    if (u_rim > 0.0 && distance > 0.0) {
+#ifdef RIM
+    if (distance > 0.0) {
         // Characters stand out from what is behind them with a light edge where they turn away.
         float edge = 1.0 - max(dot(n, to_eye / distance), 0.0);
         color += u_rim * edge * edge * edge * u_sky_ambient;
     }
+#endif
     float f = max(distance - u_fog.x, 0.0) * u_fog.y;
     color = mix(color, u_fog_color, 1.0 - exp(-f * f));
     frag_color = vec4(to_srgb(color), albedo.a);
@@ -186,9 +222,12 @@ uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 out vec4 frag_color;
 
+// As the surfaces': the sky meets the fogged land at the horizon in the same colour.
 vec3 to_srgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 
 void main() {
