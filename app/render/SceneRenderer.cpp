@@ -67,7 +67,7 @@ SceneRenderer::SceneRenderer(int samples)
         for (int v = 0; v < kSurfaceVariants; ++v) {
             const std::string defines =
                 taps + ((v & kTextured) ? ",TEXTURED" : "") + ((v & kRimLit) ? ",RIM" : "");
-            surfaces_[v].program = compile("surface", kSurfaceVertexShader,
+            surfaces_[v].program = compile("surface", with_defines(kSurfaceVertexShader, defines).c_str(),
                                            with_defines(kSurfaceFragmentShader, defines).c_str());
         }
         shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);

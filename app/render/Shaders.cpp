@@ -96,37 +96,62 @@ uniform mat4 u_light_matrix;
 uniform float u_normal_offset;
 uniform vec2 u_uv_offset;
 uniform vec2 u_uv_scale;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
 out vec3 v_world;
-out vec3 v_normal;
+out vec3 v_ambient;
+out float v_diffuse;
+out vec3 v_shadow;
+#ifdef TEXTURED
 out vec2 v_uv;
-out vec4 v_shadow;
+#endif
+#ifdef RIM
+out vec3 v_normal;
+#endif
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = a_normal_matrix * a_normal;
+    vec3 normal = a_normal_matrix * a_normal;
+    // A zero-length normal (a flattened mesh) is lit by the sky alone rather than turning NaN.
+    float len = length(normal);
+    vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
+    // The sun and the sky are far off, so their light changes smoothly over a face and is worked out
+    // at its corners; only what has edges (shadows) or curves away fast (fog) is left to each pixel.
+    v_diffuse = len > 1e-6 ? max(dot(n, u_sun_direction), 0.0) : 0.0;
+    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+#ifdef TEXTURED
     v_uv = a_uv * u_uv_scale + u_uv_offset;
-    // Looking the shadow up a little off the surface keeps a surface from shadowing itself.
-    float len = length(v_normal);
-    vec3 lifted = world.xyz + (len > 1e-6 ? v_normal / len : vec3(0.0)) * u_normal_offset;
-    v_shadow = u_light_matrix * vec4(lifted, 1.0);
+#endif
+#ifdef RIM
+    v_normal = normal;
+#endif
+    // Looking the shadow up a little off the surface keeps a surface from shadowing itself. The sun's
+    // projection is orthographic, so its w is 1 and the coordinates interpolate as they are.
+    vec3 lifted = world.xyz + (len > 1e-6 ? n : vec3(0.0)) * u_normal_offset;
+    v_shadow = (u_light_matrix * vec4(lifted, 1.0)).xyz;
     gl_Position = u_view_projection * world;
 }
 )";
 
 const char* const kSurfaceFragmentShader = R"(#version 330 core
 in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_ambient;
+in float v_diffuse;
+in vec3 v_shadow;
+#ifdef TEXTURED
 in vec2 v_uv;
-in vec4 v_shadow;
+#endif
+#ifdef RIM
+in vec3 v_normal;
+#endif
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow_map;
 uniform float u_shadow_texel;
 uniform float u_shadow_distance;
-uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_rim;
 uniform vec3 u_fog_color;
@@ -135,8 +160,7 @@ out vec4 frag_color;
 
 // Each filtered tap is itself the mean of four depth tests; four of them make a soft edge a few
 // texels wide, one a narrow one.
-float sunlight(vec4 s) {
-    vec3 p = s.xyz / s.w;
+float sunlight(vec3 p) {
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
     return texture(u_shadow_map, p);
@@ -163,20 +187,17 @@ void main() {
 #ifdef TEXTURED
     albedo *= texture(u_texture, v_uv);
 #endif
-    // A zero-length normal (a flattened mesh) is lit by the sky alone rather than turning NaN.
-    float len = length(v_normal);
-    vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
-    float diffuse = len > 1e-6 ? max(dot(n, u_sun_direction), 0.0) : 0.0;
+    float diffuse = v_diffuse;
     vec3 to_eye = u_eye - v_world;
     float distance = length(to_eye);
     // Beyond the shadowed distance the map holds nothing, and the lookups are what a pixel costs most.
     if (diffuse > 0.0 && distance < u_shadow_distance) diffuse *= sunlight(v_shadow);
-    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 color = albedo.rgb * (ambient + u_sun_color * diffuse);
+    vec3 color = albedo.rgb * (v_ambient + u_sun_color * diffuse);
 #ifdef RIM
-    if (distance > 0.0) {
+    float len = length(v_normal);
+    if (distance > 0.0 && len > 1e-6) {
         // Characters stand out from what is behind them with a light edge where they turn away.
-        float edge = 1.0 - max(dot(n, to_eye / distance), 0.0);
+        float edge = 1.0 - max(dot(v_normal / len, to_eye / distance), 0.0);
         color += u_rim * edge * edge * edge * u_sky_ambient;
     }
 #endif

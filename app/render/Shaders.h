@@ -22,9 +22,9 @@ std::string with_defines(const char* source, const std::string& defines);
 // Whether the context is a software rasterizer, which pays per pixel for every instruction and sample.
 bool software_rasterizer();
 
-// Lit, textured, shadowed and fogged surfaces, drawn instanced. Attributes: 0 position, 1 normal,
-// 2 uv, 3-6 the model matrix, 7-9 the normal matrix. Colours arrive linear and leave as sRGB.
-// Uniforms: u_view_projection, u_light_matrix (world to shadow-map texture space), u_normal_offset,
+// Lit, textured, shadowed and fogged surfaces, drawn instanced; the sun and sky light per vertex. Attributes:
+// 0 position, 1 normal, 2 uv, 3-6 the model matrix, 7-9 the normal matrix. Colours arrive linear and leave as
+// sRGB. Uniforms: u_view_projection, u_light_matrix (world to shadow-map texture space), u_normal_offset,
 // u_uv_offset, u_uv_scale, u_color, u_texture, u_shadow_map, u_shadow_texel, u_sun_direction
 // (towards the sun), u_sun_color, u_sky_ambient, u_ground_ambient, u_eye, u_rim, u_fog_color, u_fog
 // (start distance, density). Variants by define: TEXTURED samples u_texture, RIM adds the rim light,
