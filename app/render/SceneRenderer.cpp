@@ -20,6 +20,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -71,12 +73,14 @@ SceneRenderer::SceneRenderer(int samples)
                                            with_defines(kSurfaceFragmentShader, defines).c_str());
         }
         shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);
-        sky_program_ = compile("sky", kSkyVertexShader, kSkyFragmentShader);
+        for (int sun = 0; sun < 2; ++sun)
+            skies_[sun].program = compile("sky", kSkyVertexShader,
+                                          with_defines(kSkyFragmentShader, sun != 0 ? "SUN" : "").c_str());
         color_program_ = compile("colour", kColorVertexShader, kColorFragmentShader);
     } catch (...) {
         for (const SurfaceProgram& surface : surfaces_)
             if (surface.program != 0) glDeleteProgram(surface.program);
-        for (unsigned int program : {shadow_program_, sky_program_})
+        for (unsigned int program : {shadow_program_, skies_[0].program, skies_[1].program})
             if (program != 0) glDeleteProgram(program);
         glDeleteBuffers(1, &instance_buffer_);
         throw;
@@ -91,13 +95,16 @@ SceneRenderer::SceneRenderer(int samples)
                       at("u_fog_color"),       at("u_fog"),          at("u_shadow_distance")};
     }
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
-    const auto sky = [this](const char* name) { return glGetUniformLocation(sky_program_, name); };
-    sky_inverse_view_projection_ = sky("u_inverse_view_projection");
-    sky_eye_ = sky("u_eye");
-    sky_sun_direction_ = sky("u_sun_direction");
-    sky_sun_color_ = sky("u_sun_color");
-    sky_zenith_ = sky("u_zenith");
-    sky_horizon_ = sky("u_horizon");
+    for (SkyProgram& sky : skies_) {
+        const auto at = [&sky](const char* name) { return glGetUniformLocation(sky.program, name); };
+        sky.inverse_view_projection = at("u_inverse_view_projection");
+        sky.eye = at("u_eye");
+        sky.sun_direction = at("u_sun_direction");
+        sky.sun_color = at("u_sun_color");
+        sky.zenith = at("u_zenith");
+        sky.horizon = at("u_horizon");
+        sky.curve = at("u_curve");
+    }
     color_view_projection_ = glGetUniformLocation(color_program_, "u_view_projection");
     color_round_ = glGetUniformLocation(color_program_, "u_round");
 
@@ -124,7 +131,8 @@ SceneRenderer::~SceneRenderer() {
     for (const SurfaceProgram& surface : surfaces_)
         glDeleteProgram(surface.program);
     glDeleteProgram(shadow_program_);
-    glDeleteProgram(sky_program_);
+    for (const SkyProgram& sky : skies_)
+        glDeleteProgram(sky.program);
     glDeleteProgram(color_program_);
 }
 
@@ -197,6 +205,16 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     frame.right = eye.right();
     frame.up = eye.up();
     frame.view_projection = projection * camera->view_matrix();
+    {
+        // The sun's glow reaches about 14 degrees from its centre (where its smoothstep starts, at a
+        // cosine of 0.97); beyond the view's half diagonal and that, no pixel sees any of it.
+        const float half_height = glm::radians(camera->field_of_view) * 0.5f;
+        const float half_diagonal = std::atan(std::tan(half_height) * std::sqrt(1.0f + aspect * aspect));
+        const float reach = std::abs(half_diagonal) + std::acos(0.97f) + 0.02f;
+        frame.sun_in_view =
+            reach >= glm::pi<float>() ||
+            glm::dot(eye.forward(), glm::normalize(environment::kTowardsSun)) > std::cos(reach);
+    }
     for (const auto& root : world.roots())
         collect(world, *root, frame);
     // A scene of widgets alone keeps its camera's colour behind them; any mesh makes it a place.
@@ -399,14 +417,17 @@ void SceneRenderer::draw_transparent(const Frame& frame) {
 }
 
 void SceneRenderer::draw_sky(const Frame& frame) {
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_view_projection_, 1, GL_FALSE,
+    const SkyProgram& sky = skies_[frame.sun_in_view ? 1 : 0];
+    glUseProgram(sky.program);
+    glUniformMatrix4fv(sky.inverse_view_projection, 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(frame.view_projection)));
-    uniform(sky_eye_, frame.eye);
-    uniform(sky_sun_direction_, glm::normalize(environment::kTowardsSun));
-    uniform(sky_sun_color_, environment::to_linear(environment::srgb(environment::kSunColor)));
-    uniform(sky_zenith_, environment::to_linear(environment::srgb(environment::kZenith)));
-    uniform(sky_horizon_, environment::to_linear(environment::srgb(environment::kHorizon)));
+    uniform(sky.eye, frame.eye);
+    uniform(sky.sun_direction, glm::normalize(environment::kTowardsSun));
+    uniform(sky.sun_color, environment::to_linear(environment::srgb(environment::kSunColor)));
+    uniform(sky.zenith, environment::to_linear(environment::srgb(environment::kZenith)));
+    uniform(sky.horizon, environment::to_linear(environment::srgb(environment::kHorizon)));
+    static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
+    glUniform3fv(sky.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
     // Drawn last of the solid things, only where nothing else is.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -75,6 +75,12 @@ private:
         SurfaceUniforms at{};
     };
     static constexpr int kTextured = 1, kRimLit = 2, kSurfaceVariants = 4;
+    // The sky with the sun and its glow, and the gradient alone for when they are out of view.
+    struct SkyProgram {
+        unsigned int program = 0;
+        int inverse_view_projection = -1, eye = -1, sun_direction = -1, sun_color = -1, zenith = -1,
+            horizon = -1, curve = -1;
+    };
     struct ColorVertex {
         engine::Vec3 position;
         engine::Vec4 color;
@@ -102,6 +108,7 @@ private:
         engine::Vec3 right;
         engine::Vec3 up;
         glm::mat4 view_projection;
+        bool sun_in_view = true;
         std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
@@ -131,11 +138,9 @@ private:
     SceneTarget target_;
     SurfaceProgram surfaces_[kSurfaceVariants];
     unsigned int shadow_program_ = 0;
-    unsigned int sky_program_ = 0;
+    SkyProgram skies_[2]; // without the sun, with it
     unsigned int color_program_ = 0;
     int shadow_view_projection_ = -1;
-    int sky_inverse_view_projection_ = -1, sky_eye_ = -1, sky_sun_direction_ = -1, sky_sun_color_ = -1,
-        sky_zenith_ = -1, sky_horizon_ = -1;
     int color_view_projection_ = -1;
     int color_round_ = -1;
     unsigned int color_array_ = 0;

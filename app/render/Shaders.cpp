@@ -241,6 +241,7 @@ uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
+uniform vec3 u_curve[6];
 out vec4 frag_color;
 
 // As the surfaces': the sky meets the fogged land at the horizon in the same colour.
@@ -254,10 +255,19 @@ vec3 to_srgb(vec3 c) {
 void main() {
     vec3 direction = normalize(v_direction);
     // Below the horizon the sky is the fog's colour, so distant ground fades into it with no seam.
-    vec3 color = mix(u_horizon, u_zenith, sqrt(max(direction.y, 0.0)));
+    float t = sqrt(max(direction.y, 0.0));
+#ifdef SUN
+    vec3 color = mix(u_horizon, u_zenith, t);
     float towards_sun = dot(direction, u_sun_direction);
     color += u_sun_color * (0.3 * smoothstep(0.97, 1.0, towards_sun) + 4.0 * smoothstep(0.99965, 0.9998, towards_sun));
     frag_color = vec4(to_srgb(color), 1.0);
+#else
+    // Without the sun in view the gradient alone is left, already encoded as a polynomial in t.
+    vec3 color = u_curve[5];
+    for (int i = 4; i >= 0; --i)
+        color = color * t + u_curve[i];
+    frag_color = vec4(color, 1.0);
+#endif
 }
 )";
 
