@@ -173,12 +173,12 @@ float sunlight(vec3 p) {
 #endif
 }
 
-// The sRGB curve to within one step in 255: its linear toe, then a blend of square roots, which cost
-// a fraction of the exact curve's power.
+// The sRGB curve to within one step in 255: its linear toe, then a fit in the square root, which
+// costs a fraction of the exact curve's power.
 vec3 to_srgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    vec3 s = sqrt(c);
+    vec3 curve = s * (1.333068613 + 0.189523131 * c) - 0.491108106 * c - 0.029246053;
     return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 
@@ -247,8 +247,8 @@ out vec4 frag_color;
 // As the surfaces': the sky meets the fogged land at the horizon in the same colour.
 vec3 to_srgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    vec3 s = sqrt(c);
+    vec3 curve = s * (1.333068613 + 0.189523131 * c) - 0.491108106 * c - 0.029246053;
     return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 
