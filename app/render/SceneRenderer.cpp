@@ -115,8 +115,11 @@ SceneRenderer::SceneRenderer(int samples)
     float_attribute(0, 3, sizeof(ColorVertex), offsetof(ColorVertex, position));
     float_attribute(1, 4, sizeof(ColorVertex), offsetof(ColorVertex, color));
     float_attribute(2, 2, sizeof(ColorVertex), offsetof(ColorVertex, uv));
-    // The sky makes its corners from the vertex number, but a core context still wants an array bound.
-    glGenVertexArrays(1, &empty_array_);
+    glGenVertexArrays(1, &sky_array_);
+    glBindVertexArray(sky_array_);
+    glGenBuffers(1, &sky_buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+    float_attribute(0, 2, sizeof(engine::Vec2), 0);
     glBindVertexArray(0);
 
     land_ = std::make_unique<engine::Material>();
@@ -126,7 +129,8 @@ SceneRenderer::SceneRenderer(int samples)
 SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &color_buffer_);
     glDeleteVertexArrays(1, &color_array_);
-    glDeleteVertexArrays(1, &empty_array_);
+    glDeleteBuffers(1, &sky_buffer_);
+    glDeleteVertexArrays(1, &sky_array_);
     glDeleteBuffers(1, &instance_buffer_);
     for (const SurfaceProgram& surface : surfaces_)
         glDeleteProgram(surface.program);
@@ -229,6 +233,8 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             lowest = std::min(lowest, t.draw.bounds.min().y);
         const float reach = 2.0f * std::max(camera->far, 1.0f);
         const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
+        frame.land_below = frame.eye.y > under.y;
+        frame.land_height = under.y;
         const GpuMesh& land =
             meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
         frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
@@ -428,12 +434,39 @@ void SceneRenderer::draw_sky(const Frame& frame) {
     uniform(sky.horizon, environment::to_linear(environment::srgb(environment::kHorizon)));
     static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
     glUniform3fv(sky.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
+    // The screen as a polygon in normalised device coordinates, less what the land is sure to cover:
+    // where the far point under a pixel lies well below the land, its ray meets the land less than
+    // half way there, inside the land's square. On the far plane that height is linear in the
+    // coordinates, so the cut is a straight line; the sky still tests depth, so overlap costs nothing.
+    sky_corners_.assign({{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}});
+    if (frame.land_below) {
+        const glm::mat4 inverse = glm::inverse(frame.view_projection);
+        const float floor = 2.0f * frame.land_height - frame.eye.y;
+        const engine::Vec4 centre = inverse * engine::Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        const float sign = centre.w < 0.0f ? -1.0f : 1.0f;
+        const auto above = [&](engine::Vec2 p) {
+            const engine::Vec4 far = inverse * engine::Vec4(p, 1.0f, 1.0f);
+            return (far.y - floor * far.w) * sign;
+        };
+        std::vector<engine::Vec2> kept;
+        for (std::size_t i = 0; i < sky_corners_.size(); ++i) {
+            const engine::Vec2 a = sky_corners_[i], b = sky_corners_[(i + 1) % sky_corners_.size()];
+            const float ha = above(a), hb = above(b);
+            if (ha >= 0.0f) kept.push_back(a);
+            if ((ha >= 0.0f) != (hb >= 0.0f)) kept.push_back(a + (b - a) * (ha / (ha - hb)));
+        }
+        sky_corners_ = std::move(kept);
+    }
+    if (sky_corners_.size() < 3) return; // looking straight down at the land
+    glBindVertexArray(sky_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky_corners_.size() * sizeof(engine::Vec2)),
+                 sky_corners_.data(), GL_STREAM_DRAW);
     // Drawn last of the solid things, only where nothing else is.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(empty_array_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(sky_corners_.size()));
     ++draw_calls_;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

@@ -109,6 +109,9 @@ private:
         engine::Vec3 up;
         glm::mat4 view_projection;
         bool sun_in_view = true;
+        // The land's height, when it lies under the eye and hides all the sky below a line.
+        bool land_below = false;
+        float land_height = 0.0f;
         std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
@@ -145,7 +148,9 @@ private:
     int color_round_ = -1;
     unsigned int color_array_ = 0;
     unsigned int color_buffer_ = 0;
-    unsigned int empty_array_ = 0;
+    unsigned int sky_array_ = 0;
+    unsigned int sky_buffer_ = 0;
+    std::vector<engine::Vec2> sky_corners_;
     std::vector<ColorVertex> line_vertices_;
     std::vector<ColorVertex> particle_vertices_;
     std::vector<Batch> batches_;

@@ -221,14 +221,15 @@ void main() {}
 )";
 
 const char* const kSkyVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
 uniform mat4 u_inverse_view_projection;
 uniform vec3 u_eye;
 out vec3 v_direction;
 void main() {
-    // One triangle over the whole screen, on the far plane so whatever was drawn stays in front. The
-    // far-plane point under each corner varies linearly across the screen, so the view direction is
-    // worked out per corner and only normalised per pixel.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    // Corners on the screen, on the far plane so whatever was drawn stays in front. The far-plane
+    // point under each corner varies linearly across the screen, so the view direction is worked out
+    // per corner and only normalised per pixel.
+    vec2 p = a_position;
     vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
     v_direction = far.xyz / far.w - u_eye;
     gl_Position = vec4(p, 1.0, 1.0);

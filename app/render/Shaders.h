@@ -36,7 +36,8 @@ extern const char* const kSurfaceFragmentShader;
 extern const char* const kShadowVertexShader;
 extern const char* const kShadowFragmentShader;
 
-// The sky dome as a full-screen triangle on the far plane: a gradient from the horizon up to the
+// The sky dome on the far plane, drawn over corners given in normalised device coordinates
+// (attribute 0): a gradient from the horizon up to the
 // zenith and the sun's disc. Uniforms: u_inverse_view_projection, u_eye, u_sun_direction, u_sun_color,
 // u_zenith, u_horizon (linear), u_curve (environment::sky_curve()). Defined SUN, it draws the sun and
 // its glow; without, only the gradient, from u_curve.
