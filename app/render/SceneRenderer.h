@@ -27,7 +27,7 @@ namespace app {
 
 struct InstanceData;
 
-// Draws the 3D part of a frame as the main camera sees it, multisampled, in the game's one outdoor
+// Draws the 3D part of a frame as the main camera sees it, multisampled on a GPU, in the game's one outdoor
 // light: a shadow map from the sun, sky and ground ambient, fog into the horizon, the sky dome and the
 // land around the set behind it all; then line renderers and particles as camera-facing ribbons and
 // quads. Opaque meshes outside the view are skipped and the rest drawn instanced, one call per material
@@ -39,9 +39,9 @@ public:
     // What shows when no camera is main.
     static constexpr engine::Vec4 kNoCameraColor{0.12f, 0.12f, 0.12f, 1.0f};
 
-    // Multisampling the game draws with on a GPU. Software GL pays for every sample in full (it halves
-    // the frame rate there), so by default it draws one, straight into the window; a benchmark can
-    // ask for a count on any GL.
+    // Multisampling the game draws with on a GPU. Software GL pays for every sample in full (four take
+    // three times as long as one there), so by default it draws one, straight into the window; a
+    // benchmark can ask for a count on any GL.
     static constexpr int kSamples = 4;
     static constexpr int kAutomatic = 0;
     // Filtered lookups that soften a shadow's edge; each is most of a pixel's cost on software GL.
