@@ -161,17 +161,16 @@ out vec4 frag_color;
 // Each filtered tap is itself the mean of four depth tests; four of them make a soft edge a few
 // texels wide, one a narrow one.
 float sunlight(vec3 p) {
-    // Off the map's sides its border passes every test; beyond its far end nothing was drawn.
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
-    float lit = texture(u_shadow_map, p);
+    return texture(u_shadow_map, p);
 #else
     float t = u_shadow_texel * 1.25;
-    float lit = 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z)) +
-                        texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z)) +
-                        texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z)) +
-                        texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z)));
+    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t, -t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t, -t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(-t, t), p.z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t, t), p.z)));
 #endif
-    return p.z >= 1.0 ? 1.0 : lit;
 }
 
 // The sRGB curve to within one step in 255: its linear toe, then a fit in the square root, which
