@@ -29,7 +29,7 @@ struct GameplayFixture {
     std::unique_ptr<app::UiRenderer> ui;
     std::unique_ptr<app::GameSession> session;
 
-    explicit GameplayFixture(int samples = app::SceneRenderer::kSamples) {
+    explicit GameplayFixture(int samples = app::SceneRenderer::kAutomatic) {
         app::WindowSettings window;
         window.width = kWidth;
         window.height = kHeight;
@@ -49,7 +49,9 @@ struct GameplayFixture {
     }
 };
 
-// The argument is the multisampling: the game's 4, and 1 to show what the samples cost on software GL.
+// The argument is the multisampling: 0 is the game's own choice (4 on a GPU, 1 straight into the
+// window on software GL), 4 shows what the samples cost on software GL. "samples" is what the driver
+// gave.
 void BM_RenderGameplayScene(benchmark::State& state) {
     GameplayFixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -63,7 +65,7 @@ void BM_RenderGameplayScene(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderGameplayScene)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGameplayScene)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole frame as the window runs it: the game's step with the scene and the HUD drawn in it, then
 // the swap.

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 
+#include <array>
 #include <cstdint>
 
 namespace app {
@@ -33,6 +34,12 @@ engine::Vec3 srgb(std::uint32_t rgb);
 // The exact sRGB transfer curve, both ways.
 engine::Vec3 to_linear(engine::Vec3 srgb);
 engine::Vec3 to_srgb(engine::Vec3 linear);
+
+// The sky's gradient from the horizon (t = 0) to the zenith (t = 1), mixed in linear light and then
+// encoded as sRGB, as the coefficients of a polynomial in t (the constant first) that stays within
+// one step in 255 of it: a pixel evaluates that for a fraction of the curve's cost.
+constexpr int kSkyCurveTerms = 6;
+std::array<engine::Vec3, kSkyCurveTerms> sky_curve();
 
 } // namespace environment
 

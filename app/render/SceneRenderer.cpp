@@ -20,7 +20,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace app {
 
@@ -50,51 +53,58 @@ void uniform(int location, engine::Vec3 v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
 
+int samples_for(int asked) {
+    if (asked != SceneRenderer::kAutomatic) return asked;
+    return software_rasterizer() ? 1 : SceneRenderer::kSamples;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(int samples)
-    : instance_buffer_(make_buffer()), meshes_(instance_buffer_), target_(samples) {
+    : instance_buffer_(make_buffer()), meshes_(instance_buffer_), target_(samples_for(samples)) {
     const auto compile = compile_program;
+    const std::string taps =
+        "SHADOW_TAPS " + std::to_string(software_rasterizer() ? kSoftwareShadowTaps : kShadowTaps);
     try {
-        surface_program_ = compile("surface", kSurfaceVertexShader, kSurfaceFragmentShader);
+        for (int v = 0; v < kSurfaceVariants; ++v) {
+            const std::string defines =
+                taps + ((v & kTextured) ? ",TEXTURED" : "") + ((v & kRimLit) ? ",RIM" : "");
+            surfaces_[v].program = compile("surface", with_defines(kSurfaceVertexShader, defines).c_str(),
+                                           with_defines(kSurfaceFragmentShader, defines).c_str());
+        }
         shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);
-        sky_program_ = compile("sky", kSkyVertexShader, kSkyFragmentShader);
+        for (int sun = 0; sun < 2; ++sun)
+            skies_[sun].program = compile("sky", kSkyVertexShader,
+                                          with_defines(kSkyFragmentShader, sun != 0 ? "SUN" : "").c_str());
         color_program_ = compile("colour", kColorVertexShader, kColorFragmentShader);
     } catch (...) {
-        for (unsigned int program : {surface_program_, shadow_program_, sky_program_})
+        for (const SurfaceProgram& surface : surfaces_)
+            if (surface.program != 0) glDeleteProgram(surface.program);
+        for (unsigned int program : {shadow_program_, skies_[0].program, skies_[1].program})
             if (program != 0) glDeleteProgram(program);
         glDeleteBuffers(1, &instance_buffer_);
         throw;
     }
-    const auto at = [this](const char* name) { return glGetUniformLocation(surface_program_, name); };
-    surface_ = {at("u_view_projection"),
-                at("u_light_matrix"),
-                at("u_normal_offset"),
-                at("u_uv_offset"),
-                at("u_uv_scale"),
-                at("u_color"),
-                at("u_texture"),
-                at("u_use_texture"),
-                at("u_shadow_map"),
-                at("u_use_shadows"),
-                at("u_shadow_texel"),
-                at("u_sun_direction"),
-                at("u_sun_color"),
-                at("u_sky_ambient"),
-                at("u_ground_ambient"),
-                at("u_eye"),
-                at("u_rim"),
-                at("u_fog_color"),
-                at("u_fog"),
-                at("u_shadow_distance")};
+    for (SurfaceProgram& surface : surfaces_) {
+        const auto at = [&surface](const char* name) { return glGetUniformLocation(surface.program, name); };
+        surface.at = {at("u_view_projection"), at("u_light_matrix"), at("u_normal_offset"),
+                      at("u_uv_offset"),       at("u_uv_scale"),     at("u_color"),
+                      at("u_texture"),         at("u_shadow_map"),   at("u_shadow_texel"),
+                      at("u_sun_direction"),   at("u_sun_color"),    at("u_sky_ambient"),
+                      at("u_ground_ambient"),  at("u_eye"),          at("u_rim"),
+                      at("u_fog_color"),       at("u_fog"),          at("u_shadow_distance")};
+    }
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
-    const auto sky = [this](const char* name) { return glGetUniformLocation(sky_program_, name); };
-    sky_inverse_view_projection_ = sky("u_inverse_view_projection");
-    sky_eye_ = sky("u_eye");
-    sky_sun_direction_ = sky("u_sun_direction");
-    sky_sun_color_ = sky("u_sun_color");
-    sky_zenith_ = sky("u_zenith");
-    sky_horizon_ = sky("u_horizon");
+    for (SkyProgram& sky : skies_) {
+        const auto at = [&sky](const char* name) { return glGetUniformLocation(sky.program, name); };
+        sky.inverse_view_projection = at("u_inverse_view_projection");
+        sky.eye = at("u_eye");
+        sky.sun_direction = at("u_sun_direction");
+        sky.sun_color = at("u_sun_color");
+        sky.zenith = at("u_zenith");
+        sky.horizon = at("u_horizon");
+        sky.curve = at("u_curve");
+    }
     color_view_projection_ = glGetUniformLocation(color_program_, "u_view_projection");
     color_round_ = glGetUniformLocation(color_program_, "u_round");
 
@@ -105,8 +115,11 @@ SceneRenderer::SceneRenderer(int samples)
     float_attribute(0, 3, sizeof(ColorVertex), offsetof(ColorVertex, position));
     float_attribute(1, 4, sizeof(ColorVertex), offsetof(ColorVertex, color));
     float_attribute(2, 2, sizeof(ColorVertex), offsetof(ColorVertex, uv));
-    // The sky makes its corners from the vertex number, but a core context still wants an array bound.
-    glGenVertexArrays(1, &empty_array_);
+    glGenVertexArrays(1, &sky_array_);
+    glBindVertexArray(sky_array_);
+    glGenBuffers(1, &sky_buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+    float_attribute(0, 2, sizeof(engine::Vec2), 0);
     glBindVertexArray(0);
 
     land_ = std::make_unique<engine::Material>();
@@ -116,11 +129,14 @@ SceneRenderer::SceneRenderer(int samples)
 SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &color_buffer_);
     glDeleteVertexArrays(1, &color_array_);
-    glDeleteVertexArrays(1, &empty_array_);
+    glDeleteBuffers(1, &sky_buffer_);
+    glDeleteVertexArrays(1, &sky_array_);
     glDeleteBuffers(1, &instance_buffer_);
-    glDeleteProgram(surface_program_);
+    for (const SurfaceProgram& surface : surfaces_)
+        glDeleteProgram(surface.program);
     glDeleteProgram(shadow_program_);
-    glDeleteProgram(sky_program_);
+    for (const SkyProgram& sky : skies_)
+        glDeleteProgram(sky.program);
     glDeleteProgram(color_program_);
 }
 
@@ -193,6 +209,16 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     frame.right = eye.right();
     frame.up = eye.up();
     frame.view_projection = projection * camera->view_matrix();
+    {
+        // The sun's glow reaches about 14 degrees from its centre (where its smoothstep starts, at a
+        // cosine of 0.97); beyond the view's half diagonal and that, no pixel sees any of it.
+        const float half_height = glm::radians(camera->field_of_view) * 0.5f;
+        const float half_diagonal = std::atan(std::tan(half_height) * std::sqrt(1.0f + aspect * aspect));
+        const float reach = std::abs(half_diagonal) + std::acos(0.97f) + 0.02f;
+        frame.sun_in_view =
+            reach >= glm::pi<float>() ||
+            glm::dot(eye.forward(), glm::normalize(environment::kTowardsSun)) > std::cos(reach);
+    }
     for (const auto& root : world.roots())
         collect(world, *root, frame);
     // A scene of widgets alone keeps its camera's colour behind them; any mesh makes it a place.
@@ -207,6 +233,8 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             lowest = std::min(lowest, t.draw.bounds.min().y);
         const float reach = 2.0f * std::max(camera->far, 1.0f);
         const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
+        frame.land_below = frame.eye.y > under.y;
+        frame.land_height = under.y;
         const GpuMesh& land =
             meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
         frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
@@ -219,7 +247,9 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
         outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Outdoors the sky fills every pixel nothing else has, so clearing the colour first would be
+    // a whole frame written for nothing.
+    glClear(outdoors ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -293,27 +323,32 @@ void SceneRenderer::batch(const std::vector<const Draw*>& draws, std::vector<Bat
     }
 }
 
-void SceneRenderer::draw_surfaces(const Frame& frame) {
-    glUseProgram(surface_program_);
-    glUniformMatrix4fv(surface_.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+void SceneRenderer::set_frame_uniforms(const SurfaceProgram& surface, const Frame& frame) {
+    const SurfaceUniforms& u = surface.at;
+    glUseProgram(surface.program);
+    glUniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     const glm::mat4 light = shadows_.texture_matrix();
-    glUniformMatrix4fv(surface_.light_matrix, 1, GL_FALSE, glm::value_ptr(light));
-    glUniform1f(surface_.normal_offset, shadows_.texel_metres() * 1.5f);
-    glUniform1i(surface_.use_shadows, 1);
-    glUniform1f(surface_.shadow_texel, shadows_.texel());
-    glUniform1f(surface_.shadow_distance, environment::kShadowDistance);
-    uniform(surface_.sun_direction, glm::normalize(environment::kTowardsSun));
-    uniform(surface_.sun_color,
+    glUniformMatrix4fv(u.light_matrix, 1, GL_FALSE, glm::value_ptr(light));
+    glUniform1f(u.normal_offset, shadows_.texel_metres() * 1.5f);
+    glUniform1f(u.shadow_texel, shadows_.texel());
+    glUniform1f(u.shadow_distance, environment::kShadowDistance);
+    uniform(u.sun_direction, glm::normalize(environment::kTowardsSun));
+    uniform(u.sun_color,
             environment::to_linear(environment::srgb(environment::kSunColor)) * environment::kSunIntensity);
-    uniform(surface_.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
-                                      environment::kAmbientIntensity);
-    uniform(surface_.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
-                                         environment::kAmbientIntensity);
-    uniform(surface_.eye, frame.eye);
-    uniform(surface_.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
-    glUniform2f(surface_.fog, environment::kFogStart, environment::kFogDensity);
-    glUniform1i(surface_.texture, 0);
-    glUniform1i(surface_.shadow_map, 1);
+    uniform(u.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
+                               environment::kAmbientIntensity);
+    uniform(u.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *
+                                  environment::kAmbientIntensity);
+    uniform(u.eye, frame.eye);
+    uniform(u.fog_color, environment::to_linear(environment::srgb(environment::kHorizon)));
+    glUniform2f(u.fog, environment::kFogStart, environment::kFogDensity);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadow_map, 1);
+}
+
+void SceneRenderer::draw_surfaces(const Frame& frame) {
+    for (const SurfaceProgram& surface : surfaces_)
+        set_frame_uniforms(surface, frame);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows_.texture());
     glActiveTexture(GL_TEXTURE0);
@@ -334,13 +369,16 @@ void SceneRenderer::draw_surfaces(const Frame& frame) {
 }
 
 void SceneRenderer::use_material(const engine::Material& material) {
-    const engine::Vec3 linear = environment::to_linear(engine::Vec3(material.color));
-    glUniform4f(surface_.color, linear.x, linear.y, linear.z, material.color.w);
-    glUniform2f(surface_.uv_offset, material.texture_offset.x, material.texture_offset.y);
-    glUniform2f(surface_.uv_scale, material.texture_scale.x, material.texture_scale.y);
-    glUniform1f(surface_.rim, material.rim);
     const unsigned int texture = material.texture.empty() ? 0 : textures_.get(material.texture);
-    glUniform1i(surface_.use_texture, texture != 0 ? 1 : 0);
+    const SurfaceProgram& surface =
+        surfaces_[(texture != 0 ? kTextured : 0) | (material.rim > 0.0f ? kRimLit : 0)];
+    const SurfaceUniforms& u = surface.at;
+    glUseProgram(surface.program);
+    const engine::Vec3 linear = environment::to_linear(engine::Vec3(material.color));
+    glUniform4f(u.color, linear.x, linear.y, linear.z, material.color.w);
+    glUniform2f(u.uv_offset, material.texture_offset.x, material.texture_offset.y);
+    glUniform2f(u.uv_scale, material.texture_scale.x, material.texture_scale.y);
+    glUniform1f(u.rim, material.rim);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
@@ -361,7 +399,6 @@ void SceneRenderer::draw_instances(const Batch& b, bool from_sun) {
 
 void SceneRenderer::draw_transparent(const Frame& frame) {
     if (frame.transparent.empty()) return;
-    glUseProgram(surface_program_);
     const Frustum view(frame.view_projection);
     std::vector<const Transparent*> sorted;
     for (const Transparent& t : frame.transparent) {
@@ -386,20 +423,50 @@ void SceneRenderer::draw_transparent(const Frame& frame) {
 }
 
 void SceneRenderer::draw_sky(const Frame& frame) {
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(sky_inverse_view_projection_, 1, GL_FALSE,
+    const SkyProgram& sky = skies_[frame.sun_in_view ? 1 : 0];
+    glUseProgram(sky.program);
+    glUniformMatrix4fv(sky.inverse_view_projection, 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(frame.view_projection)));
-    uniform(sky_eye_, frame.eye);
-    uniform(sky_sun_direction_, glm::normalize(environment::kTowardsSun));
-    uniform(sky_sun_color_, environment::to_linear(environment::srgb(environment::kSunColor)));
-    uniform(sky_zenith_, environment::to_linear(environment::srgb(environment::kZenith)));
-    uniform(sky_horizon_, environment::to_linear(environment::srgb(environment::kHorizon)));
+    uniform(sky.eye, frame.eye);
+    uniform(sky.sun_direction, glm::normalize(environment::kTowardsSun));
+    uniform(sky.sun_color, environment::to_linear(environment::srgb(environment::kSunColor)));
+    uniform(sky.zenith, environment::to_linear(environment::srgb(environment::kZenith)));
+    uniform(sky.horizon, environment::to_linear(environment::srgb(environment::kHorizon)));
+    static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
+    glUniform3fv(sky.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
+    // The screen as a polygon in normalised device coordinates, less what the land is sure to cover:
+    // where the far point under a pixel lies well below the land, its ray meets the land less than
+    // half way there, inside the land's square. On the far plane that height is linear in the
+    // coordinates, so the cut is a straight line; the sky still tests depth, so overlap costs nothing.
+    sky_corners_.assign({{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}});
+    if (frame.land_below) {
+        const glm::mat4 inverse = glm::inverse(frame.view_projection);
+        const float floor = 2.0f * frame.land_height - frame.eye.y;
+        const engine::Vec4 centre = inverse * engine::Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        const float sign = centre.w < 0.0f ? -1.0f : 1.0f;
+        const auto above = [&](engine::Vec2 p) {
+            const engine::Vec4 far = inverse * engine::Vec4(p, 1.0f, 1.0f);
+            return (far.y - floor * far.w) * sign;
+        };
+        std::vector<engine::Vec2> kept;
+        for (std::size_t i = 0; i < sky_corners_.size(); ++i) {
+            const engine::Vec2 a = sky_corners_[i], b = sky_corners_[(i + 1) % sky_corners_.size()];
+            const float ha = above(a), hb = above(b);
+            if (ha >= 0.0f) kept.push_back(a);
+            if ((ha >= 0.0f) != (hb >= 0.0f)) kept.push_back(a + (b - a) * (ha / (ha - hb)));
+        }
+        sky_corners_ = std::move(kept);
+    }
+    if (sky_corners_.size() < 3) return; // looking straight down at the land
+    glBindVertexArray(sky_array_);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky_corners_.size() * sizeof(engine::Vec2)),
+                 sky_corners_.data(), GL_STREAM_DRAW);
     // Drawn last of the solid things, only where nothing else is.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(empty_array_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(sky_corners_.size()));
     ++draw_calls_;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

@@ -27,7 +27,7 @@ namespace app {
 
 struct InstanceData;
 
-// Draws the 3D part of a frame as the main camera sees it, multisampled, in the game's one outdoor
+// Draws the 3D part of a frame as the main camera sees it, multisampled on a GPU, in the game's one outdoor
 // light: a shadow map from the sun, sky and ground ambient, fog into the horizon, the sky dome and the
 // land around the set behind it all; then line renderers and particles as camera-facing ribbons and
 // quads. Opaque meshes outside the view are skipped and the rest drawn instanced, one call per material
@@ -39,11 +39,16 @@ public:
     // What shows when no camera is main.
     static constexpr engine::Vec4 kNoCameraColor{0.12f, 0.12f, 0.12f, 1.0f};
 
-    // Multisampling the game draws with; the software rasterizer pays for every sample in full, so
-    // a benchmark can ask for fewer.
+    // Multisampling the game draws with on a GPU. Software GL pays for every sample in full (four take
+    // three times as long as one there), so by default it draws one, straight into the window; a
+    // benchmark can ask for a count on any GL.
     static constexpr int kSamples = 4;
+    static constexpr int kAutomatic = 0;
+    // Filtered lookups that soften a shadow's edge; each is most of a pixel's cost on software GL.
+    static constexpr int kShadowTaps = 4;
+    static constexpr int kSoftwareShadowTaps = 1;
 
-    explicit SceneRenderer(int samples = kSamples);
+    explicit SceneRenderer(int samples = kAutomatic);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -60,9 +65,21 @@ public:
 
 private:
     struct SurfaceUniforms {
-        int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, use_texture,
-            shadow_map, use_shadows, shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye,
-            rim, fog_color, fog, shadow_distance;
+        int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, shadow_map,
+            shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye, rim, fog_color, fog,
+            shadow_distance;
+    };
+    // The surface shader with only what a material uses: textured or not, rim-lit or not.
+    struct SurfaceProgram {
+        unsigned int program = 0;
+        SurfaceUniforms at{};
+    };
+    static constexpr int kTextured = 1, kRimLit = 2, kSurfaceVariants = 4;
+    // The sky with the sun and its glow, and the gradient alone for when they are out of view.
+    struct SkyProgram {
+        unsigned int program = 0;
+        int inverse_view_projection = -1, eye = -1, sun_direction = -1, sun_color = -1, zenith = -1,
+            horizon = -1, curve = -1;
     };
     struct ColorVertex {
         engine::Vec3 position;
@@ -91,6 +108,10 @@ private:
         engine::Vec3 right;
         engine::Vec3 up;
         glm::mat4 view_projection;
+        bool sun_in_view = true;
+        // The land's height, when it lies under the eye and hides all the sky below a line.
+        bool land_below = false;
+        float land_height = 0.0f;
         std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
@@ -105,6 +126,7 @@ private:
     // Groups the draws by mesh (and material, for the camera: the sun sees only depth), in the order
     // first met, so the picture never depends on where things happen to lie in memory.
     void batch(const std::vector<const Draw*>& draws, std::vector<Batch>& out, bool by_material);
+    void set_frame_uniforms(const SurfaceProgram& surface, const Frame& frame);
     void use_material(const engine::Material& material);
     void draw_instances(const Batch& batch, bool from_sun);
     void draw_colored(const Frame& frame);
@@ -117,19 +139,18 @@ private:
     Textures textures_;
     ShadowMap shadows_;
     SceneTarget target_;
-    unsigned int surface_program_ = 0;
+    SurfaceProgram surfaces_[kSurfaceVariants];
     unsigned int shadow_program_ = 0;
-    unsigned int sky_program_ = 0;
+    SkyProgram skies_[2]; // without the sun, with it
     unsigned int color_program_ = 0;
-    SurfaceUniforms surface_{};
     int shadow_view_projection_ = -1;
-    int sky_inverse_view_projection_ = -1, sky_eye_ = -1, sky_sun_direction_ = -1, sky_sun_color_ = -1,
-        sky_zenith_ = -1, sky_horizon_ = -1;
     int color_view_projection_ = -1;
     int color_round_ = -1;
     unsigned int color_array_ = 0;
     unsigned int color_buffer_ = 0;
-    unsigned int empty_array_ = 0;
+    unsigned int sky_array_ = 0;
+    unsigned int sky_buffer_ = 0;
+    std::vector<engine::Vec2> sky_corners_;
     std::vector<ColorVertex> line_vertices_;
     std::vector<ColorVertex> particle_vertices_;
     std::vector<Batch> batches_;

@@ -53,6 +53,16 @@ void SceneTarget::release() {
 }
 
 void SceneTarget::bind(int width, int height) {
+    if (wanted_ <= 1) {
+        // A one-sample texture is still a multisampled one to the driver, which may round it up to
+        // four and charge for them all; the window's own buffers are the single sample.
+        samples_ = 1;
+        width_ = width;
+        height_ = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return;
+    }
     if (framebuffer_ == 0 || width != width_ || height != height_) {
         release();
         GLint most = 0;
@@ -61,6 +71,9 @@ void SceneTarget::bind(int width, int height) {
         glGenTextures(1, &color_);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color_);
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height, GL_TRUE);
+        GLint given = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &given);
+        if (given > 0) samples_ = given;
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -78,6 +91,7 @@ void SceneTarget::bind(int width, int height) {
 }
 
 void SceneTarget::resolve() const {
+    if (framebuffer_ == 0) return; // drawn straight into the window
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);

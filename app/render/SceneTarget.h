@@ -4,7 +4,8 @@ namespace app {
 
 // The multisampled colour and depth the 3D scene is drawn into, resolved onto the window's own
 // framebuffer afterwards (where the UI then draws, unsampled and crisp). Remade when the size
-// changes. Needs the GL context current from construction to destruction.
+// changes. Asked for one sample, it is the window's framebuffer itself: a separate target would
+// only add a copy. Needs the GL context current from construction to destruction.
 class SceneTarget {
 public:
     // `samples` per pixel, as many as the driver allows.
@@ -18,6 +19,7 @@ public:
     // Averages each pixel's samples onto the default framebuffer's back buffer. A shader does it: the
     // software rasterizer's own multisample blit runs unvectorised, at many times the cost.
     void resolve() const;
+    // What the driver gave, which is not always what was asked: software GL rounds 2 up to 4.
     int samples() const { return samples_; }
 
 private:

@@ -11,6 +11,7 @@
 
 #include "engine/core/Error.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "tests/app/render/PngFile.h"
@@ -315,6 +316,25 @@ TEST_F(RenderTest, TheSameSceneGivesTheSameBytes) {
     SceneRenderer fresh;
     fresh.render(world_, kWidth, kHeight);
     EXPECT_TRUE(a.rgba() == Screenshot::capture(kWidth, kHeight).rgba());
+}
+
+TEST_F(RenderTest, AMultisampledRendererDrawsTheSamePicture) {
+    // Software GL draws one sample straight into the window; a GPU draws four and resolves them. Both
+    // must show the same scene, apart from the smoothed edges.
+    add_mesh("Box", Vec3(0.0f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    const Screenshot single = frame();
+    SceneRenderer multisampled(SceneRenderer::kSamples);
+    // The window is cleared in between, so a resolve that wrote nothing cannot pass for the old frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    multisampled.render(world_, kWidth, kHeight);
+    const Screenshot resolved = Screenshot::capture(kWidth, kHeight);
+    EXPECT_GT(multisampled.samples(), 1);
+    for (const auto& [x, y] :
+         {std::pair{kWidth / 2, kHeight / 2}, {2, 2}, {kWidth - 3, kHeight - 3}, {10, 40}})
+        EXPECT_LE(difference(single.pixel(x, y), resolved.pixel(x, y)), 2) << x << "," << y;
 }
 
 TEST_F(RenderTest, TextureOffsetMovesTheTextureAcrossTheSurface) {
