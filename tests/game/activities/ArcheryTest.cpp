@@ -139,8 +139,7 @@ TEST_F(ArcheryTest, TheImpactEffectBurstsWhereTheArrowStoppedAndAMissedArrowVani
         frames(1);
         EXPECT_EQ(flown.try_get() != nullptr, hit);
         seconds(2.1f);
-        world.destroy(*world.find("Arrow_Impact"));
-        frames(1);
+        EXPECT_EQ(world.find("Arrow_Impact"), nullptr) << "a spent impact removes itself";
     }
 }
 
