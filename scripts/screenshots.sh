@@ -41,3 +41,17 @@ printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
   --screenshot docs/soccer_kick.png --at 0.2
 "$game" --store memory --window "$size" --script scripts/shots/frisbee_catch.scenario \
   --screenshot docs/frisbee_catch.png --at 1.0
+
+# The contact sheet: each of the five levels in play, side by side.
+sheet="$(mktemp -d)"
+trap 'rm -f "$scenario"; rm -rf "$sheet"' EXIT
+for level in 0 1 2 3 4; do
+  "$game" --store memory --window "$size" --level "$level" --screenshot "$sheet/$level.png" --at 7
+done
+if ! command -v montage >/dev/null; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+fi
+montage "$sheet"/0.png "$sheet"/1.png "$sheet"/2.png "$sheet"/3.png "$sheet"/4.png \
+  -tile 3x2 -geometry +4+4 -background '#1d2430' docs/levels.png
