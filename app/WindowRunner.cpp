@@ -12,6 +12,7 @@
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/services/OfflineAdService.h"
@@ -177,9 +178,17 @@ bool WindowRunner::poll_events(Frontend& frontend) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SDL_GetWindowSize(frontend.context.window(), &width, &height);
         if (frontend.fade.holding() && starts_an_action(event)) continue;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_O)
+            toggle_overhead_view();
         if (frontend.input) frontend.input->handle(event, width, height);
     }
     return open;
+}
+
+// A free look over the level: the overhead camera, when the scene has one, takes over the view while
+// it is on; the arrows or WASD glide it and the wheel zooms.
+void WindowRunner::toggle_overhead_view() {
+    if (engine::GameObject* sky = world_.find_path("/Sky_View")) sky->set_active(!sky->active_self());
 }
 
 void WindowRunner::update_screensaver() {
