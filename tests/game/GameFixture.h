@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
+#include "engine/store/Store.h"
 #include "game/register_game.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,14 @@ protected:
     }
 
     template <class T> T& component(const std::string& path) { return at(path).require_component<T>(); }
+
+    // The shipped gameplay scene at `level`, as the player gets it, after its first frame.
+    void open_shipped_level(int level) {
+        world.scenes().set_assets(app::find_assets());
+        world.store().set_int("Level", level);
+        world.scenes().load_now("Gameplay");
+        frames(1);
+    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -37,12 +37,7 @@ void gather(engine::GameObject& o, std::vector<engine::GameObject*>& out) {
 // The shipped gameplay scene; the levels whose sets are dressed for their cutscenes.
 class CutsceneCameraTest : public game_test::GameFixture, public testing::WithParamInterface<Level> {
 protected:
-    void SetUp() override {
-        world.scenes().set_assets(app::find_assets());
-        world.store().set_int("Level", GetParam().index);
-        world.scenes().load_now("Gameplay");
-        frames(1);
-    }
+    void SetUp() override { open_shipped_level(GetParam().index); }
 
     const engine::Clip& camera_clip() {
         const auto& timeline =

@@ -15,18 +15,12 @@ namespace {
 // The shipped gameplay scene, as the player gets it.
 class GameplaySceneTest : public game_test::GameFixture {
 protected:
-    void open_level(int level) {
-        world.scenes().set_assets(app::find_assets());
-        world.store().set_int("Level", level);
-        world.scenes().load_now("Gameplay");
-        frames(1);
-    }
 };
 
 // A ball that leaves the hoop, misses it or bounces off the board lands on the court and stays there,
 // rather than falling for ever under the floor.
 TEST_F(GameplaySceneTest, ABallDroppedOnTheBasketballCourtComesToRestOnIt) {
-    open_level(0);
+    open_shipped_level(0);
     const auto ball_template = world.scenes().get("Basketball");
     const engine::Vec3 spots[] = {{0, 3, 0}, {1, 4, 6.7f}, {-12, 2, -10}, {13, 6, 26}};
     std::vector<engine::GameObject*> balls;

@@ -14,12 +14,6 @@ namespace {
 // The shipped HUD's level-passed panel, as the player sees it.
 class ResultPanelTest : public game_test::GameFixture {
 protected:
-    void open_level(int level) {
-        world.scenes().set_assets(app::find_assets());
-        world.store().set_int("Level", level);
-        world.scenes().load_now("Gameplay");
-        frames(1);
-    }
     float star_scale(int i) {
         return at("/HUD/Canvas/YouWin/Box/Star_" + std::to_string(i + 1)).transform().local_scale().x;
     }
@@ -28,7 +22,7 @@ protected:
 // The stars fill in one at a time over their outlines while the game stands frozen under the panel,
 // and the reward counts up to what was paid once they are in.
 TEST_F(ResultPanelTest, StarsFillInOneByOneWhileTimeIsFrozenThenTheCoinsCountUp) {
-    open_level(0);
+    open_shipped_level(0);
     world.store().set_int("Stars", 3);
     component<game::Ui_Manager>("/HUD").ActivityComplete();
     int frame = 0;
@@ -68,7 +62,7 @@ TEST_F(ResultPanelTest, StarsFillInOneByOneWhileTimeIsFrozenThenTheCoinsCountUp)
 
 // Doubling during the count shows the doubled line at once, and the count leaves it alone.
 TEST_F(ResultPanelTest, DoublingMidCountKeepsTheDoubledLine) {
-    open_level(1);
+    open_shipped_level(1);
     world.store().set_int("Stars", 1);
     auto& hud = component<game::Ui_Manager>("/HUD");
     hud.ActivityComplete();

@@ -41,12 +41,7 @@ bool moved(const engine::Vec3& a, const engine::Vec3& b) {
 // The shipped gameplay clips on the shipped characters.
 class RigClipsTest : public game_test::GameFixture {
 protected:
-    void SetUp() override {
-        world.scenes().set_assets(app::find_assets());
-        world.store().set_int("Level", 0);
-        world.scenes().load_now("Gameplay");
-        frames(1);
-    }
+    void SetUp() override { open_shipped_level(0); }
 
     std::vector<std::shared_ptr<const engine::Clip>> clips() {
         std::vector<std::shared_ptr<const engine::Clip>> out;

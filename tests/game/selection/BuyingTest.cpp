@@ -5,7 +5,7 @@
 
 namespace {
 
-using selection_test::SceneSpec;
+using selection_test::SceneSetup;
 using selection_test::SelectionFixture;
 
 class BuyingTest : public SelectionFixture {};
@@ -43,7 +43,7 @@ TEST_F(BuyingTest, BuyingWithStoredCoins) {
         world.store().set_int("coins", c.coins);
         auto items = selection_test::five_items();
         items[1].locked = c.scene_locked;
-        open(spec([&](SceneSpec& s) { s.items = items; }));
+        open(setup([&](SceneSetup& s) { s.items = items; }));
         select(1);
         carousel().Purchase_Player();
         EXPECT_EQ(stored("coins"), c.coins_after);
@@ -148,7 +148,7 @@ TEST_F(BuyingTest, GoingOnToTheLevelsKeepsTheStoredChoice) {
 TEST_F(BuyingTest, InSceneBuyingAndItsReset) {
     auto items = selection_test::five_items();
     items[2].price = 60;
-    open(spec([&](SceneSpec& s) {
+    open(setup([&](SceneSetup& s) {
         s.items = items;
         s.level = 1;
         s.coins = 100;

@@ -4,7 +4,7 @@
 
 namespace {
 
-using selection_test::SceneSpec;
+using selection_test::SceneSetup;
 using selection_test::SelectionFixture;
 
 class CarouselInteractionTest : public SelectionFixture {};
@@ -70,7 +70,7 @@ TEST_F(CarouselInteractionTest, LockedCharacterShowsPriceAndTheRequirementUntilT
     } cases[] = {{1, "Available at level 3    $500"}, {3, "about Max"}};
     for (const auto& c : cases) {
         world.clear_scene();
-        open(spec([&](SceneSpec& s) { s.level = c.level; }));
+        open(setup([&](SceneSetup& s) { s.level = c.level; }));
         select(3);
         EXPECT_EQ(text("/UI/TextItemSelected"), "Locked");
         EXPECT_EQ(component<engine::Text>("/UI/TextItemSelected").color, engine::Vec4(1, 0, 0, 1));
@@ -83,7 +83,7 @@ TEST_F(CarouselInteractionTest, LockedCharacterShowsPriceAndTheRequirementUntilT
 }
 
 TEST_F(CarouselInteractionTest, UnlockedCharacterShowsSelectAndItsNameInWhite) {
-    open(spec([&](SceneSpec& s) { s.coins = 40; }));
+    open(setup([&](SceneSetup& s) { s.coins = 40; }));
     select(3);
     select(0);
     EXPECT_EQ(text("/UI/TextItemSelected"), "Mia");
@@ -97,7 +97,7 @@ TEST_F(CarouselInteractionTest, UnlockedCharacterShowsSelectAndItsNameInWhite) {
 // Item 0 is 1.8 tall; a 2.2 character puts the camera 0.6 farther along +x, a 1.6 one 0.3 closer.
 TEST_F(CarouselInteractionTest, CameraFramesTallerCharactersFromFartherBack) {
     auto items = selection_test::five_items();
-    open(spec([&](SceneSpec& s) {
+    open(setup([&](SceneSetup& s) {
         s.items = items;
         s.frame_camera = true;
     }));
@@ -137,7 +137,7 @@ TEST_F(CarouselInteractionTest, LockedCharactersWearTheLockMaterialFromTheStart)
 
 // Without its labels the carousel says so once and goes on: browsing, buttons and records still work.
 TEST_F(CarouselInteractionTest, WithoutItsLabelsTheCarouselLogsOnceAndStillBrowses) {
-    open(spec([&](SceneSpec& s) { s.labels = false; }));
+    open(setup([&](SceneSetup& s) { s.labels = false; }));
     EXPECT_EQ(log_count("TextGUI not found"), 1);
     EXPECT_FALSE(carousel().has_labels());
     carousel().Right();
@@ -152,7 +152,7 @@ TEST_F(CarouselInteractionTest, WithoutItsLabelsTheCarouselLogsOnceAndStillBrows
 
 // On a line the carousel glides so that the selected item stands where item 0 was laid out.
 TEST_F(CarouselInteractionTest, TheLineGlidesToTheSelectedItemToo) {
-    open(spec([&](SceneSpec& s) {
+    open(setup([&](SceneSetup& s) {
         s.type = 1;
         s.radius = 2.0f;
     }));

@@ -19,14 +19,14 @@ namespace selection_test {
 
 class SelectionFixture : public game_test::GameFixture {
 protected:
-    template <class F> static SceneSpec spec(F&& change) {
-        SceneSpec s;
+    template <class F> static SceneSetup setup(F&& change) {
+        SceneSetup s;
         change(s);
         return s;
     }
-    void open(SceneSpec spec) {
-        if (spec.items.empty()) spec.items = five_items();
-        build(selection_scene(spec));
+    void open(SceneSetup setup) {
+        if (setup.items.empty()) setup.items = five_items();
+        build(selection_scene(setup));
         // The arrangement a scene is saved with.
         component<game::SelectorEditor>("/Carousel").layout_pass();
         frames(1);

@@ -62,18 +62,18 @@ std::vector<Item> five_items() {
             {"Ivy", true, 3, 2000, 1.7f, 1}};
 }
 
-std::string selection_scene(const SceneSpec& spec) {
+std::string selection_scene(const SceneSetup& setup) {
     std::string items, players;
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
+    for (std::size_t i = 0; i < setup.items.size(); ++i) {
         if (i) {
             items += ",";
             players += ", ";
         }
-        items += item_json(spec.items[i]);
-        players += q("/Carousel/" + spec.items[i].name);
+        items += item_json(setup.items[i]);
+        players += q("/Carousel/" + setup.items[i].name);
     }
     std::string labels;
-    if (spec.labels)
+    if (setup.labels)
         for (const char* name : {"ItemData", "TotalCoins", "TextLevel"}) {
             labels += ",";
             labels += label(name);
@@ -88,7 +88,7 @@ std::string selection_scene(const SceneSpec& spec) {
         {"name": "Props"},
         {"name": "Menu", "active": false, "children": [{"name": "Pos", "transform": {"position": [0, 1, 20]}}]},
         {"name": "Controller", "components": [{"type": "GameManagers", "Level": )" +
-           std::to_string(spec.level) + R"(, "Coins": )" + std::to_string(spec.coins) + R"(,
+           std::to_string(setup.level) + R"(, "Coins": )" + std::to_string(setup.coins) + R"(,
            "PosInMainScreen": "/Menu/Pos", "Players": [)" +
            players + R"(], "Manager": "/Carousel",
            "Char_Sel_Props": "/Props", "Select_Btn": "/UI/Select", "Purchase_Btn": "/UI/Purchase",
@@ -101,12 +101,12 @@ std::string selection_scene(const SceneSpec& spec) {
                        "children": [{"name": "Body", "components": [{"type": "MeshRenderer", "size": [0.5, 1, 0.5]}]}]}]},
         {"name": "Carousel", "components": [
           {"type": "SelectorEditor", "MenuCamera": "/Cam", "CameraOffset": 6, "Type": )" +
-           std::to_string(spec.type) + R"(, "Radius": )" + f(spec.radius) + R"(, "LinearX": )" +
-           f(spec.line_x) +
+           std::to_string(setup.type) + R"(, "Radius": )" + f(setup.radius) + R"(, "LinearX": )" +
+           f(setup.line_x) +
            R"(},
           {"type": "SelectorManager", "GlobalVariables": "/Controller", "Menu": "/Menu", "SelectionSpeed": 8,
            "LockMaterial": "Lock", "FrameCamera": )" +
-           b(spec.frame_camera) + R"(}],
+           b(setup.frame_camera) + R"(}],
          "children": [)" +
            items +
            R"(]},

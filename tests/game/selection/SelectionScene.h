@@ -15,7 +15,7 @@ struct Item {
     int skins = 2;
 };
 
-struct SceneSpec {
+struct SceneSetup {
     std::vector<Item> items;
     int type = 0; // SelectorType
     float radius = 3.0f;
@@ -31,6 +31,6 @@ std::vector<Item> five_items();
 
 // A character screen as small as its behaviours allow: camera, carousel, controller, the labels and
 // buttons they drive, the no-cash panel, a five-card level panel and the loading panel.
-std::string selection_scene(const SceneSpec& spec);
+std::string selection_scene(const SceneSetup& setup);
 
 } // namespace selection_test
