@@ -271,6 +271,8 @@ void InputMapper::activate_focus() {
         focus_.ensure();
         return;
     }
+    // The player's choice from now on; before the tap, which may hide it (a shoot button does).
+    focus_.confirm();
     tap(*button);
 }
 

@@ -139,6 +139,57 @@ TEST_F(PadInputTest, ButtonsUnderAPanelOrNotInteractableAreSkipped) {
     EXPECT_EQ(clicks["Play"], 1);
 }
 
+// A press made while the chosen button is away (a shoot button between attempts) shows a stand-in;
+// the chosen button coming back takes the focus again, so the next press is not on something else,
+// such as Pause. Only the player's own step moves the choice.
+TEST_F(PadInputTest, TheChosenButtonTakesTheFocusBackWhenItReturns) {
+    send(pad_button(SDL_CONTROLLER_BUTTON_A)); // shows the focus on Play, nearest the middle
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Play"], 1);
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A)); // impatient: a stand-in shows, nothing is tapped
+    EXPECT_EQ(focused(), "Settings");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Play");
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Play"], 2);
+    EXPECT_EQ(clicks["Settings"], 0);
+
+    // A stand-in that is tapped becomes the choice.
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Settings"], 1);
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Settings");
+
+    // So does a step of the d-pad away from one.
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_UP));
+    EXPECT_EQ(focused(), "Play");
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)); // shows the stand-in
+    EXPECT_EQ(focused(), "Settings");
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    EXPECT_EQ(focused(), "Shop");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Shop");
+
+    // A choice gone for good (its screen left) leaves nothing to wait for.
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    world.destroy(object("Shop"));
+    world.step(1.0f / 60.0f);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(focused(), "Play");
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(focused(), "Settings");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Play") << "Play, shown once the choice was gone, is the choice";
+    EXPECT_EQ(clicks["Shop"], 1);
+    EXPECT_EQ(clicks["Play"], 3);
+}
+
 TEST_F(PadInputTest, TheStickSteersTheAxesAsTheKeysDo) {
     struct Case {
         SDL_GameControllerAxis axis;
