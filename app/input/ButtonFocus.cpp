@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRaycast.h"
 
@@ -22,17 +24,16 @@ engine::ScreenRect shown_rect(const engine::WidgetPlacement& placement) {
 
 } // namespace
 
-std::vector<ButtonFocus::Candidate> ButtonFocus::candidates() const {
+std::vector<ButtonFocus::Candidate> ButtonFocus::usable(engine::World& world, bool held_pads) {
     std::vector<Candidate> out;
-    engine::for_each_widget(world_,
-                            [&](engine::GameObject& object, const engine::WidgetPlacement& placement) {
-                                auto* button = object.get_component<engine::Button>();
-                                if (!button || button->reports_held || !button->can_receive()) return;
-                                const engine::ScreenRect rect = shown_rect(placement);
-                                if (rect.width <= 0.0f || rect.height <= 0.0f) return;
-                                if (engine::ui_raycast(world_, rect.center()) != button) return;
-                                out.push_back({button, rect});
-                            });
+    engine::for_each_widget(world, [&](engine::GameObject& object, const engine::WidgetPlacement& placement) {
+        auto* button = object.get_component<engine::Button>();
+        if (!button || button->reports_held != held_pads || !button->can_receive()) return;
+        const engine::ScreenRect rect = shown_rect(placement);
+        if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+        if (engine::ui_raycast(world, rect.center()) != button) return;
+        out.push_back({button, rect});
+    });
     return out;
 }
 
@@ -72,7 +73,7 @@ bool ButtonFocus::ensure() {
     if (focused()) return true;
     const std::vector<Candidate> all = candidates();
     if (all.empty()) return false;
-    const engine::Vec2 middle{engine::kCanvasWidth * 0.5f, engine::kCanvasHeight * 0.5f};
+    const engine::Vec2 middle = world_.services().screen().canvas_size() * 0.5f;
     const Candidate* best = &all.front();
     for (const Candidate& c : all) {
         if (c.button->game_object().path() == chosen_path_) {

@@ -45,7 +45,10 @@ public:
     // The focused button was tapped: it is the player's choice from now on.
     void confirm();
 
-    std::vector<Candidate> candidates() const;
+    // The usable buttons that take a click, as they show now.
+    std::vector<Candidate> candidates() const { return usable(world_, false); }
+    // Those that take a click, or with `held_pads` those that report being held instead.
+    static std::vector<Candidate> usable(engine::World& world, bool held_pads);
 
 private:
     // The focused candidate of `all`, or null.

@@ -442,5 +442,52 @@ TEST_F(PadPlaythroughTest, ArcheryIsAimedWithTheStickAndShotWithA) {
     EXPECT_EQ(store_values(replayed->session.store()), played_store) << script;
 }
 
+// Frisbee by pad: its walk pads are held, which the focus never does; the stick held to a side walks
+// the character under the ring where the frisbee comes down. The session replays to the same end.
+TEST_F(PadPlaythroughTest, FrisbeeIsWalkedWithTheStick) {
+    const std::map<std::string, int> progress = {{"GDPR", 1}, {"Level", 4}, {"Unlocked_level", 4}};
+    std::map<std::string, int> played_store;
+    {
+        PadPlayer pad(file, "Gameplay", progress);
+        const std::string level = "/Levels/Frisbee/";
+        float pushed = 0.0f;
+        int walks = 0;
+        const bool ended = pad.run_until(
+            [&] {
+                if (shown(pad.world(), "/HUD/Canvas/YouWin") || shown(pad.world(), "/HUD/Canvas/levelfailed"))
+                    return true;
+                if (pad.usable(level + "UI/Tutorial/Go")) {
+                    EXPECT_TRUE(pad.choose(level + "UI/Tutorial/Go")) << pad.focused();
+                    return false;
+                }
+                engine::GameObject* ring = pad.world().find_path(level + "Cursor_Group/Cursor/Ring");
+                engine::GameObject* player = pad.world().find_path("/Player");
+                if (!ring || !player || !ring->active_in_scene()) return false;
+                const float off = ring->transform().position().x - player->transform().position().x;
+                const float push = off > 0.12f ? 1.0f : off < -0.12f ? -1.0f : 0.0f;
+                if (push != pushed) {
+                    pad.stick(SDL_CONTROLLER_AXIS_LEFTX, push);
+                    if (push != 0.0f) ++walks;
+                    pushed = push;
+                }
+                return false;
+            },
+            180.0);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(shown(pad.world(), "/HUD/Canvas/YouWin")) << "failed after " << walks << " walks";
+        EXPECT_GT(walks, 0);
+        EXPECT_EQ(pad.store().get_int("coins"), 500);
+        played_store = store_values(pad.store());
+        pad.finish();
+    }
+
+    const std::string script = read_file(file);
+    EXPECT_NE(script.find("press /Levels/Frisbee/UI/Controls/"), std::string::npos) << script;
+    const std::unique_ptr<FreshGame> replayed = replay(file, progress);
+    ASSERT_TRUE(replayed) << script;
+    EXPECT_TRUE(shown(replayed->session.world(), "/HUD/Canvas/YouWin")) << script;
+    EXPECT_EQ(store_values(replayed->session.store()), played_store) << script;
+}
+
 } // namespace
 } // namespace app
