@@ -134,11 +134,7 @@ public:
         return b ? b->game_object().path() : "none";
     }
     // The button at `path` shows and can be used: what a player sees before pressing for it.
-    bool usable(const std::string& path) {
-        for (const ButtonFocus::Candidate& c : ButtonFocus(world()).candidates())
-            if (c.button->game_object().path() == path) return true;
-        return false;
-    }
+    bool usable(const std::string& path) { return rect_of(path).has_value(); }
     bool wait_usable(const std::string& path, double seconds) {
         return run_until([&] { return usable(path); }, seconds);
     }
