@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRaycast.h"
 
@@ -22,65 +24,80 @@ engine::ScreenRect shown_rect(const engine::WidgetPlacement& placement) {
 
 } // namespace
 
-std::vector<ButtonFocus::Candidate> ButtonFocus::candidates() const {
+std::vector<ButtonFocus::Candidate> ButtonFocus::usable(engine::World& world, bool held_pads) {
     std::vector<Candidate> out;
-    engine::for_each_widget(world_,
-                            [&](engine::GameObject& object, const engine::WidgetPlacement& placement) {
-                                auto* button = object.get_component<engine::Button>();
-                                if (!button || button->reports_held || !button->can_receive()) return;
-                                const engine::ScreenRect rect = shown_rect(placement);
-                                if (rect.width <= 0.0f || rect.height <= 0.0f) return;
-                                if (engine::ui_raycast(world_, rect.center()) != button) return;
-                                out.push_back({button, rect});
-                            });
+    engine::for_each_widget(world, [&](engine::GameObject& object, const engine::WidgetPlacement& placement) {
+        auto* button = object.get_component<engine::Button>();
+        if (!button || button->reports_held != held_pads || !button->can_receive()) return;
+        const engine::ScreenRect rect = shown_rect(placement);
+        if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+        if (engine::ui_raycast(world, rect.center()) != button) return;
+        out.push_back({button, rect});
+    });
     return out;
 }
 
+const ButtonFocus::Candidate* ButtonFocus::current(const std::vector<Candidate>& all) const {
+    const engine::Button* focused = focused_.try_get();
+    const Candidate* found = nullptr;
+    for (const Candidate& c : all) {
+        if (stand_in_ && c.button->game_object().path() == chosen_path_) return &c;
+        if (focused && c.button == focused) found = &c;
+    }
+    return found;
+}
+
 engine::Button* ButtonFocus::focused() const {
-    engine::Button* button = focused_.try_get();
-    if (!button) return nullptr;
-    for (const Candidate& c : candidates())
-        if (c.button == button) return button;
-    return nullptr;
+    const std::vector<Candidate> all = candidates();
+    const Candidate* c = current(all);
+    return c ? c->button : nullptr;
 }
 
 engine::ScreenRect ButtonFocus::focused_rect() const {
-    const engine::Button* button = focused_.try_get();
-    for (const Candidate& c : candidates())
-        if (c.button == button) return c.rect;
-    return {};
+    const std::vector<Candidate> all = candidates();
+    const Candidate* c = current(all);
+    return c ? c->rect : engine::ScreenRect{};
 }
 
-void ButtonFocus::focus(engine::Button& button) {
+void ButtonFocus::focus(engine::Button& button, bool chosen) {
     focused_ = engine::ref_to(&button);
-    last_path_ = button.game_object().path();
+    stand_in_ = !chosen;
+    if (chosen) chosen_path_ = button.game_object().path();
+}
+
+void ButtonFocus::confirm() {
+    if (engine::Button* button = focused()) focus(*button, true);
 }
 
 bool ButtonFocus::ensure() {
     if (focused()) return true;
     const std::vector<Candidate> all = candidates();
     if (all.empty()) return false;
-    const engine::Vec2 middle{engine::kCanvasWidth * 0.5f, engine::kCanvasHeight * 0.5f};
+    const engine::Vec2 middle = world_.services().screen().canvas_size() * 0.5f;
     const Candidate* best = &all.front();
     for (const Candidate& c : all) {
-        if (c.button->game_object().path() == last_path_) {
+        if (c.button->game_object().path() == chosen_path_) {
             best = &c;
             break;
         }
         if (glm::distance(c.rect.center(), middle) < glm::distance(best->rect.center(), middle)) best = &c;
     }
-    focus(*best->button);
+    // The chosen button only hidden (still in the scene) may come back: this one stands in for it.
+    // Gone with its screen, there is nothing to come back to.
+    engine::GameObject* chosen = chosen_path_.empty() ? nullptr : world_.find_path(chosen_path_);
+    const bool away =
+        chosen && chosen->get_component<engine::Button>() && chosen != &best->button->game_object();
+    focus(*best->button, !away);
     return true;
 }
 
 bool ButtonFocus::move(engine::Vec2 direction) {
-    engine::Button* current = focused();
-    if (!current) return ensure();
     const std::vector<Candidate> all = candidates();
+    const Candidate* at = current(all);
+    if (!at) return ensure();
+    engine::Button* current = at->button;
     const engine::Vec2 dir = glm::normalize(direction);
-    engine::Vec2 from{0.0f};
-    for (const Candidate& c : all)
-        if (c.button == current) from = c.rect.center();
+    const engine::Vec2 from = at->rect.center();
     // Nearest ahead, with sideways distance weighing more, so a step right stays on its row.
     engine::Button* best = nullptr;
     float best_score = std::numeric_limits<float>::max();
@@ -96,7 +113,8 @@ bool ButtonFocus::move(engine::Vec2 direction) {
             best = c.button;
         }
     }
-    if (best) focus(*best);
+    // Pressing toward nothing still makes the button the player stands on their choice.
+    focus(best ? *best : *current, true);
     return true;
 }
 

@@ -18,6 +18,11 @@ namespace app {
 // the nearest usable button in the direction pressed. Usable means the button can take a click and
 // is the topmost target at its own centre, so a button under an open panel is skipped; pads that
 // report being held are the pointer's, not the focus's.
+//
+// The button the player last moved to or tapped is their choice. A focus the game picked for them
+// (because their choice had gone away for a moment, a shoot button between attempts) only stands in
+// for it: once the chosen button is usable again, the focus is back on it, so a press made while it
+// was away does not leave the next one on something else, such as Pause.
 class ButtonFocus {
 public:
     struct Candidate {
@@ -31,22 +36,29 @@ public:
     engine::Button* focused() const;
     // Its rectangle on the canvas as it shows now; only meaningful while focused() is not null.
     engine::ScreenRect focused_rect() const;
-    // Moves the focus one step along `direction` (canvas units, y down); with nothing focused it
-    // takes the first usable button. False when nothing is usable.
+    // Moves the focus one step along `direction` (canvas units, y down), the player's choice; with
+    // nothing focused it only shows where the focus is (as ensure()). False when nothing is usable.
     bool move(engine::Vec2 direction);
-    // Unless one is focused already, focuses the usable button focused last (a shoot button that
-    // comes back for the next attempt), else the one nearest the middle of the canvas, where a
-    // screen's main action sits.
+    // Unless one is focused already, focuses the usable button chosen last, else the one nearest the
+    // middle of the canvas, where a screen's main action sits.
     bool ensure();
+    // The focused button was tapped: it is the player's choice from now on.
+    void confirm();
 
-    std::vector<Candidate> candidates() const;
+    // The usable buttons that take a click, as they show now.
+    std::vector<Candidate> candidates() const { return usable(world_, false); }
+    // Those that take a click, or with `held_pads` those that report being held instead.
+    static std::vector<Candidate> usable(engine::World& world, bool held_pads);
 
 private:
-    engine::World& world_;
-    void focus(engine::Button& button);
+    // The focused candidate of `all`, or null.
+    const Candidate* current(const std::vector<Candidate>& all) const;
+    void focus(engine::Button& button, bool chosen);
 
+    engine::World& world_;
     engine::Ref<engine::Button> focused_;
-    std::string last_path_;
+    bool stand_in_ = false; // focused_ was picked by ensure() while the chosen button was away
+    std::string chosen_path_;
 };
 
 } // namespace app

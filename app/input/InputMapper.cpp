@@ -23,7 +23,7 @@ constexpr const char* kLevelScene = "Gameplay";
 } // namespace
 
 InputMapper::InputMapper(engine::World& world, InputListener* listener)
-    : world_(world), listener_(listener), focus_(world) {}
+    : world_(world), listener_(listener), focus_(world), stick_hold_(world, listener) {}
 
 InputMapper::~InputMapper() {
     for (SDL_GameController* pad : pads_)
@@ -271,6 +271,8 @@ void InputMapper::activate_focus() {
         focus_.ensure();
         return;
     }
+    // The player's choice from now on; before the tap, which may hide it (a shoot button does).
+    focus_.confirm();
     tap(*button);
 }
 
@@ -322,6 +324,7 @@ void InputMapper::update_axes() {
     const auto with_stick = [](float keys, float stick) { return keys != 0.0f ? keys : stick; };
     update_axis("Horizontal", with_stick(either(kRight, kD) - either(kLeft, kA), stick_.x), horizontal_);
     update_axis("Vertical", with_stick(either(kUp, kW) - either(kDown, kS), stick_.y), vertical_);
+    stick_hold_.update(stick_.x);
 }
 
 void InputMapper::set_wheel(float value) {
@@ -331,6 +334,8 @@ void InputMapper::set_wheel(float value) {
 void InputMapper::end_frame() {
     drag_ = {0.0f, 0.0f};
     set_wheel(0.0f);
+    // The pads on screen change with the frame (a walk button shown, a pause panel over it).
+    stick_hold_.update(stick_.x);
 }
 
 const engine::Button* InputMapper::pressed_button() const {

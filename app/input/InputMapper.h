@@ -2,6 +2,7 @@
 
 #include "app/input/ButtonFocus.h"
 #include "app/input/InputListener.h"
+#include "app/input/StickHold.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
@@ -32,7 +33,8 @@ namespace app {
 // F11 asks the window to toggle fullscreen. A gamepad plays too: its left stick drives the same axes
 // as the keys, A (and Enter) taps the focused button, the d-pad moves the focus, B is Escape. The arrow
 // keys move the focus as well where they steer nothing: not on the character screen, whose carousel
-// they turn, and in a level only while it stands paused.
+// they turn, and in a level only while it stands paused. The stick, pushed to a side, also holds the
+// on-screen pad on that side (a level's walk buttons), which a focus cannot.
 //
 // Window sizes are in the units of the events' coordinates (SDL_GetWindowSize, not the drawable size);
 // the canvas is fitted to them as the renderer fits it to the drawable.
@@ -111,6 +113,7 @@ private:
     float vertical_ = 0.0f;
     engine::Vec2 stick_{0.0f}; // x right, y up, like the axes
     ButtonFocus focus_;
+    StickHold stick_hold_;
     bool focus_shown_ = false;
     bool pad_in_use_ = false;
     bool fullscreen_requested_ = false;

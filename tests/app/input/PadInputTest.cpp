@@ -22,9 +22,10 @@ class TapListener : public InputListener {
 public:
     std::vector<std::string> taps;
     std::vector<std::string> axes;
+    std::vector<std::string> holds;
     void tapped(const std::string& p) override { taps.push_back(p); }
-    void pressed(const std::string&) override {}
-    void released(const std::string&) override {}
+    void pressed(const std::string& p) override { holds.push_back("press " + p); }
+    void released(const std::string& p) override { holds.push_back("release " + p); }
     void key(const std::string&) override {}
     void axis(const std::string& name, float v) override { axes.push_back(name + " " + std::to_string(v)); }
     void pointer(bool) override {}
@@ -139,6 +140,57 @@ TEST_F(PadInputTest, ButtonsUnderAPanelOrNotInteractableAreSkipped) {
     EXPECT_EQ(clicks["Play"], 1);
 }
 
+// A press made while the chosen button is away (a shoot button between attempts) shows a stand-in;
+// the chosen button coming back takes the focus again, so the next press is not on something else,
+// such as Pause. Only the player's own step moves the choice.
+TEST_F(PadInputTest, TheChosenButtonTakesTheFocusBackWhenItReturns) {
+    send(pad_button(SDL_CONTROLLER_BUTTON_A)); // shows the focus on Play, nearest the middle
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Play"], 1);
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A)); // impatient: a stand-in shows, nothing is tapped
+    EXPECT_EQ(focused(), "Settings");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Play");
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Play"], 2);
+    EXPECT_EQ(clicks["Settings"], 0);
+
+    // A stand-in that is tapped becomes the choice.
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(clicks["Settings"], 1);
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Settings");
+
+    // So does a step of the d-pad away from one.
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_UP));
+    EXPECT_EQ(focused(), "Play");
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)); // shows the stand-in
+    EXPECT_EQ(focused(), "Settings");
+    send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    EXPECT_EQ(focused(), "Shop");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Shop");
+
+    // A choice gone for good (its screen left) leaves nothing to wait for.
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    world.destroy(object("Shop"));
+    world.step(1.0f / 60.0f);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(focused(), "Play");
+    object("Play").set_active(false);
+    send(pad_button(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(focused(), "Settings");
+    object("Play").set_active(true);
+    EXPECT_EQ(focused(), "Play") << "Play, shown once the choice was gone, is the choice";
+    EXPECT_EQ(clicks["Shop"], 1);
+    EXPECT_EQ(clicks["Play"], 3);
+}
+
 TEST_F(PadInputTest, TheStickSteersTheAxesAsTheKeysDo) {
     struct Case {
         SDL_GameControllerAxis axis;
@@ -168,6 +220,49 @@ TEST_F(PadInputTest, TheStickSteersTheAxesAsTheKeysDo) {
     const std::size_t said = listener.axes.size();
     send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 0.62f));
     EXPECT_EQ(listener.axes.size(), said);
+}
+
+// A level's walk pads are held, not tapped: the stick pushed to a side holds the pad on that side,
+// and the focus leaves them alone.
+TEST_F(PadInputTest, TheStickHoldsTheWalkPadOnItsSide) {
+    std::map<std::string, bool> walking;
+    for (const auto& [name, anchor] :
+         {std::pair{"Walk_Left", Vec2{0.1f, 0.9f}}, {"Walk_Right", Vec2{0.9f, 0.9f}}}) {
+        engine::Button& pad = button(name, anchor);
+        pad.reports_held = true;
+        pad.on_press.add_listener([&walking, n = std::string(name)] { walking[n] = true; });
+        pad.on_release.add_listener([&walking, n = std::string(name)] { walking[n] = false; });
+    }
+    const auto held = [&](const std::string& name) {
+        return object(name).get_component<engine::Button>()->held();
+    };
+
+    send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f));
+    EXPECT_TRUE(held("Walk_Right"));
+    send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f)); // a third of the way past the rest: not half
+    EXPECT_FALSE(held("Walk_Right"));
+    send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, -0.9f));
+    EXPECT_TRUE(held("Walk_Left"));
+    EXPECT_FALSE(walking["Walk_Right"]);
+
+    // Hidden while held, the pad lets go by itself; back with the stick still pushed, it is held again
+    // at the end of the frame that showed it.
+    object("Walk_Left").set_active(false);
+    EXPECT_FALSE(walking["Walk_Left"]);
+    object("Walk_Left").set_active(true);
+    mapper.end_frame();
+    EXPECT_TRUE(held("Walk_Left"));
+    send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f));
+    EXPECT_FALSE(walking["Walk_Left"]);
+
+    // The d-pad and A never land on a pad that is held rather than tapped.
+    for (int i = 0; i < 3; ++i)
+        send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_EQ(focused(), "Settings");
+    EXPECT_EQ(listener.holds,
+              (std::vector<std::string>{"press /Canvas/Walk_Right", "release /Canvas/Walk_Right",
+                                        "press /Canvas/Walk_Left", "press /Canvas/Walk_Left",
+                                        "release /Canvas/Walk_Left"}));
 }
 
 TEST_F(PadInputTest, EscapePausesResumesOrGoesBack) {
