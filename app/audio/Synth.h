@@ -45,7 +45,8 @@ private:
 };
 
 // Mono samples in [-1, 1]: `length` seconds of the wave, faded in over `attack` and out over `decay`
-// seconds, times `volume`. Noise is the same every time. Throws EngineError for a rate below 1.
+// seconds, times `volume`. Every wave, noisy ones too, gives the same samples every time. Throws
+// EngineError for a rate below 1.
 std::vector<float> synthesise(const SoundParams& params, int sample_rate);
 std::vector<float> synthesise(const engine::AudioSource& source, int sample_rate);
 

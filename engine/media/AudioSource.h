@@ -13,7 +13,10 @@ template <class T> class ClassBuilder;
 // frontend synthesises the clip from the wave fields and starts it whenever play_count() moves.
 class AudioSource : public Behaviour {
 public:
-    enum class Wave { Tone = 0, Noise = 1, Sweep = 2 };
+    // Crowd is many band-passed voices swelling at random, their band gliding from `frequency` to
+    // `frequency_end` (a cheer rises, a groan falls). Knock is a struck body: a click, then a tone
+    // falling quickly from `frequency` toward `frequency_end` and dying away over `length`.
+    enum class Wave { Tone = 0, Noise = 1, Sweep = 2, Crowd = 3, Knock = 4 };
 
     std::string clip;
     float length = 1.0f; // seconds
@@ -21,8 +24,8 @@ public:
     bool play_on_awake = false;
     float volume = 1.0f;
     Wave wave = Wave::Tone;
-    float frequency = 440.0f;     // Hz; where a sweep starts
-    float frequency_end = 880.0f; // Hz; where a sweep ends
+    float frequency = 440.0f;     // Hz; where a sweep, a crowd's band or a knock starts
+    float frequency_end = 880.0f; // Hz; where they end
     float attack = 0.01f;         // seconds of fade-in
     float decay = 0.1f;           // seconds of fade-out
 
@@ -49,7 +52,7 @@ private:
 };
 
 constexpr int enum_count(AudioSource::Wave) {
-    return 3;
+    return 5;
 }
 
 } // namespace engine

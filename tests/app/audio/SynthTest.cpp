@@ -39,6 +39,26 @@ float peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
     return m;
 }
 
+double rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+// Splits a clip at `split` Hz with a one-pole low-pass and tells what share of the energy lies above.
+double share_above(const std::vector<float>& s, double split, int rate) {
+    const double a = 1.0 - std::exp(-2.0 * 3.14159265358979 * split / rate);
+    double low = 0.0, below = 0.0, total = 0.0;
+    for (float x : s) {
+        low += a * (x - low);
+        const double high = x - low;
+        below += low * low;
+        total += high * high + low * low;
+    }
+    return total > 0.0 ? 1.0 - below / total : 0.0;
+}
+
 struct LengthCase {
     const char* name;
     float length;
@@ -50,7 +70,7 @@ class SynthLengthTest : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(SynthLengthTest, GivesLengthTimesRateSamples) {
     const LengthCase& c = GetParam();
-    for (Wave wave : {Wave::Tone, Wave::Noise, Wave::Sweep})
+    for (Wave wave : {Wave::Tone, Wave::Noise, Wave::Sweep, Wave::Crowd, Wave::Knock})
         EXPECT_EQ(synthesise(params(wave, c.length), c.rate).size(), c.samples) << static_cast<int>(wave);
 }
 
@@ -121,6 +141,63 @@ TEST(Synth, NoiseIsTheSameEveryTimeAndStaysInRange) {
     const double n = static_cast<double>(a.size());
     EXPECT_NEAR(sum / n, 0.0, 0.02);
     EXPECT_NEAR(squares / n, 1.0 / 3.0, 0.02); // uniform on [-1, 1]
+}
+
+TEST(Synth, EveryWaveIsTheSameEveryTimeAndStaysInRange) {
+    for (Wave wave : {Wave::Tone, Wave::Noise, Wave::Sweep, Wave::Crowd, Wave::Knock}) {
+        SoundParams p = params(wave, 0.6f, 300.0f, 150.0f);
+        p.volume = 3.0f;
+        const auto a = synthesise(p, 22050);
+        EXPECT_EQ(a, synthesise(p, 22050)) << static_cast<int>(wave);
+        EXPECT_LE(peak(a, 0, a.size()), 1.0f) << static_cast<int>(wave);
+        EXPECT_GT(rms(a, 0, a.size()), 0.05) << static_cast<int>(wave);
+    }
+}
+
+TEST(Synth, CrowdEnergySitsInItsBandAndFollowsIt) {
+    const int rate = 48000;
+    const auto low = synthesise(params(Wave::Crowd, 1.0f, 250.0f, 250.0f), rate);
+    const auto high = synthesise(params(Wave::Crowd, 1.0f, 2000.0f, 2000.0f), rate);
+    // Split an octave above the low band and an octave below the high one.
+    EXPECT_LT(share_above(low, 500.0, rate), 0.25);
+    EXPECT_GT(share_above(high, 1000.0, rate), 0.75);
+    // Unfiltered noise would cross zero at about half the rate; a crowd at 250 Hz far less often.
+    EXPECT_LT(zero_crossings(low, 0, low.size()), 2000);
+
+    const auto cheer = synthesise(params(Wave::Crowd, 2.0f, 500.0f, 900.0f), rate);
+    const auto groan = synthesise(params(Wave::Crowd, 2.0f, 400.0f, 180.0f), rate);
+    // Over the first and last fifths the band centre averages about 540 and 860 Hz for the cheer, and
+    // 370 and 210 Hz for the groan; crossings of a noisy band follow it loosely.
+    const std::size_t fifth = cheer.size() / 5;
+    EXPECT_GT(zero_crossings(cheer, cheer.size() - fifth, cheer.size()),
+              1.25 * zero_crossings(cheer, 0, fifth));
+    EXPECT_LT(zero_crossings(groan, groan.size() - fifth, groan.size()),
+              0.75 * zero_crossings(groan, 0, fifth));
+}
+
+TEST(Synth, CrowdSwellsRatherThanHissingEvenly) {
+    const int rate = 48000;
+    const auto s = synthesise(params(Wave::Crowd, 3.0f, 500.0f, 500.0f), rate);
+    const std::size_t window = rate / 4; // long enough that steady noise averages out
+    double quietest = 1.0, loudest = 0.0;
+    for (std::size_t at = 0; at + window <= s.size(); at += window) {
+        quietest = std::min(quietest, rms(s, at, at + window));
+        loudest = std::max(loudest, rms(s, at, at + window));
+    }
+    // The same voices held steady stay within about 1.2 times their quietest quarter second.
+    EXPECT_GT(loudest, 1.6 * quietest);
+}
+
+TEST(Synth, KnockStartsAtItsPitchGlidesDownAndDiesAway) {
+    const int rate = 48000;
+    const auto s = synthesise(params(Wave::Knock, 0.5f, 900.0f, 600.0f), rate);
+    const std::size_t tenth = s.size() / 10;
+    EXPECT_GT(rms(s, 0, tenth), 10.0 * rms(s, s.size() - tenth, s.size()));
+    EXPECT_GT(peak(s, 0, rate / 100), 0.5f); // struck, not faded in
+    // Past the glide it rings near 600 Hz: about 2 * 600 * 0.1 crossings in a tenth of a second.
+    EXPECT_NEAR(zero_crossings(s, 4800, 9600), 120, 12);
+    const auto thud = synthesise(params(Wave::Knock, 0.3f, 90.0f, 70.0f), rate);
+    EXPECT_LT(zero_crossings(thud, 2400, 7200), zero_crossings(s, 2400, 7200) / 4);
 }
 
 TEST(Synth, CachesClipsByParameters) {
