@@ -201,6 +201,12 @@ std::vector<float> render(const Piece& piece, int sample_rate) {
             hat(w, b * beat, 0.025f, noise);
         }
     }
+    float peak = 0.0f;
+    for (float x : out)
+        peak = std::max(peak, std::abs(x));
+    if (peak > 0.0f)
+        for (float& x : out)
+            x *= piece_peak / peak;
     return out;
 }
 

@@ -42,10 +42,13 @@ const Piece* find_piece(const std::string& name);
 
 // How long a stinger's last notes ring on after its last beat.
 constexpr float ring_out = 0.3f; // seconds
+// Every piece is scaled to peak here, so pieces start equally loud and what plays them sets the level;
+// the rest of full scale is left for the effects on top.
+constexpr float piece_peak = 0.6f;
 
 // One pass of the piece, mono. A looping piece is exactly its length, so that looping it has no seam:
 // notes that ring past the end wrap round to the start. A stinger is `ring_out` longer and ends in
-// silence.
+// silence. Either peaks at `piece_peak`.
 std::vector<float> render(const Piece& piece, int sample_rate);
 
 } // namespace app

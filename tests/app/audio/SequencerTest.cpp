@@ -28,6 +28,7 @@ TEST(Sequencer, EachPieceRendersItsLengthAudiblyAndWithoutClipping) {
         }
         const double rms = std::sqrt(energy / static_cast<double>(samples.size()));
         EXPECT_LT(peak, 0.7f) << "music leaves headroom for effects";
+        EXPECT_NEAR(peak, app::piece_peak, 1e-4f) << "pieces start equally loud";
         EXPECT_GT(rms, 0.03) << "and is not near silence";
         // No bar is left empty: every second of the piece has sound in it.
         for (std::size_t start = 0; start + rate <= samples.size(); start += rate) {
@@ -65,8 +66,7 @@ TEST(Sequencer, StingersPlayOnceRiseForAPassFallForAMissAndEndInSilence) {
             peak = std::max(peak, std::abs(samples[i]));
             if (i + rate / 20 >= samples.size()) tail = std::max(tail, std::abs(samples[i]));
         }
-        EXPECT_LT(peak, 0.9f);
-        EXPECT_GT(peak, 0.2f);
+        EXPECT_NEAR(peak, app::piece_peak, 1e-4f);
         EXPECT_LT(tail, 1e-3f) << "the last 50 ms";
     }
     // The melody carries the pitch: where its top note lands (0.4 s .. 0.7 s) the clip crosses zero
