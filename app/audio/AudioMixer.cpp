@@ -112,8 +112,10 @@ AudioMixer::Voice AudioMixer::start(engine::AudioSource& source) {
     Voice v;
     const Piece* stinger = find_piece(source.clip);
     if (stinger && !stinger->loop) {
+        // A phrase is rendered once for every source that plays it, so its volume is the voice's gain.
         v.clip = piece_clip(source.clip);
         v.ducks = true;
+        v.gain = v.target = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
     } else {
         v.clip = synth_.clip(SoundParams::of(source));
     }
@@ -178,7 +180,7 @@ void AudioMixer::update(engine::World& world) {
     for (auto* source : sources)
         if (newly_played(*source) && source->is_playing()) {
             Voice v = start(*source);
-            v.gain = v.target = levels.sound_gain();
+            v.gain = v.target = v.gain * levels.sound_gain();
             if (!v.clip->empty()) starting.push_back(std::move(v));
         }
 

@@ -84,6 +84,7 @@ private:
     static void fill(void* self, std::uint8_t* stream, int bytes);
     // True when `source` was played since the mixer last looked, or is met for the first time playing.
     bool newly_played(engine::AudioSource& source);
+    // A voice for the source at its own level, before the sound setting.
     Voice start(engine::AudioSource& source);
     // One pass of a piece, rendered the first time it is asked for.
     std::shared_ptr<const std::vector<float>> piece_clip(const std::string& name);

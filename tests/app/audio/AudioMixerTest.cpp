@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/media/Music.h"
+#include "game/shell/AudioSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -230,12 +231,14 @@ TEST_F(AudioMixerDummy, AStingerPlaysItsPieceOnceWhileTheMusicStepsBack) {
 
     engine::AudioSource& win = source("Win", 2.0f);
     win.clip = "win";
+    win.volume = 0.5f;
     win.play();
     frame(mixer);
     const auto voices = mixer.voices();
     const auto stinger = std::find_if(voices.begin(), voices.end(), [](const auto& v) { return v.ducks; });
     ASSERT_NE(stinger, voices.end());
     EXPECT_FALSE(stinger->loop);
+    EXPECT_FLOAT_EQ(stinger->target, 0.5f * game::AudioLevels{}.sound_gain()) << "at the source's volume";
     EXPECT_EQ(*stinger->clip, render(*find_piece("win"), AudioMixer::sample_rate));
     EXPECT_FLOAT_EQ(music_target(), full * AudioMixer::duck_gain);
     // Once the stinger's source has played its length the music comes back up.
