@@ -95,9 +95,30 @@ bool AudioMixer::newly_played(engine::AudioSource& source) {
     return played;
 }
 
+std::vector<AudioMixer::Voice> AudioMixer::voices() const {
+    if (device_ == 0) return {};
+    DeviceLock lock(device_);
+    return voices_;
+}
+
+std::shared_ptr<const std::vector<float>> AudioMixer::piece_clip(const std::string& name) {
+    auto& clip = pieces_[name];
+    // Rendering a piece takes a moment: done here, never under the lock the audio thread waits on.
+    if (!clip) clip = std::make_shared<const std::vector<float>>(render(*find_piece(name), sample_rate));
+    return clip;
+}
+
 AudioMixer::Voice AudioMixer::start(engine::AudioSource& source) {
     Voice v;
-    v.clip = synth_.clip(SoundParams::of(source));
+    const Piece* stinger = find_piece(source.clip);
+    if (stinger && !stinger->loop) {
+        // A phrase is rendered once for every source that plays it, so its volume is the voice's gain.
+        v.clip = piece_clip(source.clip);
+        v.ducks = true;
+        v.gain = v.target = std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
+    } else {
+        v.clip = synth_.clip(SoundParams::of(source));
+    }
     v.loop = source.loop;
     v.source = engine::ref_to(&source);
     v.play_count = source.play_count();
@@ -111,18 +132,24 @@ AudioMixer::MusicChoice AudioMixer::choose_music(const engine::World& world, flo
     const engine::Music* music = nullptr;
     for (const auto& root : world.roots())
         last_music(*root, music);
-    if (!music || !find_piece(music->piece)) return {};
+    const Piece* piece = music ? find_piece(music->piece) : nullptr;
+    if (!piece || !piece->loop) return {};
     return {music->piece, std::clamp(music->volume, 0.0f, 1.0f) * music_setting,
             std::max(0.05f, music->fade)};
 }
 
 void AudioMixer::steer_music(const MusicChoice& choice, std::vector<Voice>& starting) {
     const float fade_samples = choice.fade * static_cast<float>(sample_rate);
+    const auto stinging = [](const Voice& v) { return v.ducks && !v.done; };
+    const float gain = std::any_of(voices_.begin(), voices_.end(), stinging) ||
+                               std::any_of(starting.begin(), starting.end(), stinging)
+                           ? choice.gain * duck_gain
+                           : choice.gain;
     for (auto& v : voices_) {
         if (v.piece.empty()) continue;
         if (v.piece == choice.piece) {
             // The same piece at a new level: a short ramp, not a crossfade.
-            v.target = choice.gain;
+            v.target = gain;
             v.step = std::max(1e-6f, std::abs(v.target - v.gain) / (0.2f * static_cast<float>(sample_rate)));
         } else if (v.target != 0.0f) {
             v.target = 0.0f;
@@ -131,12 +158,12 @@ void AudioMixer::steer_music(const MusicChoice& choice, std::vector<Voice>& star
     }
     if (choice.piece.empty() || choice.piece == playing_piece_) return;
     Voice v;
-    v.clip = pieces_.at(choice.piece);
+    v.clip = pieces_.at(choice.piece); // rendered by update() before it took the lock
     v.loop = true;
     v.piece = choice.piece;
     v.gain = 0.0f;
-    v.target = choice.gain;
-    v.step = std::max(1e-6f, choice.gain / fade_samples);
+    v.target = gain;
+    v.step = std::max(1e-6f, gain / fade_samples);
     starting.push_back(std::move(v));
 }
 
@@ -144,10 +171,7 @@ void AudioMixer::update(engine::World& world) {
     if (device_ == 0) return;
     const game::AudioLevels levels = game::read_audio_levels(world.store());
     const MusicChoice music = choose_music(world, levels.music_gain());
-    // Rendering a piece takes a moment: done here, never under the lock the audio thread waits on.
-    if (!music.piece.empty() && !pieces_.count(music.piece))
-        pieces_[music.piece] =
-            std::make_shared<const std::vector<float>>(render(*find_piece(music.piece), sample_rate));
+    if (!music.piece.empty()) piece_clip(music.piece);
     std::erase_if(seen_, [](const auto& entry) { return entry.second.source.empty(); });
     std::vector<engine::AudioSource*> sources;
     for (const auto& root : world.roots())
@@ -156,7 +180,7 @@ void AudioMixer::update(engine::World& world) {
     for (auto* source : sources)
         if (newly_played(*source) && source->is_playing()) {
             Voice v = start(*source);
-            v.gain = v.target = levels.sound_gain();
+            v.gain = v.target = v.gain * levels.sound_gain();
             if (!v.clip->empty()) starting.push_back(std::move(v));
         }
 

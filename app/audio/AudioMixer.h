@@ -41,8 +41,12 @@ public:
         float gain = 1.0f;
         float target = 1.0f;
         float step = 1.0f;
-        std::string piece; // a music voice's piece; empty for an effect
+        std::string piece;  // a music voice's piece; empty for an effect
+        bool ducks = false; // a stinger: the music steps back while it plays
     };
+
+    // The music's share of its level while a stinger plays.
+    static constexpr float duck_gain = 0.25f;
 
     explicit AudioMixer(engine::Log& log);
     ~AudioMixer();
@@ -54,12 +58,15 @@ public:
     // those whose source stopped, was disabled or is gone.
     void update(engine::World& world);
     std::size_t voice_count() const;
+    // A copy of the voices playing now, to see what is heard.
+    std::vector<Voice> voices() const;
 
     // Adds every voice into `out` (mono) at its gain, moving them on, then clamps to [-1, 1]. Voices
     // that end, or fade out to nothing, are marked done. Allocates nothing: it runs on the audio
     // thread.
     static void mix(std::span<Voice> voices, std::span<float> out);
-    // The piece of music the world asks for now, if any: the last active Music in hierarchy order.
+    // The piece of music the world asks for now, if any: the last active Music in hierarchy order whose
+    // piece loops.
     struct MusicChoice {
         std::string piece;
         float gain = 0.0f;
@@ -77,7 +84,10 @@ private:
     static void fill(void* self, std::uint8_t* stream, int bytes);
     // True when `source` was played since the mixer last looked, or is met for the first time playing.
     bool newly_played(engine::AudioSource& source);
+    // A voice for the source at its own level, before the sound setting.
     Voice start(engine::AudioSource& source);
+    // One pass of a piece, rendered the first time it is asked for.
+    std::shared_ptr<const std::vector<float>> piece_clip(const std::string& name);
     // Moves the music voices toward the chosen piece, under the device lock.
     void steer_music(const MusicChoice& choice, std::vector<Voice>& starting);
 

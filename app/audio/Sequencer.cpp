@@ -14,19 +14,26 @@ float hz(int pitch) {
     return 440.0f * std::pow(2.0f, static_cast<float>(pitch - 69) / 12.0f);
 }
 
-// Each voice is written into the loop buffer; what runs past the end wraps to the start.
+// Each voice is written into the buffer; in a loop what runs past the end wraps to the start, in a
+// stinger it is cut.
 class Writer {
 public:
-    Writer(std::vector<float>& out, int rate) : out_(out), rate_(rate) {}
+    Writer(std::vector<float>& out, int rate, bool loop) : out_(out), rate_(rate), loop_(loop) {}
     std::size_t at(float seconds) const {
         return static_cast<std::size_t>(std::lround(seconds * static_cast<float>(rate_)));
     }
-    void add(std::size_t index, float value) { out_[index % out_.size()] += value; }
+    void add(std::size_t index, float value) {
+        if (loop_)
+            out_[index % out_.size()] += value;
+        else if (index < out_.size())
+            out_[index] += value;
+    }
     int rate() const { return rate_; }
 
 private:
     std::vector<float>& out_;
     int rate_;
+    bool loop_;
 };
 
 // A soft pad: two slightly detuned triangles, slow in and out.
@@ -130,21 +137,49 @@ Piece play_piece() {
     return p;
 }
 
+// A pass: a major arpeggio climbing to the octave and held, over its chord.
+Piece win_piece() {
+    Piece p;
+    p.name = "win";
+    p.bpm = 160.0f;
+    p.loop = false;
+    p.melody_gain = 0.2f;
+    p.chords = {{48, false}};
+    for (const Piece::Note& n : {Piece::Note{0.0f, 0.5f, 72}, Piece::Note{0.5f, 0.5f, 76},
+                                 Piece::Note{1.0f, 0.5f, 79}, Piece::Note{1.5f, 2.5f, 84}})
+        p.melody.push_back(n);
+    return p;
+}
+
+// A miss: the same shape falling through a minor chord, slower, settling low.
+Piece fail_piece() {
+    Piece p;
+    p.name = "fail";
+    p.bpm = 160.0f;
+    p.loop = false;
+    p.melody_gain = 0.2f;
+    p.chords = {{45, true}};
+    for (const Piece::Note& n : {Piece::Note{0.0f, 0.75f, 76}, Piece::Note{0.75f, 0.75f, 72},
+                                 Piece::Note{1.5f, 0.75f, 69}, Piece::Note{2.25f, 1.75f, 64}})
+        p.melody.push_back(n);
+    return p;
+}
+
 } // namespace
 
 const Piece* find_piece(const std::string& name) {
-    static const Piece menu = menu_piece();
-    static const Piece play = play_piece();
-    if (name == menu.name) return &menu;
-    if (name == play.name) return &play;
+    static const Piece pieces[] = {menu_piece(), play_piece(), win_piece(), fail_piece()};
+    for (const Piece& piece : pieces)
+        if (name == piece.name) return &piece;
     return nullptr;
 }
 
 std::vector<float> render(const Piece& piece, int sample_rate) {
-    std::vector<float> out(
-        static_cast<std::size_t>(std::lround(piece.seconds() * static_cast<float>(sample_rate))), 0.0f);
+    const float seconds = piece.seconds() + (piece.loop ? 0.0f : ring_out);
+    std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * static_cast<float>(sample_rate))),
+                           0.0f);
     if (out.empty()) return out;
-    Writer w(out, sample_rate);
+    Writer w(out, sample_rate, piece.loop);
     const float beat = 60.0f / piece.bpm;
     for (std::size_t c = 0; c < piece.chords.size(); ++c) {
         const Piece::Chord& chord = piece.chords[c];
@@ -157,7 +192,7 @@ std::vector<float> render(const Piece& piece, int sample_rate) {
             bass(w, start + static_cast<float>(b) * beat, 2.0f * beat * 0.95f, chord.root - 12, 0.16f);
     }
     for (const auto& note : piece.melody)
-        lead(w, note.beat * beat, note.length * beat, note.pitch, 0.09f);
+        lead(w, note.beat * beat, note.length * beat, note.pitch, piece.melody_gain);
     std::uint32_t noise = 12345u;
     for (float b = 0.0f; b < piece.beats(); b += 1.0f) {
         if (piece.kick) kick(w, b * beat, 0.22f);
@@ -166,6 +201,12 @@ std::vector<float> render(const Piece& piece, int sample_rate) {
             hat(w, b * beat, 0.025f, noise);
         }
     }
+    float peak = 0.0f;
+    for (float x : out)
+        peak = std::max(peak, std::abs(x));
+    if (peak > 0.0f)
+        for (float& x : out)
+            x *= piece_peak / peak;
     return out;
 }
 

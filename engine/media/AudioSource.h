@@ -18,7 +18,7 @@ public:
     // falling quickly from `frequency` toward `frequency_end` and dying away over `length`.
     enum class Wave { Tone = 0, Noise = 1, Sweep = 2, Crowd = 3, Knock = 4 };
 
-    std::string clip;
+    std::string clip;    // a name for the sound; one the frontend knows as a phrase plays that instead
     float length = 1.0f; // seconds
     bool loop = false;
     bool play_on_awake = false;

@@ -1,11 +1,15 @@
 #include "app/audio/AudioMixer.h"
 
+#include "app/audio/Sequencer.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/media/Music.h"
+#include "game/shell/AudioSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -96,6 +100,8 @@ TEST(AudioMixerMusic, TheLastActiveMusicInTheSceneIsChosenAtTheSettingsLevel) {
     EXPECT_EQ(AudioMixer::choose_music(world, 1.0f).piece, "menu");
     menu.piece = "unknown";
     EXPECT_TRUE(AudioMixer::choose_music(world, 1.0f).piece.empty()) << "an unknown piece plays nothing";
+    menu.piece = "win";
+    EXPECT_TRUE(AudioMixer::choose_music(world, 1.0f).piece.empty()) << "a stinger is no background music";
 }
 
 // ---- with SDL's audio drivers ----------------------------------------------------------------------
@@ -207,6 +213,40 @@ TEST_F(AudioMixerDummy, LoopsAndJoinsSoundsPlayedBeforeItCameUp) {
     world.clear_scene();
     mixer.update(world);
     EXPECT_EQ(mixer.voice_count(), 0u);
+}
+
+TEST_F(AudioMixerDummy, AStingerPlaysItsPieceOnceWhileTheMusicStepsBack) {
+    AudioMixer mixer(world.log());
+    ASSERT_TRUE(mixer.has_device());
+    auto& music = *world.create_object("Music").add_component<engine::Music>();
+    music.piece = "play";
+    const auto music_target = [&mixer] {
+        for (const auto& v : mixer.voices())
+            if (v.piece == "play") return v.target;
+        return -1.0f;
+    };
+    frame(mixer);
+    const float full = music_target();
+    ASSERT_GT(full, 0.0f);
+
+    engine::AudioSource& win = source("Win", 2.0f);
+    win.clip = "win";
+    win.volume = 0.5f;
+    win.play();
+    frame(mixer);
+    const auto voices = mixer.voices();
+    const auto stinger = std::find_if(voices.begin(), voices.end(), [](const auto& v) { return v.ducks; });
+    ASSERT_NE(stinger, voices.end());
+    EXPECT_FALSE(stinger->loop);
+    EXPECT_FLOAT_EQ(stinger->target, 0.5f * game::AudioLevels{}.sound_gain()) << "at the source's volume";
+    EXPECT_EQ(*stinger->clip, render(*find_piece("win"), AudioMixer::sample_rate));
+    EXPECT_FLOAT_EQ(music_target(), full * AudioMixer::duck_gain);
+    // Once the stinger's source has played its length the music comes back up.
+    for (int i = 0; i < 150; ++i)
+        frame(mixer);
+    EXPECT_FALSE(win.is_playing());
+    EXPECT_FLOAT_EQ(music_target(), full);
+    EXPECT_EQ(mixer.voice_count(), 1u);
 }
 
 class AudioMixerNoDevice : public DriverFixture {

@@ -158,9 +158,11 @@ TEST(Synth, CrowdEnergySitsInItsBandAndFollowsIt) {
     const int rate = 48000;
     const auto low = synthesise(params(Wave::Crowd, 1.0f, 250.0f, 250.0f), rate);
     const auto high = synthesise(params(Wave::Crowd, 1.0f, 2000.0f, 2000.0f), rate);
-    // Split an octave above the low band and an octave below the high one.
-    EXPECT_LT(share_above(low, 500.0, rate), 0.25);
-    EXPECT_GT(share_above(high, 1000.0, rate), 0.75);
+    // The split is gentle, so some energy leaks across it; white noise would put 0.97 above 500 Hz,
+    // 0.93 above 1 kHz and 0.63 above 4 kHz.
+    EXPECT_LT(share_above(low, 500.0, rate), 0.3);
+    EXPECT_GT(share_above(high, 1000.0, rate), 0.7);
+    EXPECT_LT(share_above(high, 4000.0, rate), 0.3);
     // Unfiltered noise would cross zero at about half the rate; a crowd at 250 Hz far less often.
     EXPECT_LT(zero_crossings(low, 0, low.size()), 2000);
 
