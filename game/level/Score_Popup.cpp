@@ -69,7 +69,7 @@ void Score_Popup::place() {
     const float life = Lifetime > 0.0f ? std::clamp(age_ / Lifetime, 0.0f, 1.0f) : 1.0f;
     const float fade = life < 0.5f ? 1.0f : 1.0f - (life - 0.5f) / 0.5f;
     label.color = {engine::Vec3(colour_), colour_.w * fade};
-    game_object().require_component<engine::UiRect>().offset = *at - engine::Vec2(0.0f, Rise * life);
+    game_object().require_component<engine::UiRect>().offset = *at - engine::Vec2(0.0f, Lift + Rise * life);
     const float swell = Pop_Time > 0.0f ? std::clamp(age_ / Pop_Time, 0.0f, 1.0f) : 1.0f;
     const float scale = 0.6f + 0.4f * swell + 0.25f * std::sin(engine::math::pi * swell);
     transform().set_local_scale(engine::Vec3(scale, scale, 1.0f));
@@ -77,6 +77,7 @@ void Score_Popup::place() {
 
 void Score_Popup::describe(engine::ClassBuilder<Score_Popup>& c) {
     c.field("Lifetime", &Score_Popup::Lifetime)
+        .field("Lift", &Score_Popup::Lift)
         .field("Rise", &Score_Popup::Rise)
         .field("Pop_Time", &Score_Popup::Pop_Time)
         .operation("Hide", &Score_Popup::Hide);

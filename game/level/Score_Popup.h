@@ -18,6 +18,7 @@ namespace game {
 class Score_Popup : public engine::Behaviour {
 public:
     float Lifetime = 1.1f; // seconds from showing to gone
+    float Lift = 60.0f;    // canvas units above the point it starts, clear of what it marks
     float Rise = 70.0f;    // canvas units it climbs over its life
     float Pop_Time = 0.15f;
 
