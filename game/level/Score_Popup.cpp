@@ -69,7 +69,12 @@ void Score_Popup::place() {
     const float life = Lifetime > 0.0f ? std::clamp(age_ / Lifetime, 0.0f, 1.0f) : 1.0f;
     const float fade = life < 0.5f ? 1.0f : 1.0f - (life - 0.5f) / 0.5f;
     label.color = {engine::Vec3(colour_), colour_.w * fade};
-    game_object().require_component<engine::UiRect>().offset = *at - engine::Vec2(0.0f, Lift + Rise * life);
+    // A point near the edge of the view (a ball that flew past the player) keeps its callout whole
+    // on the screen.
+    auto& rect = game_object().require_component<engine::UiRect>();
+    const engine::Vec2 half = rect.size * 0.5f;
+    const engine::Vec2 wanted = *at - engine::Vec2(0.0f, Lift + Rise * life);
+    rect.offset = glm::clamp(wanted, half, glm::max(half, canvas - half));
     const float swell = Pop_Time > 0.0f ? std::clamp(age_ / Pop_Time, 0.0f, 1.0f) : 1.0f;
     const float scale = 0.6f + 0.4f * swell + 0.25f * std::sin(engine::math::pi * swell);
     transform().set_local_scale(engine::Vec3(scale, scale, 1.0f));

@@ -14,7 +14,8 @@ namespace game {
 
 // A callout pinned to a point of the world: a canvas widget (UiRect and Text on the same object)
 // that follows the point through the main camera each frame, swells in, climbs a little and fades
-// out, then switches its object off. It hides while the point is behind the camera.
+// out, then switches its object off. It hides while the point is behind the camera, and stays whole
+// on the screen when the point is near its edge.
 class Score_Popup : public engine::Behaviour {
 public:
     float Lifetime = 1.1f; // seconds from showing to gone

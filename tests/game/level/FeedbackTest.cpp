@@ -114,7 +114,11 @@ TEST_F(FeedbackTest, TheCalloutFollowsItsPointRisesFadesAndGoesAndHidesBehindThe
     camera.set_rotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     frames(1);
     EXPECT_TRUE(label().enabled());
-    frames(15);
+    // A point off the side of the view keeps the callout whole at the edge.
+    popup().Show({-40, 0, 10}, "MISS", {1, 0, 0, 1});
+    const engine::Vec2 size = component<engine::UiRect>("/Feedback/Popup").size;
+    EXPECT_NEAR(offset().x, size.x * 0.5f, 0.01f);
+    frames(62);
     EXPECT_FALSE(popup().is_showing()) << "gone after its lifetime";
 }
 
