@@ -14,6 +14,7 @@
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 
 namespace game {
@@ -113,11 +114,18 @@ void Arrow_Shooting::Is_Hit(int Hit_Points) {
     point_Text->text = std::to_string(Hit_Points) + " + points";
     Score += Hit_Points;
     Score_Text->text = std::to_string(Score);
+    shot_points_ = Hit_Points;
+    colour_due_ = true;
     start_routine("Hit_Delay");
 }
 
+// Only the ring that scored colours the callout in the world; a ring the arrow touched after it
+// still colours the label, as it always has.
 void Arrow_Shooting::text_Color(int colorArrayIndex) {
     point_Text->color = engine::at(colorArray, colorArrayIndex);
+    if (!colour_due_) return;
+    colour_due_ = false;
+    if (Hit_Feedback* feedback = Feedback.try_get()) feedback->Recolour(point_Text->color);
 }
 
 // No guard here: the arrow stops and loses its tag, so the relays cannot report it again. The label
@@ -139,12 +147,16 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     Aim->set_active(false);
     // The effect bursts where the arrow stopped (in the ring it struck), not at the far aim point. A
     // missed arrow has struck nothing: it vanishes in that burst rather than hang in the sky.
-    world().instantiate(*Particle_Effect, Arrow->transform().position(), Particle_Effect->own_rotation());
+    const engine::Vec3 struck = Arrow->transform().position();
+    world().instantiate(*Particle_Effect, struck, Particle_Effect->own_rotation());
     Arrow->set_tag("Untagged");
     if (missed_) world().destroy(*Arrow);
+    const bool missed = missed_;
     missed_ = false;
     view(3).set_active(false);
     view(4).set_active(true);
+    // After the switch, so the push lands on the view that shows the target.
+    show_result(missed, struck);
     co_await engine::wait_seconds(2.0f);
     DummyArrow->set_active(true);
     view(4).set_active(false);
@@ -160,6 +172,18 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     end_round();
     contract::report_tally(*this, {"LAST ARROW", Score, kPointsToPass, "points"});
     contract::start_ending(*this, outcome);
+}
+
+void Arrow_Shooting::show_result(bool missed, engine::Vec3 struck) {
+    Hit_Feedback* feedback = Feedback.try_get();
+    if (!feedback) return;
+    if (missed) {
+        colour_due_ = false;
+        feedback->Show(Hit_Feedback::Grade::Miss, struck, "MISS");
+        return;
+    }
+    const auto grade = shot_points_ >= Bullseye_Points ? Hit_Feedback::Grade::Best : Hit_Feedback::Grade::Hit;
+    feedback->Show(grade, struck, std::to_string(shot_points_), point_Text->color);
 }
 
 // Both outcomes put the bow away and hold the result view.
@@ -205,6 +229,8 @@ void Arrow_Shooting::describe(engine::ClassBuilder<Arrow_Shooting>& c) {
         .field("OnComplete", &Arrow_Shooting::OnComplete)
         .field("OnFailed", &Arrow_Shooting::OnFailed)
         .field("FadeDelay", &Arrow_Shooting::FadeDelay)
+        .field("Feedback", &Arrow_Shooting::Feedback)
+        .field("Bullseye_Points", &Arrow_Shooting::Bullseye_Points)
         .operation("Start_Game", &Arrow_Shooting::Start_Game)
         .operation("Start_Aim", &Arrow_Shooting::Start_Aim)
         .operation("Hit", &Arrow_Shooting::Hit)

@@ -19,6 +19,7 @@ class CameraBrain;
 namespace game {
 
 class Game_Manager;
+class Hit_Feedback;
 class Props_Script;
 
 // Archery: draw the bow, take the aiming view, and release one arrow per press toward the point the
@@ -49,6 +50,8 @@ public:
     engine::Event OnComplete;
     engine::Event OnFailed;
     engine::Event FadeDelay;
+    engine::Ref<Hit_Feedback> Feedback;
+    int Bullseye_Points = 10; // a ring worth this much or more is the best result
 
     void on_start() override;
     void on_update() override;
@@ -74,6 +77,7 @@ private:
     static constexpr int kPointsToPass = 30;
 
     void end_round();
+    void show_result(bool missed, engine::Vec3 struck);
     engine::CameraPose aiming_pose();
     engine::GameObject& view(int index) { return *engine::at(cams, index); }
     engine::AudioSource& sound(int index) { return *engine::at(Arrow_Soundeffects, index); }
@@ -88,6 +92,8 @@ private:
     bool Hit_Check = false;
     engine::Ref<Props_Script> Props;
     bool missed_ = false; // the shot being resolved was reported by the miss relay
+    int shot_points_ = 0;
+    bool colour_due_ = false; // the ring that scored has yet to pass its colour
 };
 
 } // namespace game

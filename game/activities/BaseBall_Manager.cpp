@@ -13,6 +13,7 @@
 #include "game/activities/ActivityContract.h"
 #include "game/decor/CameraShaker.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 
 #include <string>
@@ -104,6 +105,8 @@ void BaseBall_Manager::Hit() {
     body.add_force(view.forward() * Force);
     body.add_force(view.up() * (Force * 0.5f));
     Virtual_Cam->require_component<CameraShaker>().ShakeCamera(0.5f);
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(Hit_Feedback::Grade::Hit, at_ball, "HIT!");
     movementSpeed += kSpeedUpPerHit;
     invoke("Throw_Ball", kNextPitchDelay);
 }
@@ -112,6 +115,8 @@ void BaseBall_Manager::Hit() {
 void BaseBall_Manager::Missed() {
     Thrown = false;
     show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(Hit_Feedback::Grade::Miss, Base_Ball->transform().position(), "MISS");
     Base_Ball->set_active(false);
     invoke("Throw_Ball", kNextPitchDelay);
 }
@@ -161,6 +166,7 @@ void BaseBall_Manager::describe(engine::ClassBuilder<BaseBall_Manager>& c) {
         .field("OnComplete", &BaseBall_Manager::OnComplete)
         .field("OnFailed", &BaseBall_Manager::OnFailed)
         .field("FadeDelay", &BaseBall_Manager::FadeDelay)
+        .field("Feedback", &BaseBall_Manager::Feedback)
         .operation("Throw_Ball", &BaseBall_Manager::Throw_Ball)
         .operation("Tutorial_On", &BaseBall_Manager::Tutorial_On)
         .operation("Hit_Function", &BaseBall_Manager::Hit_Function)

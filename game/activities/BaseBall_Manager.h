@@ -11,6 +11,7 @@ class ParticleSystem;
 
 namespace game {
 
+class Hit_Feedback;
 class Game_Manager;
 class Props_Script;
 
@@ -44,6 +45,7 @@ public:
     engine::Event OnComplete;
     engine::Event OnFailed;
     engine::Event FadeDelay;
+    engine::Ref<Hit_Feedback> Feedback;
 
     void on_start() override;
     void on_update() override;

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 #include "game/projectile/CannonController.h"
 
@@ -143,6 +144,9 @@ void Catch_nd_Throw_Manager::Catch_Checker() {
 engine::Routine Catch_nd_Throw_Manager::Catching() {
     if (!in_Place) {
         show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
+        const engine::GameObject* fallen = Shoot_Instance->Instanciated_Ball.try_get();
+        if (Hit_Feedback* feedback = Feedback.try_get(); feedback && fallen)
+            feedback->Show(Hit_Feedback::Grade::Miss, fallen->transform().position(), "MISS");
         player_Anim->cross_fade("Sad", 0.0f);
         co_await engine::wait_seconds(2.0f);
         Gameplay_Started();
@@ -156,6 +160,8 @@ engine::Routine Catch_nd_Throw_Manager::Catching() {
     co_await engine::wait_seconds(Delay);
     held_frisbee().set_active(true);
     show_result("Nice Catch", {0.0f, 1.0f, 0.0f, 1.0f});
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(Hit_Feedback::Grade::Hit, held_frisbee().transform().position(), "CATCH!");
     const engine::Ref<engine::GameObject> thrown = Shoot_Instance->Instanciated_Ball;
     thrown->child(0).require_component<engine::MeshRenderer>().set_enabled(false);
     thrown->child(1).set_active(false);
@@ -243,6 +249,7 @@ void Catch_nd_Throw_Manager::describe(engine::ClassBuilder<Catch_nd_Throw_Manage
         .field("OnComplete", &Catch_nd_Throw_Manager::OnComplete)
         .field("OnFailed", &Catch_nd_Throw_Manager::OnFailed)
         .field("FadeDelay", &Catch_nd_Throw_Manager::FadeDelay)
+        .field("Feedback", &Catch_nd_Throw_Manager::Feedback)
         .operation("Start_Tutorial", &Catch_nd_Throw_Manager::Start_Tutorial)
         .operation("Close_Tutorial", &Catch_nd_Throw_Manager::Close_Tutorial)
         .operation("After_Delay", &Catch_nd_Throw_Manager::After_Delay)

@@ -14,6 +14,7 @@ class VirtualCamera;
 
 namespace game {
 
+class Hit_Feedback;
 class CannonController;
 class Props_Script;
 
@@ -45,6 +46,7 @@ public:
     engine::Event OnComplete;
     engine::Event OnFailed;
     engine::Event FadeDelay;
+    engine::Ref<Hit_Feedback> Feedback;
 
     void on_start() override;
     void on_update() override;

@@ -3,12 +3,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
+#include "game/decor/Bounce_Sound.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 #include "game/projectile/CannonController.h"
 
@@ -47,6 +50,9 @@ engine::Routine Manager::Shoot() {
     Ball_Pointer->set_active(false);
     co_await engine::wait_seconds(0.75f);
     Projectile_Shoot->Fire();
+    shot_open_ = true;
+    touches_at_launch_ = hoop_touches();
+    if (const Bounce_Sound* floor = Floor_Bounce.try_get()) landings_at_launch_ = floor->landings();
     // The ball in the hand goes just after the launched one appears.
     co_await engine::wait_seconds(0.025f);
     Player_Ball->set_active(false);
@@ -54,7 +60,9 @@ engine::Routine Manager::Shoot() {
     Reset__Ball();
 }
 
+// A ball that never came down (resting on the rim) is a miss all the same once the shot resolves.
 void Manager::Reset__Ball() {
+    if (shot_open_) call_miss(Goal_Partical->transform().position());
     const contract::Outcome outcome = contract::decide(Balls_Remaining, Goals, Goals_Required);
     if (outcome != contract::Outcome::NextAttempt)
         contract::report_tally(*this, {"LAST BALL", Goals, Goals_Required, "baskets"});
@@ -76,6 +84,31 @@ void Manager::Goal() {
     tweens().set_duration(pointer_tween(), Speed);
     tweens().restart("Goal");
     Goal_Sound->play();
+    const bool swish = shot_open_ && hoop_touches() == touches_at_launch_;
+    shot_open_ = false;
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(swish ? Hit_Feedback::Grade::Best : Hit_Feedback::Grade::Hit,
+                       Goal_Partical->transform().position(), swish ? "SWISH" : "+1");
+}
+
+// The first touch of the floor by a ball not seen there before is this shot's landing: balls of
+// earlier shots that still bounce about have been seen.
+void Manager::on_update() {
+    const Bounce_Sound* floor = Floor_Bounce.try_get();
+    if (!shot_open_ || !floor || floor->landings() == landings_at_launch_) return;
+    call_miss(floor->last_landing());
+}
+
+int Manager::hoop_touches() const {
+    int touches = 0;
+    for (const auto& part : Hoop_Bounces)
+        if (const Bounce_Sound* bounce = part.try_get()) touches += bounce->contacts();
+    return touches;
+}
+
+void Manager::call_miss(engine::Vec3 point) {
+    shot_open_ = false;
+    if (Hit_Feedback* feedback = Feedback.try_get()) feedback->Show(Hit_Feedback::Grade::Miss, point, "MISS");
 }
 
 void Manager::Tutorail_On() {
@@ -120,6 +153,9 @@ void Manager::describe(engine::ClassBuilder<Manager>& c) {
         .field("OnComplete", &Manager::OnComplete)
         .field("OnFailed", &Manager::OnFailed)
         .field("FadeDelay", &Manager::FadeDelay)
+        .field("Feedback", &Manager::Feedback)
+        .field("Hoop_Bounces", &Manager::Hoop_Bounces)
+        .field("Floor_Bounce", &Manager::Floor_Bounce)
         .operation("Shoot_Function", &Manager::Shoot_Function)
         .operation("Reset__Ball", &Manager::Reset__Ball)
         .operation("Goal", &Manager::Goal)

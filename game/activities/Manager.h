@@ -4,6 +4,8 @@
 #include "engine/reflect/Event.h"
 #include "engine/ui/Text.h"
 
+#include <vector>
+
 namespace engine {
 class Animator;
 class AudioSource;
@@ -12,14 +14,17 @@ class ParticleSystem;
 
 namespace game {
 
+class Bounce_Sound;
 class CannonController;
 class Game_Manager;
+class Hit_Feedback;
 class Props_Script;
 
 // Basketball: a fixed number of shots at the hoop. A tap on the shoot button throws, freezes the
 // pointer and, 0.75 s later, fires the ball from the level's launcher, which its aiming interface
 // keeps aimed. The level's hoop trigger reports each basket through Goal; every basket makes the
-// pointer quicker.
+// pointer quicker. A shot that touched neither rim nor board is a swish; one that comes down to the
+// floor without a basket is a miss, called where it landed.
 class Manager : public engine::Behaviour {
 public:
     engine::Ref<Game_Manager> manager;
@@ -38,8 +43,12 @@ public:
     engine::Event OnComplete;
     engine::Event OnFailed;
     engine::Event FadeDelay;
+    engine::Ref<Hit_Feedback> Feedback;
+    std::vector<engine::Ref<Bounce_Sound>> Hoop_Bounces; // the rim's sides and the board
+    engine::Ref<Bounce_Sound> Floor_Bounce;
 
     void on_start() override;
+    void on_update() override;
 
     void Shoot_Function();
     engine::Routine Shoot();
@@ -57,6 +66,8 @@ private:
     static constexpr int kGoalsPerStar = 3;
 
     engine::GameObject& pointer_tween() const;
+    int hoop_touches() const;
+    void call_miss(engine::Vec3 point);
 
     engine::Ref<Props_Script> Props;
     engine::Ref<engine::GameObject> Player_Ball;
@@ -65,6 +76,10 @@ private:
     int tutorail = 0;
     // The pointer's tween duration; each basket takes 0.13 s off and nothing clamps it.
     float Speed = 2.0f;
+    // The shot since the launch: open until it scores or is called a miss.
+    bool shot_open_ = false;
+    int touches_at_launch_ = 0;
+    int landings_at_launch_ = 0;
 };
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "game/activities/ActivityContract.h"
 #include "game/decor/CameraShaker.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/projectile/CannonController.h"
 
 #include <string>
@@ -91,6 +92,8 @@ void Soccer_Manager::Add_Score() {
     Score_Text->text = std::to_string(Score);
     tweens().restart("Score");
     show_result("Good Hit", {0.0f, 1.0f, 0.0f, 1.0f});
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(Hit_Feedback::Grade::Hit, Temp_Ball->transform().position(), "GOAL!");
     tweens().pause(Temp_Ball->child(0));
     // Untagged, the kicked ball no longer sets off the level's volumes.
     Temp_Ball->set_tag("Untagged");
@@ -100,6 +103,8 @@ void Soccer_Manager::Add_Score() {
 void Soccer_Manager::Missed() {
     Shoot_Button->set_active(false);
     show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
+    if (Hit_Feedback* feedback = Feedback.try_get())
+        feedback->Show(Hit_Feedback::Grade::Miss, Temp_Ball->transform().position(), "MISS");
     world().destroy(*Temp_Ball);
     invoke("Throw_Ball", kNextThrowDelay);
 }
@@ -152,6 +157,7 @@ void Soccer_Manager::describe(engine::ClassBuilder<Soccer_Manager>& c) {
         .field("OnComplete", &Soccer_Manager::OnComplete)
         .field("OnFailed", &Soccer_Manager::OnFailed)
         .field("FadeDelay", &Soccer_Manager::FadeDelay)
+        .field("Feedback", &Soccer_Manager::Feedback)
         .operation("Throw_Ball", &Soccer_Manager::Throw_Ball)
         .operation("Is_Hit_Able", &Soccer_Manager::Is_Hit_Able)
         .operation("Hit_Function", &Soccer_Manager::Hit_Function)

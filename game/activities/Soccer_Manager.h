@@ -11,6 +11,7 @@ class ParticleSystem;
 
 namespace game {
 
+class Hit_Feedback;
 class CannonController;
 class Game_Manager;
 
@@ -43,6 +44,7 @@ public:
     engine::Event OnComplete;
     engine::Event OnFailed;
     engine::Event FadeDelay;
+    engine::Ref<Hit_Feedback> Feedback;
 
     void on_start() override;
 

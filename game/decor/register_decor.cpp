@@ -3,7 +3,9 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/decor/BackgroundScroll.h"
+#include "game/decor/Bounce_Sound.h"
 #include "game/decor/CameraShaker.h"
+#include "game/decor/Camera_Punch.h"
 #include "game/decor/GravityController.h"
 #include "game/decor/ObjectSpin.h"
 #include "game/decor/PEDestoryTimed.h"
@@ -20,6 +22,8 @@ void register_decor(engine::Registry& registry) {
     registry.add<GravityController>("GravityController");
     registry.add<PEDestoryTimed>("PEDestoryTimed");
     registry.add<CameraShaker>("CameraShaker");
+    registry.add<Camera_Punch>("Camera_Punch");
+    registry.add<Bounce_Sound>("Bounce_Sound");
 }
 
 } // namespace game

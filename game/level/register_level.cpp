@@ -3,9 +3,12 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
 #include "game/level/Count_Up.h"
+#include "game/level/Feedback_Grade.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
+#include "game/level/Score_Popup.h"
 #include "game/level/Timing_Meter.h"
 #include "game/level/Ui_Manager.h"
 
@@ -21,6 +24,9 @@ void register_level(engine::Registry& registry) {
     registry.add<Ui_Manager>("Ui_Manager");
     registry.add<Count_Up>("Count_Up");
     registry.add<Timing_Meter>("Timing_Meter");
+    registry.add<Score_Popup>("Score_Popup");
+    registry.add<Feedback_Grade>("Feedback_Grade");
+    registry.add<Hit_Feedback>("Hit_Feedback");
 }
 
 } // namespace game

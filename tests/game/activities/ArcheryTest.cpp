@@ -1,9 +1,11 @@
 #include "app/Assets.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
+#include "engine/media/AudioSource.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "game/activities/Arrow_Shooting.h"
+#include "game/level/Score_Popup.h"
 #include "tests/game/GameFixture.h"
 
 #include <vector>
@@ -96,6 +98,42 @@ TEST_F(ArcheryTest, AMissShowsMissedInRedThenAHitShowsItsRingsColour) {
     archery().text_Color(1);
     EXPECT_EQ(points().text, "8 + points");
     EXPECT_EQ(points().color, archery().colorArray[1]);
+}
+
+// The callout in the world: a bullseye takes the best grade, a lesser ring the plain one, each in the
+// colour its ring passes; a miss says so in red with a groan. Each is gone by the next aim.
+TEST_F(ArcheryTest, EachShotsCalloutShowsAtTheArrowInItsRingsColourAndTheBullseyeGetsTheBestGrade) {
+    const struct {
+        int points, colour;
+        const char* text;
+        const char* grade;
+    } shots[] = {{10, 0, "10", "Best"}, {8, 1, "8", "Hit"}, {0, -1, "MISS", "Miss"}};
+    const std::string feedback = "/Levels/Archery/Feedback/";
+    auto& popup = component<game::Score_Popup>(feedback + "Popup");
+    auto& label = component<engine::Text>(feedback + "Popup");
+    for (const auto& s : shots) {
+        SCOPED_TRACE(s.text);
+        const auto crowd = component<engine::AudioSource>(feedback + s.grade + "/Crowd").play_count();
+        archery().Hit();
+        frames(1);
+        if (s.points > 0) {
+            archery().Is_Hit(s.points);
+            archery().text_Color(s.colour);
+            // A ring the arrow touches after the one that scored leaves the callout as it was.
+            archery().text_Color(3);
+        } else {
+            archery().Reset();
+        }
+        ASSERT_TRUE(popup.is_showing());
+        EXPECT_EQ(label.text, s.text);
+        const engine::Vec4 expected = s.points > 0 ? archery().colorArray[static_cast<std::size_t>(s.colour)]
+                                                   : engine::Vec4(1.0f, 0.24f, 0.2f, 1.0f);
+        EXPECT_TRUE(engine::math::approx_equal(engine::Vec3(label.color), engine::Vec3(expected)));
+        EXPECT_EQ(component<engine::AudioSource>(feedback + s.grade + "/Crowd").play_count(), crowd + 1);
+        while (!shoot_button().active_self())
+            frames(1);
+        EXPECT_FALSE(popup.is_showing()) << "gone by the next aim";
+    }
 }
 
 TEST_F(ArcheryTest, TheShootButtonComesBackTwoSecondsAfterEachResolvedShot) {

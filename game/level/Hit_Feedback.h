@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+#include <string>
+
+namespace game {
+
+class Camera_Punch;
+class Feedback_Grade;
+class Score_Popup;
+
+// What a result looks and sounds like where it happened, the same for every sport: a callout in
+// the world at the point, and the grade's burst, sound, crowd and push of the view. The best result
+// (a bullseye, a swish) takes the Best grade, a plain success Hit, a miss Miss; a level without a
+// Best grade gives its best results the Hit one.
+class Hit_Feedback : public engine::Behaviour {
+public:
+    enum class Grade { Miss = 0, Hit = 1, Best = 2 };
+
+    engine::Ref<Score_Popup> Popup;
+    engine::Ref<Camera_Punch> Punch;
+    engine::Ref<Feedback_Grade> Miss;
+    engine::Ref<Feedback_Grade> Hit;
+    engine::Ref<Feedback_Grade> Best;
+
+    // The callout in the grade's colour.
+    void Show(Grade grade, engine::Vec3 point, const std::string& text);
+    // The callout in a colour of the result's own (a ring's).
+    void Show(Grade grade, engine::Vec3 point, const std::string& text, engine::Vec4 colour);
+    // The result's colour arrives after the result: the callout on show takes it.
+    void Recolour(engine::Vec4 colour);
+    void Clear();
+
+    // The grade that plays for a result: Best falls back to Hit; nullptr when the level has neither.
+    Feedback_Grade* grade(Grade grade) const;
+
+    static void describe(engine::ClassBuilder<Hit_Feedback>& c);
+};
+
+} // namespace game
