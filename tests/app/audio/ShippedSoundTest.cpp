@@ -89,13 +89,19 @@ void build_shipped_templates(Built& built) {
 
 // ---- every button clicks ---------------------------------------------------------------------------
 
-// True when clicking the button plays a sound: one of its wired calls is Play on an AudioSource.
-bool clicks(const engine::Button& button) {
-    return std::any_of(button.on_click.calls().begin(), button.on_click.calls().end(), [](const auto& call) {
+// True when one of the event's wired calls is Play on an AudioSource.
+bool plays_a_sound(const engine::Event& event) {
+    return std::any_of(event.calls().begin(), event.calls().end(), [](const auto& call) {
         const engine::GameObject* target = call.target.try_get();
         return target && call.component && call.component->name == "AudioSource" && call.operation &&
                call.operation->name == "Play" && !target->get_components<engine::AudioSource>().empty();
     });
+}
+
+// A button clicks when a click plays a sound; a pad that is held (the walk pads) clicks as it goes
+// down instead, since its click is the release.
+bool clicks(const engine::Button& button) {
+    return plays_a_sound(button.on_click) || plays_a_sound(button.on_press);
 }
 
 std::vector<std::string> silent_buttons(const Built& built) {
@@ -113,26 +119,22 @@ TEST(ShippedSound, AButtonWithoutAClickIsFound) {
             {"target": "/Tap", "component": "AudioSource", "op": "Play"}]}]},
         {"name": "Mute", "components": [{"type": "Button", "on_click": [{"target": "/Tap", "op": "SetActive", "arg": true}]}]},
         {"name": "Odd", "components": [{"type": "Button", "on_click": [
-            {"target": "/Tap", "component": "AudioSource", "op": "Stop"}]}]}]})"),
+            {"target": "/Tap", "component": "AudioSource", "op": "Stop"}]}]},
+        {"name": "Pad", "components": [{"type": "Button", "on_press": [
+            {"target": "/Tap", "component": "AudioSource", "op": "Play"}]}]},
+        {"name": "Let_Go", "components": [{"type": "Button", "on_release": [
+            {"target": "/Tap", "component": "AudioSource", "op": "Play"}]}]}]})"),
                 "fixture.json");
     ASSERT_TRUE(built.errors().empty()) << built.errors().front();
-    EXPECT_EQ(silent_buttons(built), (std::vector<std::string>{"/Mute", "/Odd"}));
+    EXPECT_EQ(silent_buttons(built), (std::vector<std::string>{"/Mute", "/Odd", "/Let_Go"}));
 }
-
-// The level templates wire their own controls; these do not click yet and are listed so that a new
-// silent button anywhere still fails here.
-const std::vector<std::string> kLevelButtonsWithoutAClick = {
-    "/Levels/Frisbee/UI/Controls/Left",
-    "/Levels/Frisbee/UI/Controls/Right",
-    "/Levels/Frisbee/UI/Tutorial/Go",
-};
 
 TEST(ShippedSound, EveryButtonInTheShippedScenesClicks) {
     Built built(app::find_assets());
     build_shipped_scenes(built);
     ASSERT_TRUE(built.errors().empty()) << built.errors().front();
     ASSERT_GT(built.all<engine::Button>().size(), 40u) << "the scenes' buttons were all found";
-    EXPECT_EQ(silent_buttons(built), kLevelButtonsWithoutAClick);
+    EXPECT_EQ(silent_buttons(built), std::vector<std::string>{});
 }
 
 // ---- levels ----------------------------------------------------------------------------------------
@@ -187,13 +189,6 @@ std::vector<float> clip_of(const engine::AudioSource& source, double& gain) {
 constexpr double kEffectOverMusic = 3.0; // dB
 constexpr double kClickUnderMusic = 6.0; // dB
 
-// Sounds of the level and character templates that the levels still have to bring down; any other
-// sound over the margin fails.
-const std::vector<std::string> kLevelSoundsStillTooLoud = {
-    "arrow_impact", "ball_kick",   "ball_throw",    "bat_crack",  "bat_whoosh",
-    "bow_draw",     "bow_release", "frisbee_catch", "goal_cheer", "goal_ding",
-};
-
 TEST(ShippedSound, NoEffectIsLouderThanTheMusicByMoreThanTheMargin) {
     Built built(app::find_assets());
     build_shipped_scenes(built);
@@ -222,9 +217,7 @@ TEST(ShippedSound, NoEffectIsLouderThanTheMusicByMoreThanTheMargin) {
         gain *= levels.sound_gain();
         const std::string who = source->game_object().path() + " (" + source->clip + ")";
         EXPECT_LE(gain * peak(samples), 1.0) << who;
-        const bool known_loud = std::find(kLevelSoundsStillTooLoud.begin(), kLevelSoundsStillTooLoud.end(),
-                                          source->clip) != kLevelSoundsStillTooLoud.end();
-        if (samples.empty() || known_loud) continue;
+        if (samples.empty()) continue;
         const double level = loudest_window_db(samples, gain);
         const double limit =
             source->clip == "click" ? music_db - kClickUnderMusic : music_db + kEffectOverMusic;
