@@ -1,9 +1,11 @@
 #include "game/level/Result_View.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
@@ -17,23 +19,39 @@ namespace game {
 namespace {
 // The character keeps a little air between itself and the panel or the window's edge.
 constexpr float kFill = 0.85f;
+
+float ease_in_out(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+engine::Quat aim(engine::Vec3 from, engine::Vec3 at) {
+    return engine::math::look_rotation(at - from);
+}
 } // namespace
 
 void Result_View::Show_Result(bool passed) {
     Player->require_component<engine::Animator>().cross_fade(passed ? kPassedState : kFailedState, kPoseFade);
-    Brain_Cam->set_default_blend(Blend);
     passed_ = passed;
-    place();
-    View->game_object().set_active(true);
+    from_.position = Brain_Cam->transform().position();
+    from_.rotation = Brain_Cam->transform().rotation();
+    const auto* camera = Brain_Cam->game_object().get_component<engine::Camera>();
+    from_.fov = camera ? camera->field_of_view : View->field_of_view;
+    if (!showing_) view_fov_ = View->field_of_view;
+    swung_ = 0.0f;
     showing_ = true;
+    // The view makes the move itself, round the character: a blend would cut straight through it
+    // from behind. So the brain cuts, to a view that starts where the camera stands.
+    Brain_Cam->set_default_blend(0.0f);
+    place(0.0f);
+    View->game_object().set_active(true);
 }
 
 // Placed again every frame: a phone turned under the panel changes which side is free.
 void Result_View::late_update() {
-    if (showing_) place();
+    if (showing_) place(time().delta());
 }
 
-void Result_View::place() {
+void Result_View::place(float dt) {
     const engine::Transform& model = Player->child(0).transform();
     const engine::Vec2 canvas = services().screen().canvas_size();
     const float size = model.lossy_scale().y;
@@ -49,11 +67,16 @@ void Result_View::place() {
     f.elevation = Elevation;
     f.min_distance = Min_Distance;
     f.max_distance = Max_Distance;
-    f.fov = View->field_of_view;
+    f.fov = view_fov_;
     f.canvas = canvas;
     f.region = free_region(canvas, box, f.height, f.width);
-    const ResultPose pose = frame_character(f);
+    const ResultPose front = frame_character(f);
+    swung_ = std::min(swung_ + dt, Swing_Time);
+    const float u = Swing_Time > 0.0f ? ease_in_out(swung_ / Swing_Time) : 1.0f;
+    const ResultPose pose =
+        swing_round(f.feet, front.look_at, {from_.position, from_.rotation, front.look_at}, front, u);
     View->transform().set_position_and_rotation(pose.position, pose.rotation);
+    View->field_of_view = engine::math::lerp(from_.fov, view_fov_, u);
 }
 
 engine::ScreenRect free_region(engine::Vec2 canvas, std::optional<engine::ScreenRect> box, float height,
@@ -107,12 +130,34 @@ ResultPose frame_character(const ResultFraming& f) {
     return pose;
 }
 
+ResultPose swing_round(engine::Vec3 feet, engine::Vec3 look_at, const ResultPose& from, const ResultPose& to,
+                       float u) {
+    const engine::Vec3 a = from.position - feet;
+    const engine::Vec3 b = to.position - feet;
+    const float radius_a = std::hypot(a.x, a.z);
+    const float radius_b = std::hypot(b.x, b.z);
+    const float turn_b = std::atan2(b.x, b.z);
+    // Straight above the character any way round is as short.
+    const float turn_a = radius_a > 1e-3f ? std::atan2(a.x, a.z) : turn_b;
+    float turn = std::remainder(turn_b - turn_a, 2.0f * engine::math::pi);
+    turn = turn_a + turn * u;
+    const float radius = engine::math::lerp(radius_a, radius_b, u);
+    ResultPose pose;
+    pose.look_at = look_at;
+    pose.position = feet + engine::Vec3(std::sin(turn) * radius, engine::math::lerp(a.y, b.y, u),
+                                        std::cos(turn) * radius);
+    const engine::Quat off_a = glm::inverse(aim(from.position, look_at)) * from.rotation;
+    const engine::Quat off_b = glm::inverse(aim(to.position, look_at)) * to.rotation;
+    pose.rotation = aim(pose.position, look_at) * glm::slerp(off_a, off_b, u);
+    return pose;
+}
+
 void Result_View::describe(engine::ClassBuilder<Result_View>& c) {
     c.field("Player", &Result_View::Player)
         .field("Brain_Cam", &Result_View::Brain_Cam)
         .field("View", &Result_View::View)
         .field("Panel", &Result_View::Panel)
-        .field("Blend", &Result_View::Blend)
+        .field("Swing_Time", &Result_View::Swing_Time)
         .field("Cheer_Frame", &Result_View::Cheer_Frame)
         .field("Slump_Frame", &Result_View::Slump_Frame)
         .field("Upper_Part", &Result_View::Upper_Part)

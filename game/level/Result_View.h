@@ -23,9 +23,10 @@ public:
     engine::Ref<engine::CameraBrain> Brain_Cam;
     engine::Ref<engine::VirtualCamera> View; // on an inactive object, outranking every play view
     engine::Ref<engine::UiRect> Panel;       // the result panel's box the character stands beside
-    // Short enough to land well before the result panel freezes the game, so both the pose and
-    // the view are reached in scaled time and then hold under the panel.
-    float Blend = 1.0f;
+    // Seconds the view takes to swing round to the front. Short enough to land well before the
+    // result panel freezes the game, so both the pose and the view are reached in scaled time and
+    // then hold under the panel.
+    float Swing_Time = 1.0f;
     // The character's frame in its own height units, width and height: hand to hand and feet to
     // hands for the cheer's raised arms, shoulder to shoulder and feet to crown for the slump.
     // Where the whole frame would need the view farther off than Max_Distance (a tall window's
@@ -43,14 +44,23 @@ public:
     static constexpr float kPoseFade = 0.25f; // of the pose's clip length
 
     void Show_Result(bool passed);
+    // The swing is over and the view holds the character's front.
+    bool arrived() const { return showing_ && swung_ >= Swing_Time; }
     void late_update() override;
     static void describe(engine::ClassBuilder<Result_View>& c);
 
 private:
-    void place();
+    void place(float dt);
 
     bool showing_ = false;
     bool passed_ = false;
+    float swung_ = 0.0f;
+    struct {
+        engine::Vec3 position{0.0f};
+        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float fov = 60.0f;
+    } from_;
+    float view_fov_ = 40.0f;
 };
 
 // Where a camera stands to see a character of `height` x `width` standing at `feet` and facing
@@ -72,8 +82,15 @@ struct ResultFraming {
 struct ResultPose {
     engine::Vec3 position{0.0f};
     engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vec3 look_at{0.0f}; // the middle of what is framed
 };
 ResultPose frame_character(const ResultFraming& f);
+
+// The way from one camera pose to another round a character standing at `feet`, at `u` (0 to 1)
+// of the way: about its vertical axis along the shorter arc, never through it, keeping it in view
+// as the turn from looking at `look_at` changes from the first pose's to the second's.
+ResultPose swing_round(engine::Vec3 feet, engine::Vec3 look_at, const ResultPose& from, const ResultPose& to,
+                       float u);
 
 // The larger of the strips the panel's box leaves free: the one left of it or the one above it,
 // whichever shows a character of that shape bigger; the whole canvas when there is no box.

@@ -15,8 +15,10 @@
 #include "game/activities/Manager.h"
 #include "game/activities/Soccer_Manager.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Result_View.h"
 #include "tests/game/GameFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,14 +104,30 @@ TEST_F(ResultViewTest, TheCharacterTakesTheResultInViewBesideThePanel) {
         // Decided: the pose is taken at once, in the dead time before the panel.
         EXPECT_EQ(animator().current_state(), pose);
         const std::string panel = e.passed ? "/HUD/Canvas/YouWin" : "/HUD/Canvas/levelfailed";
-        for (int f = 0; f < 240 && !at(panel).active_self(); ++f)
+        // On its way round to the front the view keeps clear of the character and, once it has it
+        // in sight, keeps it there.
+        float nearest = 1e9f;
+        bool sighted = false;
+        int lost = 0;
+        for (int f = 0; f < 240 && !at(panel).active_self(); ++f) {
             frames(1);
+            const engine::Vec3 chest = joint("Hips/Spine/Chest");
+            nearest = std::min(
+                nearest, glm::length(engine::Camera::main_camera(world)->transform().position() - chest));
+            engine::Vec2 seen;
+            const bool in_sight = on_view(chest, shapes.front(), seen);
+            if (sighted && !in_sight) ++lost;
+            sighted = sighted || in_sight;
+        }
+        EXPECT_GT(nearest, 1.5f);
+        EXPECT_EQ(lost, 0) << "frames the character left the view";
         ASSERT_TRUE(at(panel).active_self());
         ASSERT_EQ(world.time().scale(), 0.0f);
         frames(30); // under the frozen panel
         EXPECT_EQ(animator().current_state(), pose);
         EXPECT_FALSE(animator().is_in_transition());
-        // The view arrived before the freeze, which would have held a blend half way.
+        // The view arrived before the freeze, which would have held it half way.
+        EXPECT_TRUE(component<game::Result_View>("/Result_View").arrived());
         EXPECT_FALSE(component<engine::CameraBrain>("/Main_Camera").is_blending());
         for (const engine::Vec2 canvas : shapes) {
             SCOPED_TRACE("canvas " + std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y)));
