@@ -7,6 +7,7 @@
 #include "engine/store/Store.h"
 #include "game/level/Game_Manager.h"
 #include "game/level/Props_Script.h"
+#include "game/level/Result_View.h"
 #include "game/level/Ui_Manager.h"
 
 #include "engine/core/World.h"
@@ -41,12 +42,21 @@ bool start_ending(engine::Behaviour& activity, Outcome outcome) {
         return false;
     case Outcome::Success:
         activity.start_routine("ActivityComplete");
-        return true;
+        break;
     case Outcome::Failure:
         activity.start_routine("ActivityFailed");
-        return true;
+        break;
     }
-    return false;
+    show_on_player(activity, outcome == Outcome::Success);
+    return true;
+}
+
+void show_on_player(engine::Behaviour& activity, bool passed) {
+    for (const auto& root : activity.world().roots())
+        if (auto* view = root->get_component<Result_View>()) {
+            view->Show_Result(passed);
+            return;
+        }
 }
 
 // The steps come by value: a routine keeps its arguments for as long as it runs.

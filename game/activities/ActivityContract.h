@@ -51,9 +51,12 @@ struct Tally {
 void report_tally(engine::Behaviour& activity, const Tally& tally);
 
 // Starts the ending the outcome calls for, by the routine names every activity registers
-// ("ActivityComplete" or "ActivityFailed"), and returns true; returns false for another attempt,
-// which the caller re-arms its own way.
+// ("ActivityComplete" or "ActivityFailed"), shows it on the player, and returns true; returns false
+// for another attempt, which the caller re-arms its own way.
 bool start_ending(engine::Behaviour& activity, Outcome outcome);
+// The character takes the result the moment it is decided, in the scene's result view if it has
+// one: the cheer or the slump is well under way, and the view on it, before the panel comes up.
+void show_on_player(engine::Behaviour& activity, bool passed);
 
 // An ending: `before_wait` runs in order in the frame it starts (FadeDelay and, for some
 // activities, the stars), then 0.75 s of scaled time, then `final_event`.

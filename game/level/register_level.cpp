@@ -8,6 +8,7 @@
 #include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Relays.h"
+#include "game/level/Result_View.h"
 #include "game/level/Score_Popup.h"
 #include "game/level/Timing_Meter.h"
 #include "game/level/Ui_Manager.h"
@@ -22,6 +23,7 @@ void register_level(engine::Registry& registry) {
     registry.add<Trigger_Event>("Trigger_Event");
     registry.add<Change_Pos>("Change_Pos");
     registry.add<Ui_Manager>("Ui_Manager");
+    registry.add<Result_View>("Result_View");
     registry.add<Count_Up>("Count_Up");
     registry.add<Timing_Meter>("Timing_Meter");
     registry.add<Score_Popup>("Score_Popup");
