@@ -44,6 +44,7 @@ void BaseBall_Manager::Throw_Ball() {
         start_routine("Throwing_Ball");
         return;
     }
+    contract::report_tally(*this, {"LAST BALL", Score, Goals_Required, "hits"});
     bat_prop().set_active(false);
     contract::player_animator(*manager).apply_root_motion = false;
     if (outcome == contract::Outcome::Success) Percentage_Calculator();

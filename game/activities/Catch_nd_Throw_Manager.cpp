@@ -61,6 +61,7 @@ void Catch_nd_Throw_Manager::After_Delay() {
 void Catch_nd_Throw_Manager::Gameplay_Started() {
     const contract::Outcome outcome = contract::decide(Shots_Left, Player_Points, kCatchesToPass);
     if (outcome != contract::Outcome::NextAttempt) {
+        contract::report_tally(*this, {"LAST THROW", Player_Points, kCatchesToPass, "catches"});
         if (outcome == contract::Outcome::Success) {
             log().write("You Won");
             Percentage_Calculator();

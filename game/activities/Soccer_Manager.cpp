@@ -30,6 +30,7 @@ void Soccer_Manager::Throw_Ball() {
         start_routine("Throwing_Ball");
         return;
     }
+    contract::report_tally(*this, {"LAST BALL", Score, Goals_Required, "goals"});
     if (outcome == contract::Outcome::Success) Percentage_Calculator();
     contract::player_animator(*manager).apply_root_motion = false;
     contract::start_ending(*this, outcome);

@@ -1,12 +1,18 @@
 #include "app/Assets.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
+#include "game/activities/BaseBall_Manager.h"
+#include "game/activities/Catch_nd_Throw_Manager.h"
+#include "game/activities/Manager.h"
+#include "game/activities/Soccer_Manager.h"
 #include "game/level/Ui_Manager.h"
 #include "tests/game/GameFixture.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -74,5 +80,54 @@ TEST_F(ResultPanelTest, DoublingMidCountKeepsTheDoubledLine) {
     EXPECT_EQ(component<engine::Text>("/HUD/Canvas/YouWin/Box/Reward").text,
               game::Ui_Manager::kDoubledRewardText);
 }
+
+// Each sport's last attempt, resolved without a point: the call over the level and the failed panel's
+// line in that sport's own words. (Archery resolves its last arrow inside its shot.)
+struct LastAttempt {
+    int level;
+    const char* manager;
+    const char* call;
+    const char* tally;
+    std::function<void(engine::GameObject&)> resolve;
+};
+
+class LastAttemptTest : public ResultPanelTest, public ::testing::WithParamInterface<LastAttempt> {};
+
+TEST_P(LastAttemptTest, TheFailedPanelSaysWhatWasScoredAgainstWhatWasNeeded) {
+    open_shipped_level(GetParam().level);
+    GetParam().resolve(at(GetParam().manager));
+    EXPECT_EQ(component<engine::Text>("/HUD/Canvas/Final_Call").text, GetParam().call);
+    EXPECT_EQ(component<engine::Text>("/HUD/Canvas/levelfailed/Box/Tally").text, GetParam().tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sports, LastAttemptTest,
+    ::testing::Values(LastAttempt{0, "/Levels/Basketball/Basketball_Manager", "LAST BALL",
+                                  "Scored 0 of the 5 baskets needed",
+                                  [](engine::GameObject& o) {
+                                      auto& m = o.require_component<game::Manager>();
+                                      m.Balls_Remaining = 0;
+                                      m.Reset__Ball();
+                                  }},
+                      LastAttempt{2, "/Levels/Baseball/Baseball_Manager", "LAST BALL",
+                                  "Scored 0 of the 5 hits needed",
+                                  [](engine::GameObject& o) {
+                                      auto& m = o.require_component<game::BaseBall_Manager>();
+                                      m.Balls_Remaining = 0;
+                                      m.Throw_Ball();
+                                  }},
+                      LastAttempt{3, "/Levels/Soccer/Soccer_Manager", "LAST BALL",
+                                  "Scored 0 of the 5 goals needed",
+                                  [](engine::GameObject& o) {
+                                      auto& m = o.require_component<game::Soccer_Manager>();
+                                      m.Balls_Remaining = 0;
+                                      m.Throw_Ball();
+                                  }},
+                      LastAttempt{4, "/Levels/Frisbee/Frisbee_Manager", "LAST THROW",
+                                  "Scored 0 of the 5 catches needed", [](engine::GameObject& o) {
+                                      auto& m = o.require_component<game::Catch_nd_Throw_Manager>();
+                                      m.Shots_Left = 0;
+                                      m.Gameplay_Started();
+                                  }}));
 
 } // namespace
