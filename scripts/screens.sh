@@ -27,7 +27,7 @@ shots=(
   "basketball basketball_shot 2.2"
   "archery archery_aim 0.1"
   "baseball baseball_swing 0.5"
-  "soccer soccer_kick 0.9"
+  "soccer soccer_kick 1.9"
   "frisbee frisbee_catch 1.0"
   "pause paused 0.2"
   "pass level_passed 0.1"
