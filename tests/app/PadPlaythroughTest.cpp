@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -238,7 +239,9 @@ protected:
     void TearDown() override { std::filesystem::remove(file); }
     const std::filesystem::path file = [] {
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        return std::filesystem::path(testing::TempDir()) / ("pad_" + name + ".scenario");
+        // The process id keeps two test runs on one machine (two checkouts, two builds) apart.
+        return std::filesystem::path(testing::TempDir()) /
+               ("pad_" + name + "_" + std::to_string(::getpid()) + ".scenario");
     }();
 };
 

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +59,8 @@ protected:
     const std::filesystem::path file = [] {
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests are named A/B
-        return std::filesystem::path(testing::TempDir()) / ("recorder_" + name + ".scenario");
+        return std::filesystem::path(testing::TempDir()) /
+               ("recorder_" + name + "_" + std::to_string(::getpid()) + ".scenario");
     }();
 };
 

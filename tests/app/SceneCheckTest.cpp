@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ public:
 };
 
 TEST(SceneCheckTest, TemplatesAreCheckedByThemselvesAndAsInstancedAndSettingsToo) {
-    const fs::path dir = fs::path(testing::TempDir()) / "check_instances";
+    const fs::path dir = fs::path(testing::TempDir()) / ("check_instances_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "templates" / "levels");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -151,7 +152,8 @@ TEST(SoakRecovery, WaitsWhileNothingLeadsOut) {
 }
 
 TEST(SoakReport, TheLastInputsKeepTheTimeBeforeThem) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "soak_last_inputs.scenario";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("soak_last_inputs_" + std::to_string(::getpid()) + ".scenario");
     std::ofstream(file) << "# recorded play session\nload Boot\nadvance 1\ntap /A\nadvance 0.5\n"
                            "key Left\naxis Horizontal 1\n# a comment\nadvance 2\npointer down\n";
     EXPECT_EQ(soak::last_inputs(file, 2),

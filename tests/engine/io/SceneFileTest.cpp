@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,8 @@ class SceneFileTest : public testing::Test {
 protected:
     SceneFileTest() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(testing::TempDir()) / (std::string("scene_file_") + info->name());
+        dir = std::filesystem::path(testing::TempDir()) /
+              (std::string("scene_file_") + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
