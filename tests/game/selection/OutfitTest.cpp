@@ -1,5 +1,6 @@
 #include "game/selection/Outfit.h"
 #include "engine/media/Renderer.h"
+#include "engine/ui/Button.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/SelectorManager.h"
 #include "tests/game/GameFixture.h"
@@ -86,7 +87,7 @@ TEST_F(OutfitTest, ACopyOfTheItemDressesItsOwnModel) {
 }
 
 // The character screen as shipped: the game's five characters on the rig, the locked ones dark,
-// and a skin step on the selected one shows on its shirt.
+// and the STYLE button puts another skin on the selected one.
 TEST(ShippedCarouselTest, ShowsTheGamesCharactersInTheirSkins) {
     engine::World world;
     game::register_game_types(world.registry());
@@ -115,9 +116,8 @@ TEST(ShippedCarouselTest, ShowsTheGamesCharactersInTheirSkins) {
             ->color;
     };
     const engine::Vec4 first = shirt();
-    auto& selector = carousel.require_component<game::SelectorManager>();
-    selector.SwapMaterial(true);
-    selector.SwapMaterial(true);
+    // The STYLE button: one tap, a new look.
+    ASSERT_TRUE(world.find_path("/CanvasSelector/Style")->require_component<engine::Button>().click());
     world.step(1.0f / 60.0f);
     EXPECT_NE(shirt(), first);
     EXPECT_EQ(shirt(), carousel.child(0).require_component<game::ItemsManager>().Materials.at(1)->color);
