@@ -7,6 +7,7 @@
 #include "game/selection/ItemsManager.h"
 #include "game/selection/Level_Selection.h"
 #include "game/selection/Levels_Data.h"
+#include "game/selection/Outfit.h"
 #include "game/selection/SelectorEditor.h"
 #include "game/selection/SelectorManager.h"
 
@@ -20,6 +21,7 @@ void register_selection(engine::Registry& registry) {
     registry.add<Level_Selection>("Level_Selection");
     registry.add<Levels_Data>("Levels_Data");
     registry.add<CoinCounter>("CoinCounter");
+    registry.add<Outfit>("Outfit");
 }
 
 } // namespace game
