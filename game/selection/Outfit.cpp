@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Renderer.h"
+#include "engine/reflect/ClassBuilder.h"
 #include "game/selection/ItemsManager.h"
 
 #include <algorithm>

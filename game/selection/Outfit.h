@@ -2,7 +2,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/media/Material.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +10,8 @@
 
 namespace engine {
 class Renderer;
-}
+template <class T> class ClassBuilder;
+} // namespace engine
 
 namespace game {
 
