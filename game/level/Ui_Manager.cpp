@@ -25,14 +25,19 @@ void Ui_Manager::request_interstitial() {
     services().ads().request_interstitial(services().settings().interstitial_ad_unit, "", "");
 }
 
+// A pause can come while a tutorial panel holds the game still (a window losing focus pauses it
+// too): resuming gives back that stillness rather than running the level on under the panel.
 void Ui_Manager::pause_Button() {
+    if (!paused_) resume_scale_ = time().scale();
+    paused_ = true;
     controls->set_active(false);
     time().set_scale(0.0f);
 }
 
 void Ui_Manager::Resume_Button() {
     controls->set_active(true);
-    time().set_scale(1.0f);
+    time().set_scale(paused_ ? resume_scale_ : 1.0f);
+    paused_ = false;
 }
 
 void Ui_Manager::Pause_Gameplay(int time) {

@@ -63,6 +63,8 @@ private:
     void call_the_end(bool show);
 
     bool leaving_ = false;
+    bool paused_ = false;
+    float resume_scale_ = 1.0f;
     int left_level_ = 0;
 };
 
