@@ -69,7 +69,12 @@ void Autoplay::act() {
             consent && consent->active_in_scene())
             if (tap_named("Accept")) return;
         if (scene == "Character_Selection") return play_character_selection();
-        // One tap a screen, as a player would: a second would start the load over.
+        // One tap a screen, as a player would: a second would start the load over. The loading panel
+        // covers the menu from the tap on, so no player can tap again under it; effects and ad
+        // placeholders come and go at the end of the scene, so the last root alone does not tell.
+        if (engine::GameObject* loading = world_.find_path("/Canvas/Loading");
+            loading && loading->active_in_scene())
+            return;
         engine::GameObject* first = world_.roots().empty() ? nullptr : world_.roots().back().get();
         if (first && menu_tapped_.try_get() != first && tap_named("Play")) menu_tapped_ = first->ref();
         return;

@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include "app/HeadlessRunner.h"
+#include "app/OverheadView.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -272,6 +273,10 @@ void ScenarioRunner::input_command(const Tokens& t) {
     engine::Input& input = world_.input();
     if (command == "key") {
         require_count(t, 2, "key NAME");
+        if (t[1].text == "O") {
+            toggle_overhead_view(world_);
+            return;
+        }
         static const std::pair<const char*, engine::Key> keys[] = {{"Left", engine::Key::Left},
                                                                    {"Right", engine::Key::Right},
                                                                    {"Up", engine::Key::Up},
@@ -281,7 +286,7 @@ void ScenarioRunner::input_command(const Tokens& t) {
                 input.press_key(k);
                 return;
             }
-        fail("key takes Left, Right, Up or Down, not " + t[1].text);
+        fail("key takes Left, Right, Up, Down or O, not " + t[1].text);
     } else if (command == "axis") {
         require_count(t, 3, "axis NAME VALUE");
         float value = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "app/FrameLimiter.h"
 #include "app/HeadlessRunner.h"
+#include "app/OverheadView.h"
 #include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
 #include "app/SceneFade.h"
@@ -178,17 +179,14 @@ bool WindowRunner::poll_events(Frontend& frontend) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SDL_GetWindowSize(frontend.context.window(), &width, &height);
         if (frontend.fade.holding() && starts_an_action(event)) continue;
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.scancode == SDL_SCANCODE_O)
-            toggle_overhead_view();
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            event.key.keysym.scancode == SDL_SCANCODE_O) {
+            toggle_overhead_view(world_);
+            if (frontend.recorder) frontend.recorder->key("O");
+        }
         if (frontend.input) frontend.input->handle(event, width, height);
     }
     return open;
-}
-
-// A free look over the level: the overhead camera, when the scene has one, takes over the view while
-// it is on; the arrows or WASD glide it and the wheel zooms.
-void WindowRunner::toggle_overhead_view() {
-    if (engine::GameObject* sky = world_.find_path("/Sky_View")) sky->set_active(!sky->active_self());
 }
 
 void WindowRunner::update_screensaver() {

@@ -51,7 +51,6 @@ private:
     int shoot(Frontend& frontend);
     // False when the window was closed.
     bool poll_events(Frontend& frontend);
-    void toggle_overhead_view();
     void update_screensaver();
 
     engine::World& world_;

@@ -44,11 +44,18 @@ void Result_View::Show_Result(bool passed) {
     Brain_Cam->set_default_blend(0.0f);
     place(0.0f);
     View->game_object().set_active(true);
+    give_way();
 }
 
 // Placed again every frame: a phone turned under the panel changes which side is free.
 void Result_View::late_update() {
-    if (showing_) place(time().delta());
+    if (!showing_) return;
+    give_way();
+    place(time().delta());
+}
+
+void Result_View::give_way() {
+    if (Overhead && Overhead->active_self()) Overhead->set_active(false);
 }
 
 void Result_View::place(float dt) {
@@ -157,6 +164,7 @@ void Result_View::describe(engine::ClassBuilder<Result_View>& c) {
         .field("Brain_Cam", &Result_View::Brain_Cam)
         .field("View", &Result_View::View)
         .field("Panel", &Result_View::Panel)
+        .field("Overhead", &Result_View::Overhead)
         .field("Swing_Time", &Result_View::Swing_Time)
         .field("Cheer_Frame", &Result_View::Cheer_Frame)
         .field("Slump_Frame", &Result_View::Slump_Frame)

@@ -23,6 +23,9 @@ public:
     engine::Ref<engine::CameraBrain> Brain_Cam;
     engine::Ref<engine::VirtualCamera> View; // on an inactive object, outranking every play view
     engine::Ref<engine::UiRect> Panel;       // the result panel's box the character stands beside
+    // Optional: the free overhead view. It would take the screen from the result view, so it gives
+    // way as the result is decided and stays off until the level is left.
+    engine::Ref<engine::GameObject> Overhead;
     // Seconds the view takes to swing round to the front. Short enough to land well before the
     // result panel freezes the game, so both the pose and the view are reached in scaled time and
     // then hold under the panel.
@@ -51,6 +54,7 @@ public:
 
 private:
     void place(float dt);
+    void give_way();
 
     bool showing_ = false;
     bool passed_ = false;

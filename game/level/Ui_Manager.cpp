@@ -25,14 +25,19 @@ void Ui_Manager::request_interstitial() {
     services().ads().request_interstitial(services().settings().interstitial_ad_unit, "", "");
 }
 
+// A pause can come while a tutorial panel holds the game still (a window losing focus pauses it
+// too): resuming gives back that stillness rather than running the level on under the panel.
 void Ui_Manager::pause_Button() {
+    if (!paused_) resume_scale_ = time().scale();
+    paused_ = true;
     controls->set_active(false);
     time().set_scale(0.0f);
 }
 
 void Ui_Manager::Resume_Button() {
     controls->set_active(true);
-    time().set_scale(1.0f);
+    time().set_scale(paused_ ? resume_scale_ : 1.0f);
+    paused_ = false;
 }
 
 void Ui_Manager::Pause_Gameplay(int time) {
@@ -127,7 +132,7 @@ void Ui_Manager::call_the_end(bool show) {
 
 // Passing the highest unlocked level opens the next one; the last level has none to open.
 void Ui_Manager::unlock_next_level() {
-    const int level = progress::level(store(), log());
+    const int level = played_level();
     const int unlocked = progress::unlocked_level(store(), log());
     if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
 }
@@ -147,8 +152,15 @@ void Ui_Manager::leave_for(std::string scene) {
 // like a hang. The reward already written stays.
 void Ui_Manager::begin_leaving() {
     time().hold_running();
+    if (!leaving_) left_level_ = progress::level(store(), log());
     leaving_ = true;
     Loading->set_active(true);
+}
+
+// A result decided just before the player took a way out is paid inside the way out's wait, after
+// Next or Skip Level has already stored the level to come: it still rewards the level played.
+int Ui_Manager::played_level() const {
+    return leaving_ ? left_level_ : progress::level(store(), log());
 }
 
 // Activities write as many stars as the player earned, which can be more than the panel has star

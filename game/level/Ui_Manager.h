@@ -59,9 +59,13 @@ private:
     void leave_for(std::string scene);
     void begin_leaving();
     int stars_to_show() const;
+    int played_level() const;
     void call_the_end(bool show);
 
     bool leaving_ = false;
+    bool paused_ = false;
+    float resume_scale_ = 1.0f;
+    int left_level_ = 0;
 };
 
 } // namespace game

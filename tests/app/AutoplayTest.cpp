@@ -113,4 +113,15 @@ TEST(AutoplayTest, TheCharacterScreenBuysWhatTheCoinsCoverAndStartsTheHighestLev
     }
 }
 
+// At 10 frames a second the menu's load takes longer than the effects that come and go over the
+// menu; the bot taps Play once and waits under the loading panel, as a player must.
+TEST(AutoplayTest, FromTheMenuAtTenFramesASecondThePlayTapLeadsToALevel) {
+    std::ostringstream session_err, out, err;
+    app::GameSession session(settings(), session_err);
+    engine::World& world = session.world();
+    EXPECT_EQ(app::run_autoplay(world, app::Autoplay::Goal::Pass, "Main_Menu", 0.1f, out, err), 0);
+    EXPECT_EQ(out.str(), "level 0 basketball: passed, stars 3, coins 500\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace

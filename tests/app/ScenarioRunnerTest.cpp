@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotAReference", "load Fixture\nprint active ScenarioProbe.count", 2,
                   "ScenarioProbe.count (int) does not refer to an object"},
         ErrorCase{"UnknownAxis", "axis Sideways 1", 1, "input axis \"Sideways\" is not set up"},
-        ErrorCase{"UnknownKey", "key Space", 1, "key takes Left, Right, Up or Down, not Space"},
+        ErrorCase{"UnknownKey", "key Space", 1, "key takes Left, Right, Up, Down or O, not Space"},
         ErrorCase{"UnknownScene", "load Missing", 1, "cannot load scene \"Missing\""},
         ErrorCase{"ExpectMultiLine", "load Fixture\nexpect children /Canvas == x", 2,
                   "it prints several lines"},

@@ -1,7 +1,10 @@
 #include "app/Assets.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiRect.h"
 #include "tests/game/GameFixture.h"
 
 #include <glm/glm.hpp>
@@ -32,6 +35,34 @@ TEST_F(GameplaySceneTest, ABallDroppedOnTheBasketballCourtComesToRestOnIt) {
         SCOPED_TRACE("dropped at " + std::to_string(spots[i].x) + " " + std::to_string(spots[i].z));
         EXPECT_NEAR(balls[i]->transform().position().y, 0.12f, 0.01f) << "the ball's radius above the floor";
         EXPECT_LT(std::abs(balls[i]->require_component<engine::Rigidbody>().velocity().y), 0.05f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The first shot's hint under the timing meter reads clear of it, at every window shape: on a tall
+// screen the two would otherwise meet above the SHOOT button.
+TEST_F(GameplaySceneTest, TheBasketballHintKeepsClearOfTheTimingMeter) {
+    open_shipped_level(0);
+    frames(1);
+    const auto& meter = component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Timing");
+    const auto& hint = component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Shoot/Hint");
+    const auto& shoot = component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Shoot");
+    for (const engine::Vec2 canvas :
+         {engine::Vec2(1280.0f, 720.0f), engine::Vec2(720.0f, 1280.0f),
+          engine::Vec2(2340.0f * 720.0f / 1080.0f, 720.0f), engine::Vec2(720.0f, 1560.0f)}) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        world.services().screen().set_canvas_size(canvas);
+        EXPECT_FALSE(overlap(meter.screen_rect(), hint.screen_rect()));
+        EXPECT_FALSE(overlap(meter.screen_rect(), shoot.screen_rect()));
+        EXPECT_GE(meter.screen_rect().x, 0.0f);
+        EXPECT_LE(meter.screen_rect().x + meter.screen_rect().width, canvas.x);
     }
 }
 

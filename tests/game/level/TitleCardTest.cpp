@@ -1,6 +1,9 @@
 #include "app/Assets.h"
 #include "engine/core/Time.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/level/Activity_Manager.h"
 #include "tests/game/GameFixture.h"
 
@@ -32,6 +35,26 @@ TEST_F(TitleCardTest, OpensWithTheLevelAndIsGoneWithinTwoSecondsEvenWhilePaused)
     EXPECT_GT(component<engine::Text>("/Level_Start/Title_Card/Label").color.w, 0.9f);
     frames(static_cast<int>(game::Activity_Manager::kTitleSeconds / 2 / dt) + 6); // under 2 s in all
     EXPECT_FALSE(card.active_in_scene());
+}
+
+TEST_F(TitleCardTest, StaysWithinTheScreenAtEveryShape) {
+    build(R"({"objects": [
+        {"name": "Level_Start", "components": [{"type": "Activity_Manager", "Title": "ARCHERY — 30 points"}]}
+    ]})");
+    frames(1);
+    const auto& rect = component<engine::UiRect>("/Level_Start/Title_Card");
+    for (const engine::Vec2 canvas :
+         {engine::Vec2(1280.0f, 720.0f), engine::Vec2(720.0f, 1280.0f),
+          engine::Vec2(2340.0f * 720.0f / 1080.0f, 720.0f), engine::Vec2(720.0f, 1600.0f)}) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        world.services().screen().set_canvas_size(canvas);
+        frames(2);
+        const engine::ScreenRect on_screen = rect.screen_rect();
+        EXPECT_GE(on_screen.x, 0.0f);
+        EXPECT_LE(on_screen.x + on_screen.width, canvas.x);
+        EXPECT_GT(on_screen.width, canvas.x * 0.5f) << "still a card, not a sliver";
+        EXPECT_EQ(component<engine::UiRect>("/Level_Start/Title_Card/Label").size, rect.size);
+    }
 }
 
 // Finds the first component of `type` anywhere in a template's tree.
