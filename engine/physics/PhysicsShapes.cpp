@@ -174,6 +174,18 @@ void PhysicsWorld::Impl::update_shape_poses() {
             const btVector3 back = to_bt(s.tested_position - s.position);
             s.swept_min.setMin(s.aabb_min + back);
             s.swept_max.setMax(s.aabb_max + back);
+            if (s.rotation != s.tested_rotation) {
+                // Turning, it reaches past both end boxes: the sphere round its pose that holds the box,
+                // at both ends of the move, holds every pose between.
+                const btVector3 centre = to_bt(s.position);
+                const btScalar reach =
+                    std::max((s.aabb_max - centre).length(), (s.aabb_min - centre).length());
+                const btVector3 round(reach, reach, reach);
+                s.swept_min.setMin(centre - round);
+                s.swept_min.setMin(centre + back - round);
+                s.swept_max.setMax(centre + round);
+                s.swept_max.setMax(centre + back + round);
+            }
         }
     }
 }

@@ -19,6 +19,9 @@ constexpr float kCrossingDepth = 0.01f;
 // Crossings closer in time than this within one step count as at once, and go in creation order.
 constexpr float kCrossingTimeGrain = 1.0f / 1024.0f;
 constexpr float kNoMove = 1e-6f;
+// A turning collider is looked at every this many radians of its turn (10 degrees), at most so often.
+constexpr float kTurnStep = 0.1745f;
+constexpr int kMaxTurnSteps = 18;
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     bool hit = false;
@@ -85,20 +88,30 @@ public:
         if (was_inside) return t; // staying in or leaving: where it went in no longer matters
         const Vec3 move_a = swept_move(a);
         const Vec3 move_b = swept_move(b);
-        if (glm::length(move_a - move_b) < kNoMove) return t;
-        // Swept as one moving against the other standing at its new pose.
-        const bool a_moves = glm::length(move_a) >= glm::length(move_b);
-        PhysicsShape& mover = a_moves ? a : b;
-        PhysicsShape& other = a_moves ? b : a;
-        const Vec3 move = a_moves ? move_a - move_b : move_b - move_a;
-        const float fraction = first_touch(mover, other, move);
-        if (fraction < 0.0f) return t;
-        t.time = fraction;
+        if (glm::length(move_a - move_b) >= kNoMove) {
+            // Swept as one moving against the other standing at its new pose.
+            const bool a_moves = glm::length(move_a) >= glm::length(move_b);
+            PhysicsShape& mover = a_moves ? a : b;
+            PhysicsShape& other = a_moves ? b : a;
+            const Vec3 move = a_moves ? move_a - move_b : move_b - move_a;
+            const float fraction = first_touch(mover, other, move);
+            if (fraction >= 0.0f) {
+                t.time = fraction;
+                if (!t.inside) {
+                    const float length = glm::length(move);
+                    const float past = std::min(1.0f, fraction + kCrossingDepth / length);
+                    const Vec3 at = mover.position - move * (1.0f - past);
+                    t.crossed = overlapping_at(mover, to_bt(at, mover.rotation), other);
+                }
+                return t;
+            }
+        }
         if (!t.inside) {
-            const float length = glm::length(move);
-            const float past = std::min(1.0f, fraction + kCrossingDepth / length);
-            const Vec3 at = mover.position - move * (1.0f - past);
-            t.crossed = overlapping_at(mover, to_bt(at, mover.rotation), other);
+            const float turned = turning_touch(a, b);
+            if (turned >= 0.0f) {
+                t.time = turned;
+                t.crossed = true;
+            }
         }
         return t;
     }
@@ -130,6 +143,41 @@ private:
                                             other.object.get(), other.shape.get(),
                                             other.object->getWorldTransform(), result, 0.0f);
         return result.hasHit() ? static_cast<float>(result.m_closestHitFraction) : -1.0f;
+    }
+
+    // A turn is not a slide: a bat swung through a ball between two frames meets it only at poses in
+    // between. Both sides are set to the poses between their last tested ones and these, in steps of
+    // at most kTurnStep, and the fraction of the step at which they first overlap is returned;
+    // negative when they never do, or when neither side turned.
+    float turning_touch(PhysicsShape& a, PhysicsShape& b) {
+        const float turn = std::max(turned_by(a), turned_by(b));
+        if (turn < kTurnStep * 0.5f) return -1.0f;
+        const int steps = std::min(kMaxTurnSteps, static_cast<int>(std::ceil(turn / kTurnStep)) + 1);
+        const btTransform was_a = a.object->getWorldTransform();
+        const btTransform was_b = b.object->getWorldTransform();
+        float found = -1.0f;
+        for (int i = 1; i < steps && found < 0.0f; ++i) {
+            const float at = static_cast<float>(i) / static_cast<float>(steps);
+            a.object->setWorldTransform(pose_between(a, at));
+            b.object->setWorldTransform(pose_between(b, at));
+            if (overlapping(a, b)) found = at;
+        }
+        a.object->setWorldTransform(was_a);
+        b.object->setWorldTransform(was_b);
+        return found;
+    }
+
+    // Radians the shape turned by its transform since the trigger pass last saw it.
+    static float turned_by(const PhysicsShape& s) {
+        if (!s.seen_by_triggers || !s.moved_by_transform) return 0.0f;
+        const float d = std::min(1.0f, std::abs(glm::dot(s.tested_rotation, s.rotation)));
+        return 2.0f * std::acos(d);
+    }
+
+    static btTransform pose_between(const PhysicsShape& s, float at) {
+        if (!s.seen_by_triggers || !s.moved_by_transform) return to_bt(s.position, s.rotation);
+        return to_bt(glm::mix(s.tested_position, s.position, at),
+                     glm::slerp(s.tested_rotation, s.rotation, at));
     }
 
     btCollisionWorld& world_;

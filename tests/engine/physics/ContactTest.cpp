@@ -486,6 +486,34 @@ TEST(TriggerSwept, SlidingAlongATriggersFaceIsNoCrossing) {
     EXPECT_TRUE(s.log.empty());
 }
 
+// A bat turned through a ball between two frames, standing clear of it at both: the swing that passes
+// the ball meets it on the way, the one that turns away does not.
+TEST(TriggerSwept, ATriggerTurnedThroughAColliderWithinOneStepCrossesIt) {
+    struct Case {
+        const char* name;
+        float degrees;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"through", -90.0f, {"Bat: enter Ball", "Bat: exit Ball"}},
+        {"away", 90.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject& bat = s.zone({0, 0, 0}, {0.1f, 2.0f, 0.1f});
+        bat.set_name("Bat");
+        s.listen(bat);
+        GameObject& ball = s.sphere("Ball", {0.7f, 0.7f, 0});
+        ball.get_component<SphereCollider>()->radius = 0.1f;
+        s.run(0.1f);
+        ASSERT_TRUE(s.log.empty());
+        bat.transform().set_rotation(glm::angleAxis(glm::radians(c.degrees), Vec3(0, 0, 1)));
+        s.world.step(0.1f);
+        EXPECT_EQ(s.log, c.expected);
+    }
+}
+
 // A dynamic body put somewhere else by game code is a teleport, not a flight through what lies between.
 TEST(TriggerSwept, ADynamicBodySetFarAwayDoesNotCrossWhatLiesBetween) {
     Plates s;
