@@ -14,6 +14,17 @@ namespace {
 constexpr float kSleepLinear = 0.02f;
 constexpr float kSleepAngular = 0.05f;
 
+// The body's world pose; a body at the root, the common case, needs no walk up the tree.
+void read_pose(const PhysicsBody& b, Vec3& position, Quat& rotation) {
+    if (!b.object->parent()) {
+        position = b.transform->local_position();
+        rotation = b.transform->local_rotation();
+    } else {
+        position = b.transform->position();
+        rotation = b.transform->rotation();
+    }
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
@@ -87,9 +98,9 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         }
         const bool kinematic = r.is_kinematic;
         const float mass = effective_mass(r.mass);
-        const Vec3 position = r.transform().position();
-        const Quat rotation = r.transform().rotation();
-        const btTransform pose = to_bt(position, rotation);
+        Vec3 position;
+        Quat rotation;
+        read_pose(b, position, rotation);
         const bool reshape = b.dirty || b.next_members != b.members || b.next_poses != b.member_poses;
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
@@ -99,6 +110,7 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
             }
             if (reshape) build_shape(b);
             configure(b, kinematic, mass);
+            const btTransform pose = to_bt(position, rotation);
             b.body->setWorldTransform(pose);
             b.body->setInterpolationWorldTransform(pose);
             bt->world.addRigidBody(b.body.get());
@@ -109,9 +121,12 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         btRigidBody& body = *b.body;
         if (kinematic) {
             // Bullet takes the kinematic velocity from this move, so pushed bodies get it too.
+            const btTransform pose = to_bt(position, rotation);
             if (!(body.getWorldTransform() == pose)) b.moved = true;
             body.setWorldTransform(pose);
         } else if (!b.written || position != b.written_position || rotation != b.written_rotation) {
+            // Only a pose set from outside is handed to Bullet: building one costs a matrix.
+            const btTransform pose = to_bt(position, rotation);
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
@@ -154,13 +169,21 @@ void PhysicsWorld::Impl::write_back() {
             continue;
         }
         if (body.isActive() || !b.written) {
-            Transform& t = r.transform();
+            Transform& t = *b.transform;
             const btTransform& pose = body.getWorldTransform();
-            t.set_position(to_vec(pose.getOrigin()));
-            t.set_rotation(to_quat(pose.getRotation()));
-            // Read back rather than kept: under a parent the transform rounds what it is given.
-            b.written_position = t.position();
-            b.written_rotation = t.rotation();
+            if (!b.object->parent()) {
+                // At the root the world pose is the local one, kept as given but for normalising.
+                b.written_position = to_vec(pose.getOrigin());
+                b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
+                t.set_local_position(b.written_position);
+                t.set_local_rotation(b.written_rotation);
+            } else {
+                t.set_position(to_vec(pose.getOrigin()));
+                t.set_rotation(to_quat(pose.getRotation()));
+                // Read back rather than kept: under a parent the transform rounds what it is given.
+                b.written_position = t.position();
+                b.written_rotation = t.rotation();
+            }
             b.written = true;
             b.moved = true;
         }
