@@ -25,6 +25,16 @@ void read_pose(const PhysicsBody& b, Vec3& position, Quat& rotation) {
     }
 }
 
+// Whether the shapes gathered this step are the ones the body's shape was built from. Mostly one
+// each, so an element loop beats the library's call out to compare memory.
+bool same_members(const PhysicsBody& b) {
+    const std::size_t n = b.members.size();
+    if (b.next_members.size() != n || b.next_poses.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (b.next_members[i] != b.members[i] || !(b.next_poses[i] == b.member_poses[i])) return false;
+    return true;
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
@@ -101,7 +111,7 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         Vec3 position;
         Quat rotation;
         read_pose(b, position, rotation);
-        const bool reshape = b.dirty || b.next_members != b.members || b.next_poses != b.member_poses;
+        const bool reshape = b.dirty || !same_members(b);
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
                 wake_around(*b.body);
