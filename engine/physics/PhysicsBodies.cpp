@@ -14,6 +14,27 @@ namespace {
 constexpr float kSleepLinear = 0.02f;
 constexpr float kSleepAngular = 0.05f;
 
+// The body's world pose; a body at the root, the common case, needs no walk up the tree.
+void read_pose(const PhysicsBody& b, Vec3& position, Quat& rotation) {
+    if (!b.object->parent()) {
+        position = b.transform->local_position();
+        rotation = b.transform->local_rotation();
+    } else {
+        position = b.transform->position();
+        rotation = b.transform->rotation();
+    }
+}
+
+// Whether the shapes gathered this step are the ones the body's shape was built from. Mostly one
+// each, so an element loop beats the library's call out to compare memory.
+bool same_members(const PhysicsBody& b) {
+    const std::size_t n = b.members.size();
+    if (b.next_members.size() != n || b.next_poses.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (b.next_members[i] != b.members[i] || !(b.next_poses[i] == b.member_poses[i])) return false;
+    return true;
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
@@ -87,10 +108,10 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         }
         const bool kinematic = r.is_kinematic;
         const float mass = effective_mass(r.mass);
-        const Vec3 position = r.transform().position();
-        const Quat rotation = r.transform().rotation();
-        const btTransform pose = to_bt(position, rotation);
-        const bool reshape = b.dirty || b.next_members != b.members || b.next_poses != b.member_poses;
+        Vec3 position;
+        Quat rotation;
+        read_pose(b, position, rotation);
+        const bool reshape = b.dirty || !same_members(b);
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
                 wake_around(*b.body);
@@ -99,6 +120,7 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
             }
             if (reshape) build_shape(b);
             configure(b, kinematic, mass);
+            const btTransform pose = to_bt(position, rotation);
             b.body->setWorldTransform(pose);
             b.body->setInterpolationWorldTransform(pose);
             bt->world.addRigidBody(b.body.get());
@@ -109,9 +131,12 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         btRigidBody& body = *b.body;
         if (kinematic) {
             // Bullet takes the kinematic velocity from this move, so pushed bodies get it too.
+            const btTransform pose = to_bt(position, rotation);
             if (!(body.getWorldTransform() == pose)) b.moved = true;
             body.setWorldTransform(pose);
         } else if (!b.written || position != b.written_position || rotation != b.written_rotation) {
+            // Only a pose set from outside is handed to Bullet: building one costs a matrix.
+            const btTransform pose = to_bt(position, rotation);
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
@@ -154,13 +179,21 @@ void PhysicsWorld::Impl::write_back() {
             continue;
         }
         if (body.isActive() || !b.written) {
-            Transform& t = r.transform();
+            Transform& t = *b.transform;
             const btTransform& pose = body.getWorldTransform();
-            t.set_position(to_vec(pose.getOrigin()));
-            t.set_rotation(to_quat(pose.getRotation()));
-            // Read back rather than kept: under a parent the transform rounds what it is given.
-            b.written_position = t.position();
-            b.written_rotation = t.rotation();
+            if (!b.object->parent()) {
+                // At the root the world pose is the local one, kept as given but for normalising.
+                b.written_position = to_vec(pose.getOrigin());
+                b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
+                t.set_local_position(b.written_position);
+                t.set_local_rotation(b.written_rotation);
+            } else {
+                t.set_position(to_vec(pose.getOrigin()));
+                t.set_rotation(to_quat(pose.getRotation()));
+                // Read back rather than kept: under a parent the transform rounds what it is given.
+                b.written_position = t.position();
+                b.written_rotation = t.rotation();
+            }
             b.written = true;
             b.moved = true;
         }

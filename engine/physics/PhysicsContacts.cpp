@@ -59,16 +59,9 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         });
         left_serials.clear();
     }
-    struct Touch {
-        PairKey key;
-        PhysicsShape* first;
-        PhysicsShape* second;
-        const btManifoldPoint* point;
-        bool flipped; // the manifold's body 0 is `second`
-    };
-    std::vector<Touch> raw; // in the dispatcher's order
-    raw.reserve(touch_keys.size() + 16);
-    std::vector<Approach> closing;
+    std::vector<Touch>& raw = raw_touches;
+    raw.clear();
+    closing.clear();
     const auto earlier_approach = [&](const PairKey& key) -> const Approach* {
         auto it = std::lower_bound(approaching.begin(), approaching.end(), key,
                                    [](const Approach& a, const PairKey& k) { return a.key < k; });
@@ -116,8 +109,7 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         });
     }
     // The deepest point of each pair stands for it.
-    std::vector<Touch> touching;
-    touching.reserve(raw.size());
+    touching.clear();
     for (const std::uint32_t i : touch_order) {
         const Touch& t = raw[i];
         if (!touching.empty() && touching.back().key == t.key) {
@@ -132,8 +124,8 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
                               [](const Approach& x, const Approach& y) { return x.key == y.key; }),
                   closing.end());
 
-    std::vector<Contact> now;
-    now.reserve(contacts.size() + touching.size());
+    std::vector<Contact>& now = next_contacts;
+    now.clear();
     auto held = contacts.begin();
     const auto keep_sleeping_up_to = [&](const PairKey& key) {
         for (; held != contacts.end() && held->key < key; ++held)
@@ -158,14 +150,14 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
                           ref_to(touch.second->collider), point, normal, relative});
     }
     keep_sleeping_up_to({~std::uint64_t(0), ~std::uint64_t(0)});
-    contacts = std::move(now);
+    contacts.swap(now);
     // Pairs touching now are no longer approaching.
     std::erase_if(closing, [&](const Approach& a) {
         return std::binary_search(touching.begin(), touching.end(),
                                   Touch{a.key, nullptr, nullptr, nullptr, false},
                                   [](const Touch& x, const Touch& y) { return x.key < y.key; });
     });
-    approaching = std::move(closing);
+    approaching.swap(closing);
 }
 
 } // namespace engine

@@ -99,6 +99,9 @@ struct PhysicsShape {
 
 struct PhysicsBody {
     Rigidbody* rigidbody = nullptr; // null once it has left
+    // The rigidbody's object and transform, which never change for a component; read every step.
+    GameObject* object = nullptr;
+    Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::shared_ptr<btCollisionShape> shape;
     // Keeps the parts alive while a compound still points at them.
@@ -149,6 +152,14 @@ struct PhysicsWorld::Impl {
         PairKey key;
         Vec3 velocity; // the pair's relative speed when it was first seen closing in
     };
+    // A touching point of a pair, as the contact pass gathers them.
+    struct Touch {
+        PairKey key;
+        PhysicsShape* first;
+        PhysicsShape* second;
+        const btManifoldPoint* point;
+        bool flipped; // the manifold's body 0 is `second`
+    };
     struct Overlap {
         PairKey key;
         Ref<Collider> first; // held across steps and frames, so only weak handles
@@ -174,6 +185,11 @@ struct PhysicsWorld::Impl {
     // The touching points' pairs in the dispatcher's order last step, and that order sorted by pair.
     std::vector<PairKey> touch_keys;
     std::vector<std::uint32_t> touch_order;
+    // The contact pass's working lists, kept so a step allocates nothing.
+    std::vector<Touch> raw_touches;     // in the dispatcher's order
+    std::vector<Touch> touching;        // one per pair, sorted
+    std::vector<Approach> closing;      // becomes `approaching`
+    std::vector<Contact> next_contacts; // becomes `contacts`
 
     explicit Impl(World& world);
     ~Impl();

@@ -43,7 +43,9 @@ std::shared_ptr<btCollisionShape> make_shape(const ColliderShape& s) {
 // Built from local matrices only, so it stays bit-identical while the body moves and the body's
 // shape is rebuilt only when something below it really changed.
 LocalPose local_pose(const Collider& collider, const GameObject& body_object) {
-    const Vec3 body_scale = body_object.transform().lossy_scale();
+    const Transform& body_transform = body_object.transform();
+    const Vec3 body_scale =
+        body_object.parent() ? body_transform.lossy_scale() : body_transform.local_scale();
     // The common case, a collider on the body's own object, needs no matrices.
     if (&collider.game_object() == &body_object)
         return {body_scale * collider.center, Quat(1.0f, 0.0f, 0.0f, 0.0f)};

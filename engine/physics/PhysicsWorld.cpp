@@ -100,6 +100,8 @@ void PhysicsWorld::Impl::remove_shape(Collider& collider) {
 void PhysicsWorld::Impl::add_body(Rigidbody& rigidbody) {
     auto b = std::make_unique<PhysicsBody>();
     b->rigidbody = &rigidbody;
+    b->object = &rigidbody.game_object();
+    b->transform = &b->object->transform();
     if (!bodies.empty() && bodies.back()->rigidbody &&
         bodies.back()->rigidbody->physics_serial_ > rigidbody.physics_serial_)
         bodies_unsorted = true;

@@ -307,6 +307,48 @@ TEST(RigidbodyTransform, SettingTheTransformTeleportsTheBody) {
     EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f) << "fell again from where it was put";
 }
 
+// A body is read and written in world space whether it sits at the root or under a parent, and
+// moving it into or out of a parent mid-fall neither teleports it nor loses its fall.
+TEST(RigidbodyTransform, ABodyFallsInWorldSpaceWhateverItsParent) {
+    struct Case {
+        const char* name;
+        bool start_parented;
+        bool reparent; // after a short fall, into the holder or out to the root
+    };
+    const std::vector<Case> cases = {
+        {"at the root", false, false},
+        {"under a turned, scaled, offset parent", true, false},
+        {"taken out of its parent while falling", true, true},
+        {"put under a parent while falling", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        make_floor(world);
+        GameObject& holder = world.create_object("Holder");
+        holder.transform().set_position({2, 1, -1});
+        holder.transform().set_euler_angles({0, 90, 30});
+        holder.transform().set_local_scale(Vec3(2.0f));
+        GameObject& ball = make_ball(world, {1, 3, 0}, 0.25f);
+        // Taken in as it is, so the parent's scale doubles it; a move later keeps its world scale.
+        if (c.start_parented) ball.transform().set_parent(&holder.transform(), false);
+        ball.transform().set_position({1, 3, 0});
+        run(world, 0.2f);
+        const Vec3 falling = ball.transform().position();
+        EXPECT_LT(falling.y, 2.9f) << "it fell";
+        if (c.reparent) ball.transform().set_parent(c.start_parented ? nullptr : &holder.transform());
+        EXPECT_TRUE(near(ball.transform().position(), falling, 1e-4f)) << "the move kept its place";
+        world.step(kStep);
+        EXPECT_LT(ball.transform().position().y, falling.y) << "still falling after the move";
+        EXPECT_LT(ball.get_component<Rigidbody>()->velocity().y, -1.0f) << "kept its speed";
+        const float radius = c.start_parented ? 0.5f : 0.25f;
+        run(world, 3.0f);
+        EXPECT_NEAR(ball.transform().position().y, 0.5f + radius, 0.02f);
+        EXPECT_NEAR(ball.transform().position().x, 1.0f, 0.01f);
+        EXPECT_NEAR(ball.transform().position().z, 0.0f, 0.01f);
+    }
+}
+
 // A sleeping body must notice that what held it moved or went away.
 TEST(RigidbodyTransform, ABodyAtRestFallsWhenItsSupportGoes) {
     struct Case {
