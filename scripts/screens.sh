@@ -30,7 +30,7 @@ shots=(
   "soccer soccer_kick 1.9"
   "frisbee frisbee_catch 1.0"
   "pause paused 0.2"
-  "pass level_passed 0.1"
+  "pass level_passed 1.5"
   "fail level_failed 0.1"
 )
 for size in 1280x720 720x1280 2340x1080; do
