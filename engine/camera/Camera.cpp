@@ -37,6 +37,14 @@ glm::mat4 Camera::projection_matrix(float aspect) const {
     return glm::perspective(field_of_view * math::deg2rad, aspect, near, far);
 }
 
+std::optional<Vec2> Camera::to_canvas(Vec3 point, Vec2 canvas) const {
+    const glm::vec4 clip = projection_matrix(canvas.x / canvas.y) * view_matrix() * glm::vec4(point, 1.0f);
+    // In front of the camera the clip w is the distance along the view; at or behind it, nothing.
+    if (!(clip.w > 1e-4f)) return std::nullopt;
+    const Vec2 ndc = Vec2(clip.x, clip.y) / clip.w;
+    return Vec2((ndc.x * 0.5f + 0.5f) * canvas.x, (0.5f - ndc.y * 0.5f) * canvas.y);
+}
+
 namespace {
 Camera* find_main(const std::vector<std::shared_ptr<GameObject>>& objects) {
     for (const auto& o : objects) {

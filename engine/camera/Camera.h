@@ -3,6 +3,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 
+#include <optional>
+
 namespace engine {
 
 template <class T> class ClassBuilder;
@@ -22,6 +24,9 @@ public:
     // View to clip space, depth -1 at `near` and +1 at `far`. An engine error names the camera when
     // its planes, field of view or the aspect (width / height) cannot make a projection.
     glm::mat4 projection_matrix(float aspect) const;
+    // Where a world point shows on a canvas of `canvas` units (y down, the UI's), or nothing when it
+    // lies at or behind the camera. A point off the sides maps outside the canvas.
+    std::optional<Vec2> to_canvas(Vec3 point, Vec2 canvas) const;
 
     // The first active and enabled camera marked main, in hierarchy order, or nullptr.
     static Camera* main_camera(const World& world);

@@ -16,16 +16,6 @@
 
 namespace game {
 
-std::optional<engine::Vec2> Score_Popup::to_canvas(const engine::Camera& camera, engine::Vec3 point,
-                                                   engine::Vec2 canvas) {
-    const glm::mat4 view_to_clip = camera.projection_matrix(canvas.x / canvas.y);
-    const glm::vec4 clip = view_to_clip * camera.view_matrix() * glm::vec4(point, 1.0f);
-    // In front of the camera the clip w is the distance along the view; at or behind it, nothing.
-    if (!(clip.w > 1e-4f)) return std::nullopt;
-    const engine::Vec2 ndc = engine::Vec2(clip.x, clip.y) / clip.w;
-    return engine::Vec2((ndc.x * 0.5f + 0.5f) * canvas.x, (0.5f - ndc.y * 0.5f) * canvas.y);
-}
-
 void Score_Popup::Show(engine::Vec3 world_point, const std::string& text, engine::Vec4 colour) {
     point_ = world_point;
     colour_ = colour;
@@ -63,7 +53,7 @@ void Score_Popup::place() {
     auto& label = game_object().require_component<engine::Text>();
     const engine::Camera* camera = engine::Camera::main_camera(world());
     const engine::Vec2 canvas = services().screen().canvas_size();
-    const std::optional<engine::Vec2> at = camera ? to_canvas(*camera, point_, canvas) : std::nullopt;
+    const std::optional<engine::Vec2> at = camera ? camera->to_canvas(point_, canvas) : std::nullopt;
     label.set_enabled(at.has_value());
     if (!at) return;
     const float life = Lifetime > 0.0f ? std::clamp(age_ / Lifetime, 0.0f, 1.0f) : 1.0f;

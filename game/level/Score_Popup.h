@@ -3,12 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 
-#include <optional>
 #include <string>
-
-namespace engine {
-class Camera;
-}
 
 namespace game {
 
@@ -30,11 +25,6 @@ public:
     engine::Vec3 world_point() const { return point_; }
 
     void on_update() override;
-
-    // Where a world point shows on a canvas of `canvas` units (y down) through `camera`, or nothing
-    // when it lies behind the camera.
-    static std::optional<engine::Vec2> to_canvas(const engine::Camera& camera, engine::Vec3 point,
-                                                 engine::Vec2 canvas);
 
     static void describe(engine::ClassBuilder<Score_Popup>& c);
 

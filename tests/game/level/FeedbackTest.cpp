@@ -81,7 +81,7 @@ TEST_F(FeedbackTest, AWorldPointLandsWhereTheCameraShowsItAndNowhereBehindIt) {
         {{3, 2, 0}, {1280, 720}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const std::optional<engine::Vec2> at = game::Score_Popup::to_canvas(camera, c.point, c.canvas);
+        const std::optional<engine::Vec2> at = camera.to_canvas(c.point, c.canvas);
         ASSERT_EQ(at.has_value(), c.expected.has_value())
             << c.point.x << " " << c.point.y << " " << c.point.z;
         if (!at) continue;
@@ -90,7 +90,7 @@ TEST_F(FeedbackTest, AWorldPointLandsWhereTheCameraShowsItAndNowhereBehindIt) {
     }
     // To the camera's right shows right of the centre.
     const engine::Vec3 right = camera.transform().right();
-    EXPECT_GT(game::Score_Popup::to_canvas(camera, right + engine::Vec3(0, 0, 10), {1280, 720})->x, 640.0f);
+    EXPECT_GT(camera.to_canvas(right + engine::Vec3(0, 0, 10), {1280, 720})->x, 640.0f);
 }
 
 TEST_F(FeedbackTest, TheCalloutFollowsItsPointRisesFadesAndGoesAndHidesBehindTheCamera) {

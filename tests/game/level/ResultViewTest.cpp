@@ -49,12 +49,9 @@ protected:
     bool on_view(engine::Vec3 point, engine::Vec2 canvas, engine::Vec2& out) {
         const engine::Camera* camera = engine::Camera::main_camera(world);
         if (!camera) return false;
-        const glm::vec4 clip =
-            camera->projection_matrix(canvas.x / canvas.y) * camera->view_matrix() * glm::vec4(point, 1.0f);
-        if (clip.w <= 0.0f) return false;
-        const engine::Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
-        if (ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f || ndc.y > 1.0f) return false;
-        out = {(ndc.x + 1.0f) * 0.5f * canvas.x, (1.0f - ndc.y) * 0.5f * canvas.y};
+        const std::optional<engine::Vec2> at = camera->to_canvas(point, canvas);
+        if (!at || at->x < 0.0f || at->x > canvas.x || at->y < 0.0f || at->y > canvas.y) return false;
+        out = *at;
         return true;
     }
 
