@@ -2,12 +2,18 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
 
 namespace engine {
+
+Links::~Links() {
+    // An opener still running is left to finish on its own; the system adopts it once we exit.
+    reap();
+}
 
 bool Links::is_safe_web_link(const std::string& url) {
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -20,7 +26,17 @@ bool Links::is_safe_web_link(const std::string& url) {
     return true;
 }
 
+void Links::reap() {
+    std::erase_if(openers_, [](pid_t pid) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        // 0: still running. Anything else (it exited, or it is not ours to wait for) ends the watch.
+        return done != 0;
+    });
+}
+
 bool Links::open(const std::string& url) {
+    reap();
     if (!is_safe_web_link(url)) {
         log_.write("link refused (not an http(s) link): " + url);
         return false;
@@ -28,16 +44,15 @@ bool Links::open(const std::string& url) {
     log_.write("open link: " + url);
     if (!open_for_real_) return true;
     // posix_spawnp with an argument vector: the link is one argument, never parsed by a shell.
-    std::string program = "xdg-open";
+    std::string program = opener_;
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        log_.write("link could not be opened: no xdg-open on this machine");
+        log_.write("link could not be opened: no " + opener_ + " on this machine");
         return false;
     }
-    // xdg-open hands the link over and exits; reaping it keeps no zombie behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // Waiting here would hold the frame for as long as the opener takes; it is collected later.
+    openers_.push_back(pid);
     return true;
 }
 

@@ -9,9 +9,13 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,55 @@ TEST(LinksTest, HeadlessLinksAreLoggedNotOpened) {
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0], "open link: https://example.com/store");
     EXPECT_EQ(log.lines()[1], "link refused (not an http(s) link): ftp://example.com");
+}
+
+// An opener that stays (a browser kept in front) must not hold the game's frame: open() hands the
+// link over and returns while the opener is still running, and the opener is collected once done.
+TEST(LinksTest, AnOpenerThatStaysDoesNotHoldTheCaller) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("links-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path opener = dir / "slow-opener";
+    const fs::path release = dir / "release";
+    const fs::path done = dir / "done";
+    {
+        // Gives up on its own after 20 s, so a failing test never leaves it behind for long.
+        std::ofstream script(opener);
+        script << "#!/bin/sh\n"
+               << "i=0\n"
+               << "while [ ! -e '" << release.string()
+               << "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
+               << "echo \"$1\" > '" << done.string() << "'\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+
+    engine::Log log;
+    {
+        engine::Links links(log, true, opener.string());
+        ASSERT_TRUE(links.open("https://example.com/store"));
+        EXPECT_FALSE(fs::exists(done)) << "open() waited for the opener to finish";
+        EXPECT_EQ(links.running(), 1u);
+
+        std::ofstream(release).put('x');
+        for (int i = 0; i < 400 && links.running() > 0; ++i) {
+            links.reap();
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        EXPECT_EQ(links.running(), 0u) << "the finished opener was never collected";
+    }
+    std::string handed;
+    std::getline(std::ifstream(done), handed);
+    EXPECT_EQ(handed, "https://example.com/store");
+    EXPECT_TRUE(log.contains("open link: https://example.com/store"));
+    fs::remove_all(dir);
+}
+
+TEST(LinksTest, AMissingOpenerIsLoggedAndRefused) {
+    engine::Log log;
+    engine::Links links(log, true, "no-such-opener-for-links-test");
+    EXPECT_FALSE(links.open("https://example.com/store"));
+    EXPECT_TRUE(log.contains("link could not be opened: no no-such-opener-for-links-test on this machine"));
+    EXPECT_EQ(links.running(), 0u);
 }
 
 class BuildSettingsTest : public ::testing::Test {
