@@ -1,8 +1,8 @@
 #include "engine/media/Mesh.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -371,9 +371,16 @@ constexpr KindInfo kKinds[] = {
     {PrimitiveKind::Extrusion, "extrusion"},
 };
 
+// A float's bit pattern (memcpy rather than std::bit_cast: the browser toolchain's library lacks it).
+std::uint32_t float_bits(float f) {
+    std::uint32_t out = 0;
+    std::memcpy(&out, &f, sizeof out);
+    return out;
+}
+
 std::uint32_t bits(float f) {
     // Negative sizes read as their magnitude, so -1 and 1 share a key; +0 and -0 too.
-    return std::bit_cast<std::uint32_t>(f < 0.0f ? -f : f + 0.0f);
+    return float_bits(f < 0.0f ? -f : f + 0.0f);
 }
 
 } // namespace
@@ -557,8 +564,7 @@ std::vector<std::uint32_t> Mesh::cache_key() const {
                                       bits(s.kind == PrimitiveKind::Plane ? 0.0f : size.y),
                                       bits(size.z)};
     for (const Vec2& p : s.profile)
-        key.insert(key.end(),
-                   {std::bit_cast<std::uint32_t>(p.x + 0.0f), std::bit_cast<std::uint32_t>(p.y + 0.0f)});
+        key.insert(key.end(), {float_bits(p.x + 0.0f), float_bits(p.y + 0.0f)});
     return key;
 }
 

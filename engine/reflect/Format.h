@@ -18,4 +18,15 @@ std::string quote(const std::string& text);
 bool parse_int(const std::string& text, int& out);
 bool parse_float(const std::string& text, float& out);
 
+// The same two conversions written with the C library alone, for a standard library without
+// floating-point to_chars/from_chars (the browser build's). Always built, so both are tested here.
+namespace portable {
+std::string shortest_text(float value);
+std::string shortest_text(double value);
+// A whole decimal number, as from_chars reads it: no leading space or '+', no hex, nothing left over,
+// nothing out of range.
+bool read_number(const std::string& text, float& out);
+bool read_number(const std::string& text, double& out);
+} // namespace portable
+
 } // namespace engine

@@ -35,7 +35,7 @@ void Scheduler::start(Behaviour& owner, Routine routine, std::string name) {
 }
 
 void Scheduler::resume(std::size_t index) {
-    const Routine::Handle handle = routines_[index].handle;
+    Routine::Handle handle = routines_[index].handle;
     auto& promise = handle.promise();
     promise.wait = Routine::Wait::None;
     handle.resume();

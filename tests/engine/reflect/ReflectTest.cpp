@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -57,6 +60,47 @@ TEST(ReflectFormat, NumbersReadBackInTheirShortestForm) {
         ASSERT_TRUE(parse_float(format_number(c.value), back));
         EXPECT_EQ(back, c.value);
     }
+}
+
+// The C-library route the browser build takes must agree with the library's own conversions: the
+// same numbers read, the same refused, and a written number exact and with no more digits than to_chars's.
+TEST(ReflectFormat, PortableConversionsAgreeWithTheLibrary) {
+    for (const char* text : {"42", "-3", "2.5", "-0.25", "1e-05",      "3.4028235e+38", "1e39", "1e-50",
+                             "",   "4x", " 4",  "+4",    "0x10",       "-0x1p3",        "nan",  "inf",
+                             "-",  "1.", ".5",  "7e",    "99999999999"}) {
+        const std::string s = text;
+        float library = 0.0f;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), library);
+        const bool library_reads = res.ec == std::errc() && res.ptr == s.data() + s.size();
+        float portable = 0.0f;
+        EXPECT_EQ(portable::read_number(s, portable), library_reads) << '"' << s << '"';
+        if (library_reads && !std::isnan(library)) EXPECT_EQ(portable, library) << s;
+    }
+    for (const float value : {1.0f, 0.5f, -0.1f, 12.25f, 0.9f, 1.0f / 3.0f, 123456789.0f, 1e-7f,
+                              3.4028235e38f, 1.17549435e-38f, 7.0e-45f, 0.1f + 0.2f}) {
+        char buf[64];
+        const auto out = std::to_chars(buf, buf + sizeof buf, value);
+        const std::string library(buf, out.ptr);
+        const std::string text = portable::shortest_text(value);
+        float back = 0.0f;
+        ASSERT_TRUE(portable::read_number(text, back)) << text;
+        EXPECT_EQ(back, value) << text;
+        const auto digits = [](const std::string& t) {
+            const std::string mantissa = t.substr(0, t.find_first_of("eE"));
+            const auto first = mantissa.find_first_not_of("-0.");
+            if (first == std::string::npos) return std::size_t{0};
+            std::string significant = mantissa.substr(first);
+            std::erase(significant, '.');
+            while (!significant.empty() && significant.back() == '0')
+                significant.pop_back();
+            return significant.size();
+        };
+        EXPECT_LE(digits(text), digits(library)) << text << " against " << library;
+    }
+    double back = 0.0;
+    ASSERT_TRUE(portable::read_number(portable::shortest_text(0.1), back));
+    EXPECT_EQ(back, 0.1);
+    EXPECT_EQ(portable::shortest_text(0.1), "0.1");
 }
 
 class Base : public Behaviour {
