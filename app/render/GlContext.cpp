@@ -1,7 +1,7 @@
 #include "app/render/GlContext.h"
 
+#include "app/render/Gl.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include "app/render/InstanceData.h"
 #include "app/render/VertexAttributes.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <cstddef>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "app/render/Shaders.h"
 #include "app/render/VertexAttributes.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 
 #include "app/render/Shaders.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <algorithm>
 

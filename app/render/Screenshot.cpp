@@ -2,7 +2,7 @@
 
 #include "engine/core/Error.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <cstring>
 

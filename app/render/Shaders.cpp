@@ -1,6 +1,6 @@
 #include "app/render/Shaders.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "app/render/ShadowMap.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/render/Textures.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>

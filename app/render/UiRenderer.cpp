@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRaycast.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/render/VertexAttributes.h"
 
-#include <epoxy/gl.h>
+#include "app/render/Gl.h"
 
 namespace app {
 

@@ -1,0 +1,51 @@
+# The browser build: the same engine, game and app sources compiled to WebAssembly with Emscripten,
+# linked against SDL2, Bullet and SQLite built for it from Debian's source packages
+# (scripts/web_deps.sh), with WebGL 2 for the renderer. It makes build/web/index.html beside its
+# .js, .wasm and the packed assets. Nothing here runs on the desktop.
+set(WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web/deps/prefix" CACHE PATH "SDL2, Bullet and SQLite built for the web")
+if(NOT EXISTS "${WEB_DEPS}/lib/libBulletDynamics.a")
+  message(FATAL_ERROR "no web libraries in ${WEB_DEPS}: run scripts/web_deps.sh (scripts/web.sh does)")
+endif()
+
+# Header-only libraries come from the machine's own packages, seen through a folder of their own so
+# that nothing else of the host's include tree reaches the WebAssembly compiler.
+set(WEB_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${WEB_HEADERS}")
+foreach(dir IN ITEMS glm nlohmann stb)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: scripts/setup.sh installs it")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${WEB_HEADERS}/${dir}" SYMBOLIC)
+endforeach()
+
+add_library(web_deps INTERFACE)
+target_include_directories(web_deps SYSTEM INTERFACE "${WEB_DEPS}/include" "${WEB_DEPS}/include/SDL2"
+                                                     "${WEB_DEPS}/include/bullet" "${WEB_HEADERS}")
+target_link_libraries(web_deps INTERFACE "${WEB_DEPS}/lib/libBulletDynamics.a" "${WEB_DEPS}/lib/libBulletCollision.a"
+                                         "${WEB_DEPS}/lib/libLinearMath.a" "${WEB_DEPS}/lib/libsqlite3.a"
+                                         "${WEB_DEPS}/lib/libSDL2.a")
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(engine PUBLIC web_deps)
+target_compile_definitions(engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
+add_library(game STATIC ${GAME_SOURCES})
+target_link_libraries(game PUBLIC engine)
+
+file(GLOB_RECURSE APP_LIB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
+list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+add_library(app_lib STATIC ${APP_LIB_SOURCES})
+target_link_libraries(app_lib PUBLIC game)
+# In the page the assets are packed at this path of its virtual file system.
+target_compile_definitions(app_lib PUBLIC SPORTS_SOURCE_ASSETS="/assets")
+
+add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(sports_game PRIVATE app_lib)
+set_target_properties(sports_game PROPERTIES SUFFIX ".js")
+target_link_options(sports_game PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sSTACK_SIZE=1048576 -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=0 -lidbfs.js
+  "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets")
