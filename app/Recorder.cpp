@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +14,12 @@ namespace app {
 
 namespace {
 
-// A word the script reads back as the same single word: the tokenizer splits at blanks and treats
-// quotes as texts, and a line break would end the command.
-bool reads_back(const std::string& word) {
-    return !word.empty() && word.find_first_of(" \t\r\n\"") == std::string::npos;
+// `word` as the script reads it back as one token with the same text: as it is, or in quotes when it
+// has blanks. The tokenizer has no escapes, so a quote or a line break cannot be written at all.
+std::optional<std::string> script_word(const std::string& word) {
+    if (word.empty() || word.find_first_of("\"\r\n") != std::string::npos) return std::nullopt;
+    if (word.find_first_of(" \t") == std::string::npos) return word;
+    return "\"" + word + "\"";
 }
 
 std::string on_one_line(std::string text) {
@@ -33,8 +37,16 @@ Recorder::Recorder(const std::filesystem::path& file, engine::World& world)
     const std::string& scene = world.scenes().active_scene();
     if (scene.empty())
         throw engine::EngineError("a play session is recorded from a loaded scene; none is loaded");
+    const std::optional<std::string> scene_word = script_word(scene);
+    if (!scene_word)
+        throw engine::EngineError("a play session cannot be recorded from a scene named \"" +
+                                  on_one_line(scene) + "\": a script cannot name it");
+    load_ = "load " + *scene_word;
     write("# recorded play session");
-    action("load", scene);
+    // The window shows where the ads would be, and an interstitial's cover takes taps until it is
+    // closed: the replay shows them too, before the first frame that could bring one up.
+    const auto* offline = dynamic_cast<const engine::OfflineAdService*>(&world.services().ads());
+    if (offline && offline->placeholders_shown()) write("ads shown");
 }
 
 Recorder::~Recorder() {
@@ -43,15 +55,22 @@ Recorder::~Recorder() {
 
 void Recorder::frame(float unscaled_dt) {
     if (finished_) return;
+    // The world is stepped with what the window passes; only a time no script could carry is mended.
+    const float dt = std::isfinite(unscaled_dt) && unscaled_dt > 0.0f ? unscaled_dt : 0.0f;
     ++frames_fed_;
-    if (frames_fed_ == 1) return; // the scene's first frame, which the script's load runs
-    elapsed_ += unstepped_;
-    unstepped_ = std::isfinite(unscaled_dt) && unscaled_dt > 0.0f ? unscaled_dt : 0.0f;
+    if (frames_fed_ == 1) {
+        write_load(dt); // the scene's first frame, which the script's load runs
+        return;
+    }
+    if (unstepped_) frames_.push_back(*unstepped_);
+    unstepped_ = dt;
+    if (frames_.size() >= kStepsPerLine) write_step_line();
 }
 
 void Recorder::finish() {
     if (finished_) return;
-    write_elapsed();
+    if (!loaded_) write_load(std::nullopt);
+    write_frames();
     finished_ = true;
     out_.close();
 }
@@ -85,28 +104,53 @@ void Recorder::pointer(bool down) {
 
 void Recorder::action(const std::string& line) {
     if (finished_) return;
-    write_elapsed();
+    if (!loaded_) {
+        // Before the first frame: the script's load runs that frame before it can act.
+        before_load_.push_back(line);
+        return;
+    }
+    write_frames();
     write(line);
 }
 
 void Recorder::action(const std::string& command, const std::string& word, const std::string& rest) {
-    if (reads_back(word))
-        action(command + " " + word + rest);
+    if (const std::optional<std::string> written = script_word(word))
+        action(command + " " + *written + rest);
     else
-        // The time before it is still written, so what follows keeps its timing.
+        // The frames before it are still written, so what follows keeps its timing.
         action("# a " + command + " could not be recorded: \"" + on_one_line(word) +
-               "\" has a blank or a quote");
+               "\" has a quote or a line break");
 }
 
-void Recorder::write_elapsed() {
-    // When the frame fed last has run too, its time counts; when the action came between frame() and
-    // the step, that frame comes after the action in the replay as well.
-    if (frames_fed_ <= world_.time().frame() - start_frame_) {
-        elapsed_ += unstepped_;
-        unstepped_ = 0.0f;
+void Recorder::write_load(std::optional<float> first_frame) {
+    loaded_ = true;
+    write(first_frame ? load_ + " " + engine::format_number(*first_frame) : load_);
+    for (const std::string& line : before_load_)
+        write(line);
+    before_load_.clear();
+}
+
+void Recorder::write_frames() {
+    // When the frame fed last has run too, it comes before the action; when the action came between
+    // frame() and the step, that frame comes after the action in the replay as well.
+    if (unstepped_ && frames_fed_ <= world_.time().frame() - start_frame_) {
+        frames_.push_back(*unstepped_);
+        unstepped_.reset();
     }
-    if (elapsed_ > 0.0) write("advance " + engine::format_number(static_cast<float>(elapsed_)));
-    elapsed_ = 0.0;
+    while (!frames_.empty())
+        write_step_line();
+}
+
+void Recorder::write_step_line() {
+    // Each time in the shortest form that reads back as the same float: the replay steps it exactly.
+    const std::size_t count = std::min(frames_.size(), kStepsPerLine);
+    std::string line = "step";
+    for (std::size_t i = 0; i < count; ++i) {
+        line += ' ';
+        line += engine::format_number(frames_[i]);
+    }
+    frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(count));
+    write(line);
 }
 
 void Recorder::write(const std::string& line) {

@@ -9,6 +9,8 @@
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -20,6 +22,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace app {
 
@@ -53,6 +56,17 @@ int whole_number(const ScriptToken& token, const std::string& what) {
     if (token.quoted || !engine::parse_int(token.text, n) || n < 0)
         fail(what + " takes a whole number of at least 0, not " + token.text);
     return n;
+}
+
+// The longest frame a script may step, as --dt allows: more is a typo that would tunnel the physics.
+constexpr float max_frame_time = 1.0f;
+
+float frame_time_of(const ScriptToken& token, const std::string& what) {
+    float s = 0.0f;
+    if (token.quoted || !engine::parse_float(token.text, s) || s < 0.0f || s > max_frame_time)
+        fail(what + " takes a frame time from 0 to " + engine::format_number(max_frame_time) +
+             " seconds, not " + token.text);
+    return s;
 }
 
 float seconds_of(const ScriptToken& token, const std::string& what) {
@@ -147,7 +161,7 @@ void ScenarioRunner::run_line(const std::string& line) {
     const std::string command = t[0].quoted ? std::string() : t[0].text;
     if (command == "store")
         store_command(t);
-    else if (command == "load" || command == "frames" || command == "advance")
+    else if (command == "load" || command == "frames" || command == "advance" || command == "step")
         frame_command(t);
     else if (command == "tap" || command == "press" || command == "release")
         button_command(t);
@@ -155,6 +169,8 @@ void ScenarioRunner::run_line(const std::string& line) {
         behaviour_command(t);
     else if (command == "key" || command == "axis" || command == "pointer")
         input_command(t);
+    else if (command == "ads")
+        ads_command(t);
     else if (command == "print")
         print_command(t);
     else if (command == "expect")
@@ -189,13 +205,23 @@ void ScenarioRunner::store_command(const Tokens& t) {
 void ScenarioRunner::frame_command(const Tokens& t) {
     const std::string& command = t[0].text;
     if (command == "load") {
-        require_count(t, 2, "load SCENE");
+        if (t.size() != 2 && t.size() != 3) fail("expected: load SCENE [SECONDS]");
+        const float first_frame = t.size() == 3 ? frame_time_of(t[2], "load") : dt_;
         try {
             world_.scenes().load_now(t[1].text);
         } catch (const engine::EngineError& e) {
             fail("cannot load scene \"" + t[1].text + "\": " + e.what());
         }
-        run_frames(1);
+        world_.step(first_frame);
+    } else if (command == "step") {
+        if (t.size() < 2) fail("expected: step SECONDS [SECONDS ...]");
+        // All read before any runs: a bad time fails the line with nothing of it done.
+        std::vector<float> times;
+        times.reserve(t.size() - 1);
+        for (std::size_t i = 1; i < t.size(); ++i)
+            times.push_back(frame_time_of(t[i], "step"));
+        for (const float dt : times)
+            world_.step(dt);
     } else if (command == "frames") {
         require_count(t, 2, "frames N");
         run_frames(bounded_frames(whole_number(t[1], "frames"), "frames " + t[1].text));
@@ -302,6 +328,15 @@ void ScenarioRunner::input_command(const Tokens& t) {
         else
             fail("pointer takes down or up, not " + t[1].text);
     }
+}
+
+void ScenarioRunner::ads_command(const Tokens& t) {
+    require_count(t, 2, "ads shown|hidden");
+    const bool shown = t[1].text == "shown";
+    if (!shown && t[1].text != "hidden") fail("ads takes shown or hidden, not " + t[1].text);
+    auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads());
+    if (!offline) fail("the ad service in use shows no placeholders");
+    offline->set_placeholders_shown(shown);
 }
 
 void ScenarioRunner::print_command(const Tokens& t) {

@@ -43,6 +43,7 @@ private:
     void button_command(const Tokens& t);
     void behaviour_command(const Tokens& t);
     void input_command(const Tokens& t);
+    void ads_command(const Tokens& t);
     void print_command(const Tokens& t);
     void expect_command(const Tokens& t, const std::string& line);
 

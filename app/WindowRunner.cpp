@@ -2,13 +2,11 @@
 
 #include "app/FrameLimiter.h"
 #include "app/HeadlessRunner.h"
-#include "app/OverheadView.h"
 #include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
-#include "app/SceneFade.h"
+#include "app/WindowPlay.h"
 #include "app/WorldEcho.h"
 #include "app/audio/AudioMixer.h"
-#include "app/input/InputMapper.h"
 #include "app/render/Overlay.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
@@ -35,8 +33,6 @@ namespace app {
 
 namespace {
 
-// A longer frame would step physics and timers through whatever the stall hid.
-constexpr float kMaxFrame = 0.1f;
 // The focused control's frame: bright against the game's saturated colours and dark bars alike.
 constexpr engine::Vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
 
@@ -72,17 +68,16 @@ std::filesystem::path find_font(const std::filesystem::path& assets) {
 }
 
 // Everything that lives exactly as long as the window, declared in the order it is made: the renderers
-// need the context, and the mapper, which reports to the recorder, is torn down before it.
+// need the context, and the play's input mapper, which reports to the recorder, is torn down before it.
 class WindowRunner::Frontend {
 public:
     GlContext context;
     SceneRenderer scene;
     UiRenderer ui;
     Overlay overlay;
-    SceneFade fade;
     std::unique_ptr<AudioMixer> audio;
     std::unique_ptr<Recorder> recorder;
-    std::unique_ptr<InputMapper> input;
+    std::unique_ptr<WindowPlay> play;
 
     explicit Frontend(const WindowRunSettings& settings) : context(settings.window), ui(settings.font) {}
 
@@ -91,23 +86,24 @@ public:
         int width = 0, height = 0;
         size(width, height);
         scene.render(world, width, height);
-        ui.draw(world, width, height, input ? input->pressed_button() : nullptr);
+        ui.draw(world, width, height, play ? play->input().pressed_button() : nullptr);
         draw_focus(width, height);
-        overlay.draw_black(width, height, fade.black());
+        overlay.draw_black(width, height, black());
     }
     // While the fade holds the world, the scene that was left shows, darkening.
     void draw_held() {
         int width = 0, height = 0;
         size(width, height);
         overlay.draw_kept_frame(width, height);
-        overlay.draw_black(width, height, fade.black());
+        overlay.draw_black(width, height, black());
     }
 
 private:
+    float black() const { return play ? play->fade().black() : 0.0f; }
     void draw_focus(int width, int height) {
-        if (!input || !input->focused_button() || width <= 0 || height <= 0) return;
+        if (!play || !play->input().focused_button() || width <= 0 || height <= 0) return;
         const engine::ScreenRect r =
-            engine::CanvasMapping::fit(width, height).to_window(input->focused_rect());
+            engine::CanvasMapping::fit(width, height).to_window(play->input().focused_rect());
         const float thickness = std::max(2.0f, static_cast<float>(std::min(width, height)) / 180.0f);
         overlay.draw_outline(width, height, {r.x, r.y, r.width, r.height}, thickness, kFocusColor);
     }
@@ -156,16 +152,6 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     }
 }
 
-namespace {
-
-// What a player starts; while the fade holds the world these wait, ends of what was started do not.
-bool starts_an_action(const SDL_Event& e) {
-    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN ||
-           e.type == SDL_CONTROLLERBUTTONDOWN;
-}
-
-} // namespace
-
 bool WindowRunner::poll_events(Frontend& frontend) {
     // Events come in window coordinates, which are not the drawable's pixels on a high-density screen.
     int width = 0, height = 0;
@@ -178,13 +164,7 @@ bool WindowRunner::poll_events(Frontend& frontend) {
             open = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SDL_GetWindowSize(frontend.context.window(), &width, &height);
-        if (frontend.fade.holding() && starts_an_action(event)) continue;
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-            event.key.keysym.scancode == SDL_SCANCODE_O) {
-            toggle_overhead_view(world_);
-            if (frontend.recorder) frontend.recorder->key("O");
-        }
-        if (frontend.input) frontend.input->handle(event, width, height);
+        if (frontend.play) frontend.play->handle(event, width, height);
     }
     return open;
 }
@@ -202,7 +182,8 @@ int WindowRunner::play(Frontend& frontend) {
     // own "load" replays that frame.
     if (!settings_.record.empty()) frontend.recorder = std::make_unique<Recorder>(settings_.record, world_);
     const PadSubsystem pads;
-    frontend.input = std::make_unique<InputMapper>(world_, frontend.recorder.get());
+    frontend.play = std::make_unique<WindowPlay>(world_, frontend.recorder.get());
+    InputMapper& input = frontend.play->input();
     // SDL keeps the screensaver off for any window; the game asks for that itself when it wants it.
     SDL_EnableScreenSaver();
     screensaver_off_ = false;
@@ -222,9 +203,8 @@ int WindowRunner::play(Frontend& frontend) {
         const float real = static_cast<float>(now - last);
         last = now;
         limiter.observe_frame(real);
-        const float dt = std::clamp(real, 0.0f, kMaxFrame);
         update_screensaver();
-        if (frontend.input->take_fullscreen_request()) {
+        if (input.take_fullscreen_request()) {
             // Our own record of the state: the window's flags follow the window manager's answer,
             // which may come late or, with none running, never.
             fullscreen = !fullscreen;
@@ -233,27 +213,19 @@ int WindowRunner::play(Frontend& frontend) {
             // Without a window manager to restore it, the window would keep the screen's size.
             if (!fullscreen) SDL_SetWindowSize(window, windowed_w, windowed_h);
         }
-        if (frontend.input->pad_in_use() != cursor_hidden) {
-            cursor_hidden = frontend.input->pad_in_use();
+        if (input.pad_in_use() != cursor_hidden) {
+            cursor_hidden = input.pad_in_use();
             SDL_ShowCursor(cursor_hidden ? SDL_DISABLE : SDL_ENABLE);
         }
-        const bool held = frontend.fade.holding();
-        frontend.fade.advance(std::min(real, kMaxFrame));
-        if (held) {
+        const WindowPlay::Frame frame = frontend.play->frame(real, [&] { frontend.draw(world_); });
+        if (frame == WindowPlay::Frame::Held) {
             // The world waits for the fade: neither the recorder nor the scene sees this time pass.
             frontend.draw_held();
-        } else {
-            const std::uint64_t switches = world_.scenes().switch_count();
-            if (frontend.recorder) frontend.recorder->frame(dt);
-            world_.step(dt, [&] { frontend.draw(world_); });
-            frontend.input->end_frame();
-            if (world_.scenes().switch_count() != switches) {
-                int width = 0, height = 0;
-                frontend.size(width, height);
-                // The frame just drawn was the last of the scene that was left.
-                frontend.overlay.keep_frame(width, height);
-                frontend.fade.scene_switched();
-            }
+        } else if (frame == WindowPlay::Frame::Switched) {
+            int width = 0, height = 0;
+            frontend.size(width, height);
+            // The frame just drawn was the last of the scene that was left.
+            frontend.overlay.keep_frame(width, height);
         }
         frontend.audio->update(world_);
         frontend.context.swap();

@@ -325,7 +325,7 @@ TEST_F(PadPlaythroughTest, FromTheMenuToAPassedBasketballLevelWithAPadAloneAndBa
     }
 
     const std::string script = read_file(file);
-    for (const char* line : {"load Boot\n", "tap /Consent/Panel/Dialog/Accept\n", "tap /Canvas/Play\n",
+    for (const char* line : {"load Boot ", "tap /Consent/Panel/Dialog/Accept\n", "tap /Canvas/Play\n",
                              "tap /CanvasSelector/Select\n", "tap /Level_Selection/Play\n",
                              "tap /HUD/Canvas/Skip\n", "tap /HUD/Canvas/controls/Basketball/Shoot\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << " is missing from\n" << script;

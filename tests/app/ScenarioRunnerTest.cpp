@@ -2,6 +2,8 @@
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "tests/app/ScenarioProbe.h"
 #include "tests/support/CaseNames.h"
@@ -265,7 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ExpectWithoutValue", "load Fixture\nexpect scene ==", 2, "needs a value after =="},
         ErrorCase{"UnclosedQuote", "load Fixture\ncall ScenarioProbe.Rename \"open", 2,
                   "quoted text is not closed"},
-        ErrorCase{"ExtraArgument", "load Fixture\n\n# counted too\nprint scene now", 4, "expected: scene"}),
+        ErrorCase{"ExtraArgument", "load Fixture\n\n# counted too\nprint scene now", 4, "expected: scene"},
+        ErrorCase{"StepWithoutTimes", "step", 1, "expected: step SECONDS [SECONDS ...]"},
+        ErrorCase{"StepNotATime", "step 0.1 soon", 1,
+                  "step takes a frame time from 0 to 1 seconds, not soon"},
+        ErrorCase{"StepTooLong", "step 1.5", 1, "step takes a frame time from 0 to 1 seconds, not 1.5"},
+        ErrorCase{"StepNegative", "step -0.01", 1, "not -0.01"},
+        ErrorCase{"LoadFrameNotATime", "load Fixture soon", 1, "load takes a frame time from 0 to 1 seconds"},
+        ErrorCase{"LoadTooManyWords", "load Fixture 0.1 0.1", 1, "expected: load SCENE [SECONDS]"},
+        ErrorCase{"AdsNeitherWay", "ads maybe", 1, "ads takes shown or hidden, not maybe"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ScenarioButtonTest, DisabledButtonCannotBeTapped) {
@@ -329,6 +339,42 @@ TEST(ScenarioTimeTest, AdvanceCountsUnscaledTimeAndTimePrintsScaledTime) {
     const Outcome o = s.run("advance 1\nprint timescale\nprint time\nadvance 12\nprint time", 1.0f / 60.0f);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "timescale = 0.5\ntime = 0.5\ntime = 6.5\n");
+}
+
+// A recorded window session steps each frame's own time, the first one with the load.
+TEST(ScenarioTimeTest, StepAndLoadRunTheFrameTimesGiven) {
+    Scenario s;
+    const auto before = s.world().time().frame();
+    const Outcome o = s.run("load Fixture 0.125\nprint time\nstep 0.5 0.0625 0\nprint time\n"
+                            "frames 1\nprint time",
+                            0.25f);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "time = 0.125\ntime = 0.6875\ntime = 0.9375\n");
+    EXPECT_EQ(s.world().time().frame() - before, 5u);
+    EXPECT_EQ(s.world().time().unscaled_delta(), 0.25f); // the fixed time again after the steps
+
+    // A bad time anywhere on the line runs none of it.
+    const auto at = s.world().time().frame();
+    EXPECT_EQ(s.run("step 0.5 0.5 x").code, 1);
+    EXPECT_EQ(s.world().time().frame(), at);
+}
+
+TEST(ScenarioInputTest, AQuotedAxisNameMayHoldABlank) {
+    Scenario s;
+    const Outcome o = s.run("load Fixture\naxis \"Mouse ScrollWheel\" 0.3");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_FLOAT_EQ(s.world().input().axis_raw("Mouse ScrollWheel"), 0.3f);
+}
+
+TEST(ScenarioAdsTest, ShowsAndHidesThePlaceholdersAsTheWindowDoes) {
+    Scenario s;
+    auto* offline = dynamic_cast<engine::OfflineAdService*>(&s.world().services().ads());
+    ASSERT_NE(offline, nullptr);
+    EXPECT_FALSE(offline->placeholders_shown());
+    ASSERT_EQ(s.run("ads shown").code, 0);
+    EXPECT_TRUE(offline->placeholders_shown());
+    ASSERT_EQ(s.run("ads hidden").code, 0);
+    EXPECT_FALSE(offline->placeholders_shown());
 }
 
 // ---- determinism ----------------------------------------------------------------------------------

@@ -162,6 +162,15 @@ TEST(SoakReport, TheLastInputsKeepTheTimeBeforeThem) {
               (std::vector<std::string>{"advance 0.5", "key Left", "axis Horizontal 1", "# a comment",
                                         "advance 2", "pointer down"}));
     EXPECT_EQ(soak::last_inputs(file, 20).front(), "# recorded play session");
+    // The recorder's own form: each frame's time, eight a line; a run of them is one line.
+    std::ofstream(file) << "# recorded play session\nload Boot 0.01\nstep 0.25 0.25\ntap /A\n"
+                           "step 0.125 0.125 0.125 0.125 0.125 0.125 0.125 0.125\nstep 0.25 0.25\nkey Left\n"
+                           "step 0.5\n";
+    EXPECT_EQ(soak::last_inputs(file, 1),
+              (std::vector<std::string>{"# frames: 10, 1.5 s", "key Left", "# frames: 1, 0.5 s"}));
+    EXPECT_EQ(soak::last_inputs(file, 2),
+              (std::vector<std::string>{"# frames: 2, 0.5 s", "tap /A", "# frames: 10, 1.5 s", "key Left",
+                                        "# frames: 1, 0.5 s"}));
     std::filesystem::remove(file);
 }
 

@@ -155,19 +155,40 @@ std::string replay_header(const SessionResult& result) {
 }
 
 std::vector<std::string> last_inputs(const std::filesystem::path& scenario, std::size_t count) {
+    // A run of "step" lines (each frame's own time) reads as one line: how many frames, how long.
     std::ifstream in(scenario);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    // Walk back over `count` inputs; the advance before each one stays with it.
+    int frames = 0;
+    double seconds = 0.0;
+    const auto end_steps = [&] {
+        if (frames == 0) return;
+        lines.push_back("# frames: " + std::to_string(frames) + ", " + engine::format_number(seconds) + " s");
+        frames = 0;
+        seconds = 0.0;
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("step ", 0) != 0) {
+            end_steps();
+            lines.push_back(line);
+            continue;
+        }
+        std::istringstream times(line.substr(5));
+        for (double t = 0.0; times >> t; ++frames)
+            seconds += t;
+    }
+    end_steps();
+    const auto is_time = [](const std::string& l) {
+        return l.rfind("advance", 0) == 0 || l.rfind("# frames: ", 0) == 0;
+    };
+    // Walk back over `count` inputs; the time before each one stays with it.
     std::size_t begin = lines.size();
     std::size_t inputs = 0;
     while (begin > 0 && inputs < count) {
         --begin;
         const std::string& l = lines[begin];
-        if (l.rfind("advance", 0) != 0 && l.rfind("#", 0) != 0 && l.rfind("load", 0) != 0) ++inputs;
+        if (!is_time(l) && l.rfind('#', 0) != 0 && l.rfind("load", 0) != 0) ++inputs;
     }
-    if (begin > 0 && lines[begin - 1].rfind("advance", 0) == 0) --begin;
+    if (begin > 0 && is_time(lines[begin - 1])) --begin;
     return {lines.begin() + static_cast<long>(begin), lines.end()};
 }
 

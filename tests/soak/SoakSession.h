@@ -47,7 +47,8 @@ std::vector<std::string> carousel_characters(const std::filesystem::path& assets
 
 // The session's store setup and its recorded input, as one scenario that replays it headless.
 std::string replay_header(const SessionResult& result);
-// The last `count` inputs of a recorded scenario, with the time between them.
+// The last `count` inputs of a recorded scenario, with the time between them; a run of "step" lines
+// shows as one line, "# frames: N, S s".
 std::vector<std::string> last_inputs(const std::filesystem::path& scenario, std::size_t count);
 
 } // namespace soak
