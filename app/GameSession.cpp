@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/CommitWatchStore.h"
 #include "app/TracingStore.h"
 
 #include "engine/core/World.h"
@@ -32,6 +33,8 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
                                            [this](const std::string& line) { report_store_fault(line); });
     if (settings.trace_store)
         store_ = std::make_unique<TracingStore>(std::move(store_), *settings.trace_store);
+    if (settings.on_commit)
+        store_ = std::make_unique<CommitWatchStore>(std::move(store_), settings.on_commit);
     world_->set_store(store_.get());
 }
 

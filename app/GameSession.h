@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct SessionSettings {
     bool open_links = false;
     // Where to say "stored KEY = VALUE" as each write returns; nullptr says nothing.
     std::ostream* trace_store = nullptr;
+    // Called after each commit to the store has returned; empty: nothing is told.
+    std::function<void()> on_commit;
 };
 
 // The running game as every frontend sees it: a world with the engine's and the game's classes, the

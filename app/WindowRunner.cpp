@@ -4,6 +4,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Recorder.h"
 #include "app/ScenarioRunner.h"
+#include "app/WindowFrontend.h"
 #include "app/WindowPlay.h"
 #include "app/WorldEcho.h"
 #include "app/audio/AudioMixer.h"
@@ -32,9 +33,6 @@
 namespace app {
 
 namespace {
-
-// The focused control's frame: bright against the game's saturated colours and dark bars alike.
-constexpr engine::Vec4 kFocusColor{1.0f, 0.85f, 0.2f, 1.0f};
 
 // The rate of the display the window is on, 0 when SDL cannot tell.
 double display_rate(SDL_Window* window) {
@@ -67,48 +65,6 @@ std::filesystem::path find_font(const std::filesystem::path& assets) {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-// Everything that lives exactly as long as the window, declared in the order it is made: the renderers
-// need the context, and the play's input mapper, which reports to the recorder, is torn down before it.
-class WindowRunner::Frontend {
-public:
-    GlContext context;
-    SceneRenderer scene;
-    UiRenderer ui;
-    Overlay overlay;
-    std::unique_ptr<AudioMixer> audio;
-    std::unique_ptr<Recorder> recorder;
-    std::unique_ptr<WindowPlay> play;
-
-    explicit Frontend(const WindowRunSettings& settings) : context(settings.window), ui(settings.font) {}
-
-    void size(int& width, int& height) const { context.drawable_size(width, height); }
-    void draw(engine::World& world) {
-        int width = 0, height = 0;
-        size(width, height);
-        scene.render(world, width, height);
-        ui.draw(world, width, height, play ? play->input().pressed_button() : nullptr);
-        draw_focus(width, height);
-        overlay.draw_black(width, height, black());
-    }
-    // While the fade holds the world, the scene that was left shows, darkening.
-    void draw_held() {
-        int width = 0, height = 0;
-        size(width, height);
-        overlay.draw_kept_frame(width, height);
-        overlay.draw_black(width, height, black());
-    }
-
-private:
-    float black() const { return play ? play->fade().black() : 0.0f; }
-    void draw_focus(int width, int height) {
-        if (!play || !play->input().focused_button() || width <= 0 || height <= 0) return;
-        const engine::ScreenRect r =
-            engine::CanvasMapping::fit(width, height).to_window(play->input().focused_rect());
-        const float thickness = std::max(2.0f, static_cast<float>(std::min(width, height)) / 180.0f);
-        overlay.draw_outline(width, height, {r.x, r.y, r.width, r.height}, thickness, kFocusColor);
-    }
-};
-
 WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out,
                            std::ostream& err)
     : world_(world), settings_(std::move(settings)), out_(out), err_(err) {}
@@ -116,9 +72,9 @@ WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std
 int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     const bool shooting = !settings_.screenshots.empty();
     settings_.window.offscreen = shooting;
-    std::unique_ptr<Frontend> frontend;
+    std::unique_ptr<WindowFrontend> frontend;
     try {
-        frontend = std::make_unique<Frontend>(settings_);
+        frontend = std::make_unique<WindowFrontend>(settings_.window, settings_.font);
     } catch (const GlContextError& e) {
         err_ << "sports_game: " << e.what() << "\n(--headless runs the game without a window)\n";
         return 1;
@@ -152,7 +108,7 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
     }
 }
 
-bool WindowRunner::poll_events(Frontend& frontend) {
+bool WindowRunner::poll_events(WindowFrontend& frontend) {
     // Events come in window coordinates, which are not the drawable's pixels on a high-density screen.
     int width = 0, height = 0;
     SDL_GetWindowSize(frontend.context.window(), &width, &height);
@@ -176,7 +132,7 @@ void WindowRunner::update_screensaver() {
     screensaver_off_ = never_sleep;
 }
 
-int WindowRunner::play(Frontend& frontend) {
+int WindowRunner::play(WindowFrontend& frontend) {
     frontend.audio = std::make_unique<AudioMixer>(world_.log());
     // The recorder starts after the first scene is in and before it has run a frame, so the script's
     // own "load" replays that frame.
@@ -222,10 +178,8 @@ int WindowRunner::play(Frontend& frontend) {
             // The world waits for the fade: neither the recorder nor the scene sees this time pass.
             frontend.draw_held();
         } else if (frame == WindowPlay::Frame::Switched) {
-            int width = 0, height = 0;
-            frontend.size(width, height);
             // The frame just drawn was the last of the scene that was left.
-            frontend.overlay.keep_frame(width, height);
+            frontend.keep_frame();
         }
         frontend.audio->update(world_);
         frontend.context.swap();
@@ -237,7 +191,7 @@ int WindowRunner::play(Frontend& frontend) {
     return 0;
 }
 
-int WindowRunner::shoot(Frontend& frontend) {
+int WindowRunner::shoot(WindowFrontend& frontend) {
     // Moments count from where the script left the world, in whole frames of the fixed time; a moment
     // of 0 is the first frame drawn. Two moments in the same frame share one picture.
     int frames = 0;

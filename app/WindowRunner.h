@@ -14,6 +14,8 @@ class World;
 
 namespace app {
 
+class WindowFrontend;
+
 struct WindowRunSettings {
     WindowSettings window;
     // Screenshot runs step at this fixed frame time, so the same command gives the same pictures.
@@ -46,11 +48,10 @@ public:
     int run(std::istream* script = nullptr, const std::string& first_scene = "Boot");
 
 private:
-    class Frontend;
-    int play(Frontend& frontend);
-    int shoot(Frontend& frontend);
+    int play(WindowFrontend& frontend);
+    int shoot(WindowFrontend& frontend);
     // False when the window was closed.
-    bool poll_events(Frontend& frontend);
+    bool poll_events(WindowFrontend& frontend);
     void update_screensaver();
 
     engine::World& world_;

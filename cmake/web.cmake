@@ -47,5 +47,5 @@ target_link_libraries(sports_game PRIVATE app_lib)
 set_target_properties(sports_game PROPERTIES SUFFIX ".js")
 target_link_options(sports_game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sSTACK_SIZE=1048576 -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=0 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=0 -lidbfs.js
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets")

@@ -246,7 +246,6 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     const engine::Vec4 clear =
         outdoors ? engine::Vec4(environment::srgb(environment::kHorizon), 1.0f) : camera->clear_color;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    glClearDepth(1.0);
     // Outdoors the sky fills every pixel nothing else has, so clearing the colour first would be
     // a whole frame written for nothing.
     glClear(outdoors ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -8,6 +8,26 @@
 
 namespace app {
 
+#ifdef __EMSCRIPTEN__
+
+// WebGL 2 has no multisampled textures to resolve by shader; the page's own framebuffer is
+// antialiased by the browser instead, and the scene draws straight into it.
+SceneTarget::SceneTarget(int /*samples*/) {}
+SceneTarget::~SceneTarget() = default;
+void SceneTarget::release() {}
+
+void SceneTarget::bind(int width, int height) {
+    samples_ = 1;
+    width_ = width;
+    height_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void SceneTarget::resolve() const {}
+
+#else
+
 namespace {
 
 const char* const kResolveVertexShader = R"(#version 330 core
@@ -106,5 +126,7 @@ void SceneTarget::resolve() const {
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     glEnable(GL_DEPTH_TEST);
 }
+
+#endif
 
 } // namespace app

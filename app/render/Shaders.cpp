@@ -2,6 +2,7 @@
 
 #include "app/render/Gl.h"
 
+#include <string>
 #include <vector>
 
 namespace app {
@@ -18,9 +19,27 @@ std::string info_log(GLuint object, bool program) {
     return text.data();
 }
 
+// The shaders are written once, in desktop GLSL 3.30; WebGL 2 reads the same text as GLSL ES 3.00
+// once its version line says so and every type has a precision.
+std::string for_this_gl(const char* source) {
+#ifdef __EMSCRIPTEN__
+    std::string text = source;
+    const std::string desktop = "#version 330 core";
+    if (text.rfind(desktop, 0) == 0)
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+    return text;
+#else
+    return source;
+#endif
+}
+
 GLuint compile_stage(const char* label, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = for_this_gl(source);
+    const char* lines = text.c_str();
+    glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,6 +1,8 @@
 #include "app/render/ShadowMap.h"
 
 #include "app/render/Gl.h"
+
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
@@ -31,7 +33,8 @@ ShadowMap::ShadowMap() {
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum no_colour = GL_NONE;
+    glDrawBuffers(1, &no_colour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -66,7 +69,6 @@ void ShadowMap::fit(const engine::Vec3 (&corners)[8], engine::Vec3 towards_sun) 
 void ShadowMap::begin() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, kSize, kSize);
-    glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 

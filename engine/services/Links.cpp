@@ -3,10 +3,14 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -43,6 +47,11 @@ bool Links::open(const std::string& url) {
     }
     log_.write("open link: " + url);
     if (!open_for_real_) return true;
+#ifdef __EMSCRIPTEN__
+    // A page opens a link as a new tab; noopener keeps that page from reaching back into the game's.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+#else
     // posix_spawnp with an argument vector: the link is one argument, never parsed by a shell.
     std::string program = opener_;
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -54,6 +63,7 @@ bool Links::open(const std::string& url) {
     // Waiting here would hold the frame for as long as the opener takes; it is collected later.
     openers_.push_back(pid);
     return true;
+#endif
 }
 
 } // namespace engine

@@ -258,8 +258,10 @@ std::string make_parent_directories(const fs::path& file) {
 
 // Returns 0 or the errno; never replaces an existing `to`, so no kept file is ever lost.
 int rename_without_replacing(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot refuse to replace; looking first leaves only a narrow race.
     std::error_code ignored;
     if (fs::exists(fs::symlink_status(to, ignored))) return EEXIST;

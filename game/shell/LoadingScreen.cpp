@@ -10,10 +10,8 @@ std::string percent_text(float progress) {
 
 engine::Routine load_scene_behind(LoadingScreen screen, engine::SceneManager& scenes, std::string sceneName) {
     if (screen.activates_panel) screen.panel->set_active(true);
-    if (screen.unscaled_first_wait)
-        co_await engine::wait_seconds_unscaled(screen.first_wait);
-    else
-        co_await engine::wait_seconds(screen.first_wait);
+    co_await (screen.unscaled_first_wait ? engine::wait_seconds_unscaled(screen.first_wait)
+                                         : engine::wait_seconds(screen.first_wait));
     const std::shared_ptr<engine::AsyncLoad> load = scenes.load_async(sceneName);
     while (show_progress(screen, *load))
         co_await engine::next_frame();
