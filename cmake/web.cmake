@@ -18,6 +18,16 @@ foreach(dir IN ITEMS glm nlohmann stb)
   file(CREATE_LINK "/usr/include/${dir}" "${WEB_HEADERS}/${dir}" SYMBOLIC)
 endforeach()
 
+# The engine's per-callback guard and the loaders report faults as exceptions: they must be caught in
+# the page as on the desktop (Emscripten leaves catching off unless asked).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS "${WEB_FONT}")
+  message(FATAL_ERROR "${WEB_FONT} is missing: scripts/setup.sh installs fonts-dejavu-core")
+endif()
+
 add_library(web_deps INTERFACE)
 target_include_directories(web_deps SYSTEM INTERFACE "${WEB_DEPS}/include" "${WEB_DEPS}/include/SDL2"
                                                      "${WEB_DEPS}/include/bullet" "${WEB_HEADERS}")
@@ -36,16 +46,20 @@ add_library(game STATIC ${GAME_SOURCES})
 target_link_libraries(game PUBLIC engine)
 
 file(GLOB_RECURSE APP_LIB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
-list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/app/(main|web/WebMain)\\.cpp$")
 add_library(app_lib STATIC ${APP_LIB_SOURCES})
 target_link_libraries(app_lib PUBLIC game)
 # In the page the assets are packed at this path of its virtual file system.
 target_compile_definitions(app_lib PUBLIC SPORTS_SOURCE_ASSETS="/assets")
 
-add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/main.cpp)
+# The page: index.html with its .js, .wasm and .data (the assets) beside it.
+add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
 target_link_libraries(sports_game PRIVATE app_lib)
-set_target_properties(sports_game PROPERTIES SUFFIX ".js")
+set_target_properties(sports_game PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+set_property(TARGET sports_game APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/shell.html)
 target_link_options(sports_game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=0 -lidbfs.js
-  "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets")
+  -sEXIT_RUNTIME=0 -lidbfs.js "--shell-file=${PROJECT_SOURCE_DIR}/app/web/shell.html"
+  "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
+  # The UI's typeface, where the desktop build finds it: the system's DejaVu Sans.
+  "--preload-file=${WEB_FONT}@${WEB_FONT}")

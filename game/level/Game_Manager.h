@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace engine {
-class AnimatorController;
+struct AnimatorController;
 class CameraBrain;
 class CutscenePlayer;
 class Timeline;
