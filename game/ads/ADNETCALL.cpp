@@ -5,6 +5,7 @@
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/shell/Coins.h"
 
 namespace game {
 
@@ -35,12 +36,10 @@ void ADNETCALL::PRIVACYPOLICY() {
 
 void ADNETCALL::buy_mark(int price, const std::string& key, int mark) {
     engine::Store& s = store();
-    const int coins = s.get_int("coins");
-    if (coins < price) return;
     {
         const engine::Store::Batch together(s);
+        if (!spend_coins(s, price)) return;
         s.set_int(key, mark);
-        s.set_int("coins", coins - price);
     }
     Coins_text->text = std::to_string(s.get_int("coins"));
 }

@@ -134,7 +134,9 @@ void Ui_Manager::call_the_end(bool show) {
 void Ui_Manager::unlock_next_level() {
     const int level = played_level();
     const int unlocked = progress::unlocked_level(store(), log());
-    if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
+    // Raised rather than set: another copy of the game may have opened further levels meanwhile.
+    if (level == unlocked && unlocked != kLastLevel)
+        store().add_int("Unlocked_level", 0, unlocked + 1, kLastLevel);
 }
 
 // After the last level the game goes on with any of the five.

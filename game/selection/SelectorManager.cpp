@@ -13,6 +13,7 @@
 #include "game/selection/GameManagers.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/SelectorEditor.h"
+#include "game/shell/Coins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,13 +212,15 @@ engine::GameObject& SelectorManager::selected_item() const {
 void SelectorManager::Purchase_Player() {
     ItemsManager& rec = selected_record();
     GameManagers& controller = *GlobalVariables;
-    const int coins = store().get_int("coins");
-    if (coins >= rec.value && rec.Locked) {
-        // Paid and unlocked in one commit: a crash between the two must not take the coins and
-        // leave the character locked.
+    // Paid and unlocked in one commit: a crash between the two must not take the coins and
+    // leave the character locked.
+    bool bought = false;
+    {
         const engine::Store::Batch together(store());
-        store().set_int("coins", coins - rec.value);
-        store().set_int(selected_item().name(), 1);
+        bought = rec.Locked && spend_coins(store(), rec.value);
+        if (bought) store().set_int(selected_item().name(), 1);
+    }
+    if (bought) {
         rec.Unlock_Checker();
         rec.reveal_if_unlocked(true);
         controller.Update_Coins();

@@ -755,6 +755,111 @@ TEST_F(StoreSqliteTest, UnsavedChangesGetALastTryWhenTheStoreCloses) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Read, change and write back while another program holds the file.
+
+// A second program's connection: it takes the file with `begin`, may change it, and lets go
+// (committing what it changed) when told.
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& file, const char* begin) {
+        sqlite3_open(file.c_str(), &database_);
+        EXPECT_EQ(sqlite3_exec(database_, begin, nullptr, nullptr, nullptr), SQLITE_OK) << begin;
+    }
+    ~OtherProgram() { sqlite3_close(database_); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void run(const char* sql) {
+        EXPECT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    void let_go() { run("COMMIT"); }
+
+private:
+    sqlite3* database_ = nullptr;
+};
+
+TEST_P(StoreKindTest, AnAdditionIsHeldToItsBoundsAndBadBoundsAreRefused) {
+    auto store = make_store(GetParam());
+    EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 500) << "a missing key adds to 0";
+    EXPECT_EQ(store->add_int("coins", INT32_MAX, INT32_MIN, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(store->add_int("coins", -600, 0, INT32_MAX), INT32_MAX - 600);
+    store->set_int("coins", 100);
+    EXPECT_EQ(store->add_int("coins", -240, 0, INT32_MAX), 0);
+    EXPECT_EQ(store->add_int("Unlocked_level", 0, 3, 4), 3) << "delta 0 raises to the lowest";
+    EXPECT_EQ(store->add_int("Unlocked_level", 0, 1, 4), 3) << "and never lowers";
+    EXPECT_THROW(store->add_int("coins", 1, 5, 4), engine::EngineError);
+    EXPECT_EQ(store->get_int("coins"), 0);
+    EXPECT_EQ(store->get_int("Unlocked_level"), 3);
+    EXPECT_THAT(reports, testing::IsEmpty());
+}
+
+TEST_F(StoreSqliteTest, AnAdditionWhileTheFileIsHeldIsMadeOnTheValueTheFileHoldsWhenItIsSaved) {
+    struct Case {
+        const char* name;
+        const char* hold;
+        bool read_first; // the key was read this run before the file was held
+        bool other_adds; // the other program adds 100 coins of its own before letting go
+        bool batched;
+    };
+    const Case cases[] = {
+        // Reads fail too: the value has to come from what the store knew since it opened.
+        {"ExclusiveKeyNeverRead", "BEGIN EXCLUSIVE", false, false, false},
+        {"ExclusiveKeyRead", "BEGIN EXCLUSIVE", true, false, false},
+        {"ExclusiveOtherAdds", "BEGIN EXCLUSIVE", false, true, false},
+        {"ExclusiveBatched", "BEGIN EXCLUSIVE", false, true, true},
+        // Reads work, the save cannot commit.
+        {"Reading", "BEGIN; SELECT count(*) FROM prefs;", false, false, false},
+        {"WritingOtherAdds", "BEGIN IMMEDIATE", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        open(file())->set_int("coins", 1234);
+        reports.clear();
+        {
+            auto store = open(file());
+            if (c.read_first) {
+                EXPECT_EQ(store->get_int("coins"), 1234);
+            }
+            OtherProgram other(file(), c.hold);
+            if (c.other_adds) other.run("UPDATE prefs SET value = value + 100 WHERE key = 'coins'");
+            {
+                std::optional<Store::Batch> batch;
+                if (c.batched) batch.emplace(*store);
+                EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 1734);
+                store->add_int("Unlocked_level", 0, 1, 4);
+            }
+            EXPECT_EQ(store->get_int("coins"), 1734) << "what this run knows, never 0 + 500";
+            EXPECT_EQ(store->unsaved(), 2u);
+            other.let_go();
+            EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"),
+                      c.other_adds ? 1334 : 1234);
+            // The next change saves what was kept, on what the file holds by then.
+            store->set_int("Stars", 2);
+            EXPECT_EQ(store->unsaved(), 0u);
+            EXPECT_EQ(store->get_int("coins"), c.other_adds ? 1834 : 1734);
+        }
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"),
+                  c.other_adds ? 1834 : 1734);
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'Unlocked_level'"), 1);
+        EXPECT_THAT(reports, testing::Contains(HasSubstr("\"coins\" = 1734 in")));
+        ASSERT_FALSE(reports.empty());
+        EXPECT_THAT(reports.back(), HasSubstr("works again; nothing is lost"));
+    }
+}
+
+TEST_F(StoreSqliteTest, AnAdditionOnAReadOnlyFileIsKeptInMemoryOnTheStoredValue) {
+    open(file())->set_int("coins", 1234);
+    ASSERT_EQ(::chmod(file().c_str(), 0400), 0);
+    auto store = open(file());
+    EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 1734);
+    EXPECT_EQ(store->add_int("coins", -240, 0, INT32_MAX), 1494);
+    EXPECT_EQ(store->get_int("coins"), 1494);
+    ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+    EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 1234);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Where the store lives.
 
 class ScopedEnv {
