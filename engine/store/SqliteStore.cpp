@@ -218,10 +218,12 @@ Inspection inspect_existing(sqlite3* database, bool read_only) {
     return {read_only ? Verdict::ReadOnly : Verdict::Usable, {}};
 }
 
-Handle create_fresh(const fs::path& path, Outcome& problem) {
+// `already_there` is set when something else made the file first.
+Handle create_fresh(const fs::path& path, Outcome& problem, bool* already_there = nullptr) {
     // Created here rather than by SQLite so that it never exists with looser permissions.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
+        if (already_there != nullptr) *already_there = errno == EEXIST;
         problem = {SQLITE_CANTOPEN, errno_text(errno)};
         return {};
     }
@@ -383,9 +385,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
     std::error_code ignored;
     if (!fs::exists(fs::symlink_status(path, ignored))) {
         Outcome created;
-        Handle database = create_fresh(path, created);
-        if (!database) return fall_back("cannot create " + printable(path) + ": " + created.message);
-        return make(std::move(database), path, false);
+        bool already_there = false;
+        Handle database = create_fresh(path, created, &already_there);
+        if (database) return make(std::move(database), path, false);
+        // A second copy of the game starting at the same moment made it first: that file is the
+        // one to share, even while it is still empty.
+        if (!already_there) return fall_back("cannot create " + printable(path) + ": " + created.message);
     }
 
     struct stat info {};

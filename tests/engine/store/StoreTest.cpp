@@ -859,6 +859,63 @@ TEST_F(StoreSqliteTest, AnAdditionOnAReadOnlyFileIsKeptInMemoryOnTheStoredValue)
     EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 1234);
 }
 
+// Copies of the game started together on a store that is not there yet all use the one file that
+// gets made, and every coin each of them adds is in it.
+TEST_F(StoreSqliteTest, CopiesStartedTogetherShareTheFileTheFirstOneMakes) {
+    constexpr int copies = 6;
+    constexpr int rounds = 3;
+    constexpr int credits = 5;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(dir / "new");
+        const fs::path store_file = dir / "new" / "progress.db";
+        int start[2];
+        int told[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        std::vector<pid_t> children;
+        for (int n = 0; n < copies; ++n) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                ::close(told[0]);
+                char go = 0;
+                const bool started = ::read(start[0], &go, 1) == 0;
+                std::string lines;
+                {
+                    auto store = SqliteStore::open(store_file, [&](const std::string& line) {
+                        // A busy save is kept and saved later; only falling back to memory is a fault.
+                        if (line.find("memory only") != std::string::npos) lines += line + '\n';
+                    });
+                    if (!store->persistent()) lines += "in memory\n";
+                    for (int i = 0; i < credits; ++i)
+                        store->add_int("coins", 1, INT32_MIN, INT32_MAX);
+                }
+                const bool sent = lines.empty() || ::write(told[1], lines.data(), lines.size()) > 0;
+                std::_Exit(started && sent ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(told[1]);
+        // Closing the pipe lets every copy go at once.
+        ::close(start[1]);
+        std::string faults;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+            faults.append(buffer, static_cast<std::size_t>(got));
+        ::close(told[0]);
+        for (const pid_t child : children) {
+            int status = 0;
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(faults, "");
+        EXPECT_EQ(query_int(store_file, "SELECT value FROM prefs WHERE key = 'coins'"), copies * credits);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Where the store lives.
 
