@@ -413,7 +413,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
     if (found.verdict == Verdict::Usable || found.verdict == Verdict::ReadOnly) {
         if (found.verdict == Verdict::ReadOnly)
             report("progress store: " + printable(path) +
-                   " is read-only: progress is read from it, and what changes" + memory_only);
+                   " is read-only: progress is read from it, but what changes is kept in memory only and is"
+                   " gone when the game closes");
         else if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), info.st_mode & 0700) != 0)
             report("progress store: cannot make " + printable(path) + " private: " + errno_text(errno));
         auto store = make(std::move(database), path, found.verdict == Verdict::ReadOnly);

@@ -857,6 +857,10 @@ TEST_F(StoreSqliteTest, AnAdditionOnAReadOnlyFileIsKeptInMemoryOnTheStoredValue)
     EXPECT_EQ(store->get_int("coins"), 1494);
     ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
     EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 1234);
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"progress store: \"" + file().string() +
+                                       "\" is read-only: progress is read from it, but what changes is"
+                                       " kept in memory only and is gone when the game closes"});
 }
 
 // Copies of the game started together on a store that is not there yet all use the one file that
