@@ -82,12 +82,12 @@ void Level_Selection::Tween_Complete() {
 void Level_Selection::Select() {
     for (const auto* button : {&Select_Btn, &Left, &Right})
         set_interactable(*button, false);
-    store().set_int("Level", i);
+    progress::set_level(store(), i);
     start_routine(LoadNewScene("Gameplay"), "LoadNewScene");
 }
 
 void Level_Selection::Unlock_All_Levels() {
-    store().set_int("Unlocked_level", kLastCard);
+    progress::open_levels_up_to(store(), kLastCard);
     Unlock_Checker();
 }
 
