@@ -31,11 +31,14 @@ public:
     // reported once and progress is kept in memory for this run, as it is when no file can be used
     // at all; losing a session's coins beats refusing to start. A file its owner made read-only is
     // read, and what changes is kept in memory for this run. A value that is not a 32-bit integer
-    // reads as missing and is reported once with its key; the other keys stay.
+    // reads as missing and is reported once with its key; the other keys stay. A file another copy
+    // of the game creates at the same moment is the one opened.
     //
-    // `report` is kept for faults during later reads and writes, which never throw. A save that
-    // fails keeps the value in memory, where reads see it, and is tried again with the next save;
-    // the failure is reported once, and so is the recovery. An empty `report` is refused with
+    // `report` is kept for faults during later reads and writes, which never throw. Every value is
+    // read at the open, so a read that fails later gives the last value this run knew, never a 0
+    // for a key it had not read yet. A save that fails keeps the value in memory, where reads see
+    // it, and is tried again with the next save; the failure is reported once, and so is the
+    // recovery. An empty `report` is refused with
     // EngineError: a store fault nobody hears of is a lost save.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path, const Report& report);
 
