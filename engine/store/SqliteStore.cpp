@@ -580,6 +580,7 @@ void SqliteStore::set_int(const std::string& key, std::int32_t value) {
 std::int32_t SqliteStore::add_int(const std::string& key, std::int32_t delta, std::int32_t low,
                                   std::int32_t high) {
     added(0, 0, low, high);
+    reported_bad_.erase(key);
     Pending& pending = pending_[key];
     // After a set this run knows the value it adds to; without one, the file's value at saving is.
     if (pending.set)
