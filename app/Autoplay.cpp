@@ -9,6 +9,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,7 @@ void Autoplay::report(int index, const std::string& sport, bool passed) {
         for (const auto& child : box->children())
             if (child->name().rfind("Star_", 0) == 0 && child->active_in_scene()) ++stars;
     out_ << "level " << index << " " << sport << ": " << (passed ? "passed" : "failed") << ", stars " << stars
-         << ", coins " << world_.store().get_int("coins") << '\n';
+         << ", coins " << game::progress::raw(world_.store(), game::progress::Key::Coins) << '\n';
     release_pointer();
     if (!campaign_) {
         done_ = true;
@@ -189,8 +190,9 @@ void Autoplay::report(int index, const std::string& sport, bool passed) {
     const bool last = passed && index >= 4;
     if (last) {
         const engine::Store& store = world_.store();
-        out_ << "final: coins " << store.get_int("coins") << ", Unlocked_level "
-             << store.get_int("Unlocked_level") << ", Stars " << store.get_int("Stars") << '\n';
+        out_ << "final: coins " << game::progress::raw(store, game::progress::Key::Coins)
+             << ", Unlocked_level " << game::progress::raw(store, game::progress::Key::UnlockedLevel)
+             << ", Stars " << game::progress::raw(store, game::progress::Key::Stars) << '\n';
         done_ = true;
         return;
     }

@@ -9,14 +9,22 @@ CommitWatchStore::CommitWatchStore(std::unique_ptr<engine::Store> inner, std::fu
 
 void CommitWatchStore::set_int(const std::string& key, std::int32_t value) {
     inner_->set_int(key, value);
-    if (depth_ > 0)
-        changed_in_batch_ = true;
-    else
-        committed_();
+    changed();
+}
+
+std::int32_t CommitWatchStore::add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                                       std::int32_t high) {
+    const std::int32_t value = inner_->add_int(key, delta, low, high);
+    changed();
+    return value;
 }
 
 void CommitWatchStore::clear() {
     inner_->clear();
+    changed();
+}
+
+void CommitWatchStore::changed() {
     if (depth_ > 0)
         changed_in_batch_ = true;
     else

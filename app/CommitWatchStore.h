@@ -9,7 +9,7 @@
 namespace app {
 
 // Passes everything to the real store and calls `committed` after each commit has returned: each set
-// outside a batch, each outermost batch that set anything, each clear. The browser build copies the
+// or add outside a batch, each outermost batch that set anything, each clear. The browser build copies the
 // progress file to the page's persistent storage then, so a closed tab loses nothing saved.
 class CommitWatchStore : public engine::Store {
 public:
@@ -17,6 +17,8 @@ public:
 
     std::int32_t get_int(const std::string& key) const override { return inner_->get_int(key); }
     void set_int(const std::string& key, std::int32_t value) override;
+    std::int32_t add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                         std::int32_t high) override;
     void clear() override;
     std::vector<std::string> keys() const override { return inner_->keys(); }
 
@@ -25,6 +27,8 @@ protected:
     void end_batch() override;
 
 private:
+    void changed();
+
     std::unique_ptr<engine::Store> inner_;
     std::function<void()> committed_;
     int depth_ = 0;

@@ -16,6 +16,7 @@
 #include "engine/store/Store.h"
 #include "engine/store/StorePath.h"
 #include "game/register_game.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <exception>
 #include <fstream>
@@ -95,7 +96,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     try {
         GameSession session(settings, err);
         const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";
-        if (options.level >= 0) session.world().store().set_int("Level", options.level);
+        if (options.level >= 0) game::progress::set_level(session.world().store(), options.level);
         if (options.autoplay) {
             std::optional<WorldEcho> echo;
             if (options.trace) echo.emplace(session.world(), out, WorldEcho::Backlog::Tell);

@@ -17,6 +17,20 @@ void TracingStore::set_int(const std::string& key, std::int32_t value) {
     out_ << "committed" << std::endl;
 }
 
+// What the file holds afterwards is what is said: the addition may have been made on a value
+// another program wrote.
+std::int32_t TracingStore::add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                                   std::int32_t high) {
+    const std::int32_t value = inner_->add_int(key, delta, low, high);
+    if (depth_ > 0) {
+        pending_.emplace_back(key, value);
+        return value;
+    }
+    say(key, value);
+    out_ << "committed" << std::endl;
+    return value;
+}
+
 void TracingStore::begin_batch() {
     if (depth_++ == 0) batch_.emplace(*inner_);
 }

@@ -19,6 +19,8 @@ public:
 
     std::int32_t get_int(const std::string& key) const override { return inner_->get_int(key); }
     void set_int(const std::string& key, std::int32_t value) override;
+    std::int32_t add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                         std::int32_t high) override;
     void clear() override { inner_->clear(); }
     std::vector<std::string> keys() const override { return inner_->keys(); }
 

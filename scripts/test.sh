@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the format and layer checks, both builds (release, and debug with AddressSanitizer
-# + UBSan), CTest on both, clang-tidy, and the scene checker. Any failure exits non-zero.
+# Runs every test: the format, layer and store-key checks, both builds (release, and debug with
+# AddressSanitizer + UBSan), CTest on both, clang-tidy, and the scene checker. Any failure exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,6 +8,8 @@ echo "== format"
 scripts/check_format.sh
 echo "== layers"
 scripts/check_layers.sh
+echo "== store keys"
+scripts/check_store_keys.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 for preset in release asan; do
   echo "== $preset: build"

@@ -10,6 +10,7 @@
 #include "app/web/WebPage.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <emscripten.h>
 
@@ -63,7 +64,7 @@ void start(const std::string& storage_refusal) {
         return;
     }
     const std::string first_scene = p.options.level >= 0 ? "Gameplay" : "Boot";
-    if (p.options.level >= 0) p.session->world().store().set_int("Level", p.options.level);
+    if (p.options.level >= 0) game::progress::set_level(p.session->world().store(), p.options.level);
 
     app::web::PageSettings page;
     page.font = app::find_font(assets);

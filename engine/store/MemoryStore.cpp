@@ -11,6 +11,13 @@ void MemoryStore::set_int(const std::string& key, std::int32_t value) {
     values_[key] = value;
 }
 
+std::int32_t MemoryStore::add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                                  std::int32_t high) {
+    const std::int32_t sum = added(get_int(key), delta, low, high);
+    values_[key] = sum;
+    return sum;
+}
+
 void MemoryStore::clear() {
     values_.clear();
 }

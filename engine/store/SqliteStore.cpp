@@ -218,10 +218,12 @@ Inspection inspect_existing(sqlite3* database, bool read_only) {
     return {read_only ? Verdict::ReadOnly : Verdict::Usable, {}};
 }
 
-Handle create_fresh(const fs::path& path, Outcome& problem) {
+// `already_there` is set when something else made the file first.
+Handle create_fresh(const fs::path& path, Outcome& problem, bool* already_there = nullptr) {
     // Created here rather than by SQLite so that it never exists with looser permissions.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
+        if (already_there != nullptr) *already_there = errno == EEXIST;
         problem = {SQLITE_CANTOPEN, errno_text(errno)};
         return {};
     }
@@ -337,6 +339,20 @@ SqliteStore::SqliteStore(Database database, fs::path path, Report report, bool r
     : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)),
       read_only_(read_only) {
     wait_at_most(database_.get(), frame_wait_ms);
+    load_known();
+}
+
+// Read once at the start, so that a key this run has not read yet still has its value when the
+// file is held later; a held file must never read as an empty one.
+void SqliteStore::load_known() {
+    const Outcome problem = run(database_.get(),
+                                "SELECT key, value FROM prefs WHERE typeof(value) = 'integer'"
+                                " AND value BETWEEN -2147483648 AND 2147483647",
+                                [&](sqlite3_stmt* row) {
+                                    known_[column_text(row, 0)] =
+                                        static_cast<std::int32_t>(sqlite3_column_int64(row, 1));
+                                });
+    if (!problem.ok()) report_error("cannot read the stored values");
 }
 
 SqliteStore::~SqliteStore() {
@@ -371,9 +387,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
     std::error_code ignored;
     if (!fs::exists(fs::symlink_status(path, ignored))) {
         Outcome created;
-        Handle database = create_fresh(path, created);
-        if (!database) return fall_back("cannot create " + printable(path) + ": " + created.message);
-        return make(std::move(database), path, false);
+        bool already_there = false;
+        Handle database = create_fresh(path, created, &already_there);
+        if (database) return make(std::move(database), path, false);
+        // A second copy of the game starting at the same moment made it first: that file is the
+        // one to share, even while it is still empty.
+        if (!already_there) return fall_back("cannot create " + printable(path) + ": " + created.message);
     }
 
     struct stat info {};
@@ -396,7 +415,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& path, const Repor
     if (found.verdict == Verdict::Usable || found.verdict == Verdict::ReadOnly) {
         if (found.verdict == Verdict::ReadOnly)
             report("progress store: " + printable(path) +
-                   " is read-only: progress is read from it, and what changes" + memory_only);
+                   " is read-only: progress is read from it, but what changes is kept in memory only and is"
+                   " gone when the game closes");
         else if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), info.st_mode & 0700) != 0)
             report("progress store: cannot make " + printable(path) + " private: " + errno_text(errno));
         auto store = make(std::move(database), path, found.verdict == Verdict::ReadOnly);
@@ -509,14 +529,25 @@ void SqliteStore::report_bad_rows() const {
     if (!problem.ok()) report_error("cannot look for values that are not 32-bit integers");
 }
 
+std::int32_t SqliteStore::applied(const Pending& pending, std::int32_t stored) {
+    std::int32_t value = pending.set.value_or(stored);
+    for (const Change& change : pending.changes)
+        value = added(value, change.delta, change.low, change.high);
+    return value;
+}
+
 std::int32_t SqliteStore::get_int(const std::string& key) const {
-    if (const auto unsaved_value = pending_.find(key); unsaved_value != pending_.end())
-        return unsaved_value->second;
-    if (clear_pending_) return 0;
+    const auto unsaved_value = pending_.find(key);
+    if (unsaved_value == pending_.end()) return clear_pending_ ? 0 : stored(key);
+    const Pending& pending = unsaved_value->second;
+    return applied(pending, pending.set || clear_pending_ ? 0 : stored(key));
+}
+
+std::int32_t SqliteStore::stored(const std::string& key) const {
     const auto failed = [&] {
         if (!read_failing_)
             report_error("cannot read " + printable(key),
-                         "; until it can, reads give the last value this run saw, or 0");
+                         "; until it can, reads give the last value this run knew");
         read_failing_ = true;
         const auto last = known_.find(key);
         return last == known_.end() ? 0 : last->second;
@@ -543,9 +574,23 @@ std::int32_t SqliteStore::get_int(const std::string& key) const {
 }
 
 void SqliteStore::set_int(const std::string& key, std::int32_t value) {
-    pending_[key] = value;
+    pending_[key] = Pending{value, {}};
     reported_bad_.erase(key);
     if (batch_depth_ == 0) save_pending();
+}
+
+std::int32_t SqliteStore::add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                                  std::int32_t high) {
+    added(0, 0, low, high);
+    reported_bad_.erase(key);
+    Pending& pending = pending_[key];
+    // After a set this run knows the value it adds to; without one, the file's value at saving is.
+    if (pending.set)
+        pending.set = added(*pending.set, delta, low, high);
+    else
+        pending.changes.push_back({delta, low, high});
+    if (batch_depth_ == 0) save_pending();
+    return get_int(key);
 }
 
 void SqliteStore::clear() {
@@ -564,16 +609,35 @@ void SqliteStore::end_batch() {
     if (batch_depth_ > 0 && --batch_depth_ == 0) save_pending();
 }
 
+bool SqliteStore::read_for_save(const std::string& key, std::int32_t& value) {
+    sqlite3_stmt* select = statement(select_, "SELECT value FROM prefs WHERE key = ?1");
+    if (select == nullptr) return false;
+    const Rewind rewind(select);
+    if (bind_key(select, key) != SQLITE_OK) return false;
+    const int stepped = sqlite3_step(select);
+    if (stepped == SQLITE_DONE) {
+        value = 0;
+        return true;
+    }
+    if (stepped != SQLITE_ROW) return false;
+    // What is not a 32-bit integer reads as missing, and an addition made on it starts from 0.
+    value =
+        bad_value_text(select, 0).empty() ? static_cast<std::int32_t>(sqlite3_column_int64(select, 0)) : 0;
+    return true;
+}
+
 std::string SqliteStore::describe_pending() const {
     std::string text = clear_pending_ ? "the clearing of every key" : "";
     constexpr std::size_t named = 3;
     std::size_t listed = 0;
-    for (const auto& [key, value] : pending_) {
+    for (const auto& [key, pending] : pending_) {
         if (listed == named) {
             text += " and " + std::to_string(pending_.size() - named) + " more";
             break;
         }
-        text += (text.empty() ? "" : ", ") + printable(key) + " = " + std::to_string(value);
+        const auto last = known_.find(key);
+        const std::int32_t base = clear_pending_ || last == known_.end() ? 0 : last->second;
+        text += (text.empty() ? "" : ", ") + printable(key) + " = " + std::to_string(applied(pending, base));
         ++listed;
     }
     return text;
@@ -594,15 +658,20 @@ void SqliteStore::save_pending() {
     }
     sqlite3_stmt* upsert = statement(upsert_, "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
                                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    std::map<std::string, std::int32_t> saved;
     for (auto entry = pending_.begin(); outcome.ok() && entry != pending_.end(); ++entry) {
-        if (upsert == nullptr) {
+        std::int32_t base = 0;
+        if (upsert == nullptr ||
+            (!entry->second.set && !clear_pending_ && !read_for_save(entry->first, base))) {
             outcome = failure_of(database);
             break;
         }
+        const std::int32_t value = applied(entry->second, base);
         const Rewind rewind(upsert);
-        if (bind_key(upsert, entry->first) != SQLITE_OK ||
-            sqlite3_bind_int(upsert, 2, entry->second) != SQLITE_OK || sqlite3_step(upsert) != SQLITE_DONE)
+        if (bind_key(upsert, entry->first) != SQLITE_OK || sqlite3_bind_int(upsert, 2, value) != SQLITE_OK ||
+            sqlite3_step(upsert) != SQLITE_DONE)
             outcome = failure_of(database);
+        saved[entry->first] = value;
     }
     // The step that returns DONE on COMMIT has put everything on disk, which is the whole durability story.
     if (outcome.ok()) outcome = run(database, "COMMIT");
@@ -614,7 +683,7 @@ void SqliteStore::save_pending() {
         save_failing_ = true;
         return;
     }
-    for (const auto& [key, value] : pending_)
+    for (const auto& [key, value] : saved)
         known_[key] = value;
     pending_.clear();
     clear_pending_ = false;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,11 +31,14 @@ public:
     // reported once and progress is kept in memory for this run, as it is when no file can be used
     // at all; losing a session's coins beats refusing to start. A file its owner made read-only is
     // read, and what changes is kept in memory for this run. A value that is not a 32-bit integer
-    // reads as missing and is reported once with its key; the other keys stay.
+    // reads as missing and is reported once with its key; the other keys stay. A file another copy
+    // of the game creates at the same moment is the one opened.
     //
-    // `report` is kept for faults during later reads and writes, which never throw. A save that
-    // fails keeps the value in memory, where reads see it, and is tried again with the next save;
-    // the failure is reported once, and so is the recovery. An empty `report` is refused with
+    // `report` is kept for faults during later reads and writes, which never throw. Every value is
+    // read at the open, so a read that fails later gives the last value this run knew, never a 0
+    // for a key it had not read yet. A save that fails keeps the value in memory, where reads see
+    // it, and is tried again with the next save; the failure is reported once, and so is the
+    // recovery. An empty `report` is refused with
     // EngineError: a store fault nobody hears of is a lost save.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& path, const Report& report);
 
@@ -49,6 +54,11 @@ public:
 
     std::int32_t get_int(const std::string& key) const override;
     void set_int(const std::string& key, std::int32_t value) override;
+    // Saved as an addition made, inside the saving transaction, on what the file holds then; while
+    // it cannot be saved it is kept as that addition, so a second program's change made meanwhile
+    // is not overwritten when it is.
+    std::int32_t add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                         std::int32_t high) override;
     void clear() override;
     std::vector<std::string> keys() const override;
 
@@ -83,6 +93,23 @@ private:
     // Tells once about each value that cannot be read as a 32-bit integer.
     void report_bad_value(const std::string& key, const std::string& value) const;
     void report_bad_rows() const;
+    struct Change {
+        std::int32_t delta;
+        std::int32_t low;
+        std::int32_t high;
+    };
+    // What this run did to a key that is not in the file yet: a set, then additions that apply to
+    // the set or, without one, to what the file holds when they are saved.
+    struct Pending {
+        std::optional<std::int32_t> set;
+        std::vector<Change> changes;
+    };
+    static std::int32_t applied(const Pending& pending, std::int32_t stored);
+    // The file's value, or the last one this run knew when the file cannot be read.
+    std::int32_t stored(const std::string& key) const;
+    // The file's value inside the saving transaction; a value that is not a 32-bit integer is 0.
+    bool read_for_save(const std::string& key, std::int32_t& value);
+    void load_known();
     // Writes what is pending in one transaction; keeps it pending when that fails.
     void save_pending();
     std::string describe_pending() const;
@@ -94,10 +121,11 @@ private:
     bool read_only_ = false;
     int batch_depth_ = 0;
     // Sets not yet in the file, and a clear not yet in the file (then the file's rows count as gone).
-    std::map<std::string, std::int32_t> pending_;
+    std::map<std::string, Pending> pending_;
     bool clear_pending_ = false;
     bool save_failing_ = false;
-    // The last value read or saved per key, for the read that fails while the file is held.
+    // The last value read or saved per key, every key in the file from the start, for the read
+    // that fails while the file is held.
     mutable std::map<std::string, std::int32_t> known_;
     mutable bool read_failing_ = false;
     // Bad values already told about, by key, so a value read every frame is told once.

@@ -9,6 +9,7 @@
 #include "game/level/Props_Script.h"
 #include "game/level/Result_View.h"
 #include "game/level/Ui_Manager.h"
+#include "game/shell/ProgressKeys.h"
 
 #include "engine/core/World.h"
 
@@ -25,7 +26,7 @@ int stars(int successes, int divisor) {
 }
 
 void write_stars(engine::Store& store, int successes, int divisor) {
-    store.set_int("Stars", stars(successes, divisor));
+    progress::set_stars(store, stars(successes, divisor));
 }
 
 void report_tally(engine::Behaviour& activity, const Tally& tally) {

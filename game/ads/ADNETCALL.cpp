@@ -5,23 +5,25 @@
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/shell/Coins.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
 void ADNETCALL::on_start() {
-    if (store().get_int("GDPR") == 1) gdprscence->set_active(false);
+    if (progress::consent_answered(store())) gdprscence->set_active(false);
 }
 
 // Records the answer alone: only the first consent dialog tells the advertising service.
 void ADNETCALL::IACCEPT() {
-    store().set_int("GDPR", 1);
+    progress::set_consent_answered(store(), true);
     gdprscence->set_active(false);
 }
 
 void ADNETCALL::showgdp() {
     gdprscence->set_active(true);
     gdprstatus = false;
-    store().set_int("GDPR", 0);
+    progress::set_consent_answered(store(), false);
 }
 
 // Closing without an answer leaves the question open: the panel comes back at the next start.
@@ -33,32 +35,30 @@ void ADNETCALL::PRIVACYPOLICY() {
     services().links().open(services().settings().ad_privacy_link);
 }
 
-void ADNETCALL::buy_mark(int price, const std::string& key, int mark) {
+void ADNETCALL::buy_mark(int price, int offer) {
     engine::Store& s = store();
-    const int coins = s.get_int("coins");
-    if (coins < price) return;
     {
-        const engine::Store::Batch together(s);
-        s.set_int(key, mark);
-        s.set_int("coins", coins - price);
+        const progress::Together together(s);
+        if (!spend_coins(s, price)) return;
+        progress::set_offer_mark(s, offer);
     }
-    Coins_text->text = std::to_string(s.get_int("coins"));
+    Coins_text->text = std::to_string(coins(s));
 }
 
 void ADNETCALL::buychar2() {
-    buy_mark(240, "Charlocknew1", 1);
+    buy_mark(240, 1);
 }
 void ADNETCALL::buychar3() {
-    buy_mark(300, "Charlocknew2", 2);
+    buy_mark(300, 2);
 }
 void ADNETCALL::buychar4() {
-    buy_mark(400, "Charlocknew3", 3);
+    buy_mark(400, 3);
 }
 void ADNETCALL::buychar5() {
-    buy_mark(450, "Charlocknew4", 4);
+    buy_mark(450, 4);
 }
 void ADNETCALL::buychar6() {
-    buy_mark(500, "Charlocknew5", 5);
+    buy_mark(500, 5);
 }
 
 void ADNETCALL::describe(engine::ClassBuilder<ADNETCALL>& c) {

@@ -34,8 +34,9 @@ public:
     static void describe(engine::ClassBuilder<ADNETCALL>& c);
 
 private:
-    // With fewer coins than `price` nothing happens and nothing is shown.
-    void buy_mark(int price, const std::string& key, int mark);
+    // With fewer coins than `price` nothing happens and nothing is shown; otherwise the button
+    // numbered `offer` writes its mark.
+    void buy_mark(int price, int offer);
 };
 
 } // namespace game

@@ -8,11 +8,12 @@
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
 void gdprdialog::on_start() {
-    if (store().get_int("GDPR") == 1) gdprscence->set_active(false);
+    if (progress::consent_answered(store())) gdprscence->set_active(false);
 }
 
 // The service hears that the rules apply before it hears the grant, and both before the answer is
@@ -20,13 +21,13 @@ void gdprdialog::on_start() {
 void gdprdialog::IACCEPT() {
     services().ads().declare_consent_rules_apply();
     services().ads().grant_consent();
-    store().set_int("GDPR", 1);
+    progress::set_consent_answered(store(), true);
     log().write("IACCEPT");
     gdprscence->set_active(false);
 }
 
 void gdprdialog::rejectiongdp() {
-    store().set_int("GDPR", 1);
+    progress::set_consent_answered(store(), true);
     gdprscence->set_active(false);
 }
 

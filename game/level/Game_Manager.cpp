@@ -19,7 +19,7 @@ void Game_Manager::on_start() {
         Use_Pref ? Prefs : progress::selected_player(store(), log(), static_cast<int>(Player->child_count()));
     Player->child(k).set_sibling_index(0);
     Player->child(0).set_active(true);
-    if (Use_Pref) store().set_int("Level", Prefs);
+    if (Use_Pref) progress::set_level(store(), Prefs);
     Brain_Cam->set_default_blend(2.0f);
     Player->set_active(true);
     level_ = progress::level(store(), log());

@@ -68,7 +68,7 @@ void Ui_Manager::SkipBtn() {
 // The reward and the unlock are saved in one commit: a crash between them must not pay the coins
 // and leave the level locked.
 void Ui_Manager::Unlock_Level() {
-    const engine::Store::Batch together(store());
+    const progress::Together together(store());
     credit_coins(store(), kLevelReward);
     unlock_next_level();
 }
@@ -134,12 +134,12 @@ void Ui_Manager::call_the_end(bool show) {
 void Ui_Manager::unlock_next_level() {
     const int level = played_level();
     const int unlocked = progress::unlocked_level(store(), log());
-    if (level == unlocked && unlocked != kLastLevel) store().set_int("Unlocked_level", unlocked + 1);
+    if (level == unlocked && unlocked != kLastLevel) progress::open_levels_up_to(store(), unlocked + 1);
 }
 
 // After the last level the game goes on with any of the five.
 void Ui_Manager::store_next_level(int level) {
-    store().set_int("Level", level == kLastLevel ? random().range(0, kLastLevel + 1) : level + 1);
+    progress::set_level(store(), level == kLastLevel ? random().range(0, kLastLevel + 1) : level + 1);
 }
 
 void Ui_Manager::leave_for(std::string scene) {

@@ -12,6 +12,7 @@
 #include "game/selection/SelectorManager.h"
 #include "game/shell/Coins.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
@@ -21,13 +22,13 @@ void add_stored_coins(engine::Behaviour& owner, int delta) {
 }
 
 void GameManagers::on_start() {
-    store().set_int(engine::at(Players, 0)->name(), 1);
+    progress::unlock_character(store(), engine::at(Players, 0)->name());
     Update_Coins();
     if (game_object().child_count() > 0) SelectedCharacter(&game_object().child(0).transform());
 }
 
 void GameManagers::Update_Coins() {
-    Coins_Text->require_component<engine::Text>().text = std::to_string(store().get_int("coins"));
+    Coins_Text->require_component<engine::Text>().text = std::to_string(coins(store()));
 }
 
 void GameManagers::SelectedCharacter(engine::Transform* item) {
@@ -85,7 +86,7 @@ void GameManagers::Unlock_All_Levels() {
 
 void GameManagers::Unlock_All_Character() {
     for (const auto& player : Players) {
-        store().set_int(player->name(), 1);
+        progress::unlock_character(store(), player->name());
         auto& rec = player->require_component<ItemsManager>();
         const bool was_locked = rec.Locked;
         rec.Unlock_Checker();

@@ -5,6 +5,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/Store.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ void ItemsManager::on_start() {
 }
 
 void ItemsManager::Unlock_Checker() {
-    if (store().get_int(game_object().name()) == 1) Locked = false;
+    if (progress::character_unlocked(store(), game_object().name())) Locked = false;
 }
 
 engine::Renderer* ItemsManager::ItemMesh() const {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/shell/LoadingScreen.h"
+#include "game/shell/ProgressKeys.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ constexpr int kLastCard = 4;
 
 void Level_Selection::on_enable() {
     lock_Cherker();
-    log().write("Unlock value = " + std::to_string(store().get_int("Unlocked_level")));
+    log().write("Unlock value = " + std::to_string(progress::unlocked_level(store(), log())));
     i = 0;
     for (const auto& level : Levels)
         level->set_active(false);
@@ -37,7 +38,7 @@ engine::GameObject& Level_Selection::overlay(int index) const {
 }
 
 void Level_Selection::lock_Cherker() {
-    const int unlocked = store().get_int("Unlocked_level");
+    const int unlocked = progress::unlocked_level(store(), log());
     for (int k = 0; k <= unlocked; ++k)
         overlay(k).set_active(false);
 }
@@ -81,12 +82,12 @@ void Level_Selection::Tween_Complete() {
 void Level_Selection::Select() {
     for (const auto* button : {&Select_Btn, &Left, &Right})
         set_interactable(*button, false);
-    store().set_int("Level", i);
+    progress::set_level(store(), i);
     start_routine(LoadNewScene("Gameplay"), "LoadNewScene");
 }
 
 void Level_Selection::Unlock_All_Levels() {
-    store().set_int("Unlocked_level", kLastCard);
+    progress::open_levels_up_to(store(), kLastCard);
     Unlock_Checker();
 }
 

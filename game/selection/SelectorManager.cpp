@@ -13,6 +13,8 @@
 #include "game/selection/GameManagers.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/SelectorEditor.h"
+#include "game/shell/Coins.h"
+#include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +131,7 @@ void SelectorManager::Unlock_Checker() {
     const GameManagers& controller = *GlobalVariables;
     engine::GameObject& price_tag = *controller.Price_Text;
     engine::GameObject* tag_holder = price_tag.parent();
-    if (store().get_int(selected_item().name()) == 1) {
+    if (progress::character_unlocked(store(), selected_item().name())) {
         if (engine::Text* name = TextSelectedName.try_get()) name->color = kWhite;
         controller.Select_Btn->set_active(true);
         controller.Purchase_Btn->set_active(false);
@@ -211,13 +213,15 @@ engine::GameObject& SelectorManager::selected_item() const {
 void SelectorManager::Purchase_Player() {
     ItemsManager& rec = selected_record();
     GameManagers& controller = *GlobalVariables;
-    const int coins = store().get_int("coins");
-    if (coins >= rec.value && rec.Locked) {
-        // Paid and unlocked in one commit: a crash between the two must not take the coins and
-        // leave the character locked.
-        const engine::Store::Batch together(store());
-        store().set_int("coins", coins - rec.value);
-        store().set_int(selected_item().name(), 1);
+    // Paid and unlocked in one commit: a crash between the two must not take the coins and
+    // leave the character locked.
+    bool bought = false;
+    {
+        const progress::Together together(store());
+        bought = rec.Locked && spend_coins(store(), rec.value);
+        if (bought) progress::unlock_character(store(), selected_item().name());
+    }
+    if (bought) {
         rec.Unlock_Checker();
         rec.reveal_if_unlocked(true);
         controller.Update_Coins();
@@ -244,7 +248,7 @@ void SelectorManager::set_browsing(bool interactable) {
 }
 
 void SelectorManager::Select_Btn() {
-    store().set_int("Selected_Player", IndexSelected);
+    progress::set_selected_player(store(), IndexSelected);
     if (auto* animator = selected_item().get_component<engine::Animator>())
         animator->cross_fade("Dance", 0.0f);
     set_browsing(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/shell/ProgressKeys.h"
+
 namespace engine {
 class Store;
 }
@@ -9,7 +11,7 @@ namespace game {
 // The player's music and sound levels, in steps of 0 (off) to 10 (full), kept with the progress.
 // Until the player changes one, the defaults hold: music a little under the effects.
 struct AudioLevels {
-    static constexpr int kSteps = 10;
+    static constexpr int kSteps = progress::volume_steps;
     int music = 7;
     int sound = 10;
 

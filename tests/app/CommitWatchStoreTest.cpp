@@ -42,7 +42,8 @@ protected:
 
 TEST_F(CommitWatchStoreTest, EachCommitIsReportedOnceItIsInTheFile) {
     const auto store = open();
-    store->set_int("coins", 700);
+    store->set_int("coins", 650);
+    store->add_int("coins", 50, 0, 1000000);
     {
         const engine::Store::Batch purchase(*store);
         store->set_int("coins", 460);
@@ -50,12 +51,12 @@ TEST_F(CommitWatchStoreTest, EachCommitIsReportedOnceItIsInTheFile) {
             const engine::Store::Batch nested(*store);
             store->set_int("Charlocknew1", 1);
         }
-        EXPECT_EQ(seen.size(), 1u) << "a nested batch ending is no commit";
+        EXPECT_EQ(seen.size(), 2u) << "a nested batch ending is no commit";
     }
     { const engine::Store::Batch nothing(*store); }
     store->clear();
-    EXPECT_EQ(seen, (std::vector<std::string>{"coins=700 Charlocknew1=0", "coins=460 Charlocknew1=1",
-                                              "coins=0 Charlocknew1=0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"coins=650 Charlocknew1=0", "coins=700 Charlocknew1=0",
+                                              "coins=460 Charlocknew1=1", "coins=0 Charlocknew1=0"}));
     EXPECT_EQ(store->get_int("coins"), 0);
 }
 

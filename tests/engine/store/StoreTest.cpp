@@ -755,6 +755,172 @@ TEST_F(StoreSqliteTest, UnsavedChangesGetALastTryWhenTheStoreCloses) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Read, change and write back while another program holds the file.
+
+// A second program's connection: it takes the file with `begin`, may change it, and lets go
+// (committing what it changed) when told.
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& file, const char* begin) {
+        sqlite3_open(file.c_str(), &database_);
+        EXPECT_EQ(sqlite3_exec(database_, begin, nullptr, nullptr, nullptr), SQLITE_OK) << begin;
+    }
+    ~OtherProgram() { sqlite3_close(database_); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void run(const char* sql) {
+        EXPECT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    void let_go() { run("COMMIT"); }
+
+private:
+    sqlite3* database_ = nullptr;
+};
+
+TEST_P(StoreKindTest, AnAdditionIsHeldToItsBoundsAndBadBoundsAreRefused) {
+    auto store = make_store(GetParam());
+    EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 500) << "a missing key adds to 0";
+    EXPECT_EQ(store->add_int("coins", INT32_MAX, INT32_MIN, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(store->add_int("coins", -600, 0, INT32_MAX), INT32_MAX - 600);
+    store->set_int("coins", 100);
+    EXPECT_EQ(store->add_int("coins", -240, 0, INT32_MAX), 0);
+    EXPECT_EQ(store->add_int("Unlocked_level", 0, 3, 4), 3) << "delta 0 raises to the lowest";
+    EXPECT_EQ(store->add_int("Unlocked_level", 0, 1, 4), 3) << "and never lowers";
+    EXPECT_THROW(store->add_int("coins", 1, 5, 4), engine::EngineError);
+    EXPECT_EQ(store->get_int("coins"), 0);
+    EXPECT_EQ(store->get_int("Unlocked_level"), 3);
+    EXPECT_THAT(reports, testing::IsEmpty());
+}
+
+TEST_F(StoreSqliteTest, AnAdditionWhileTheFileIsHeldIsMadeOnTheValueTheFileHoldsWhenItIsSaved) {
+    struct Case {
+        const char* name;
+        const char* hold;
+        bool read_first; // the key was read this run before the file was held
+        bool other_adds; // the other program adds 100 coins of its own before letting go
+        bool batched;
+    };
+    const Case cases[] = {
+        // Reads fail too: the value has to come from what the store knew since it opened.
+        {"ExclusiveKeyNeverRead", "BEGIN EXCLUSIVE", false, false, false},
+        {"ExclusiveKeyRead", "BEGIN EXCLUSIVE", true, false, false},
+        {"ExclusiveOtherAdds", "BEGIN EXCLUSIVE", false, true, false},
+        {"ExclusiveBatched", "BEGIN EXCLUSIVE", false, true, true},
+        // Reads work, the save cannot commit.
+        {"Reading", "BEGIN; SELECT count(*) FROM prefs;", false, false, false},
+        {"WritingOtherAdds", "BEGIN IMMEDIATE", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        open(file())->set_int("coins", 1234);
+        reports.clear();
+        {
+            auto store = open(file());
+            if (c.read_first) {
+                EXPECT_EQ(store->get_int("coins"), 1234);
+            }
+            OtherProgram other(file(), c.hold);
+            if (c.other_adds) other.run("UPDATE prefs SET value = value + 100 WHERE key = 'coins'");
+            {
+                std::optional<Store::Batch> batch;
+                if (c.batched) batch.emplace(*store);
+                EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 1734);
+                store->add_int("Unlocked_level", 0, 1, 4);
+            }
+            EXPECT_EQ(store->get_int("coins"), 1734) << "what this run knows, never 0 + 500";
+            EXPECT_EQ(store->unsaved(), 2u);
+            other.let_go();
+            EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"),
+                      c.other_adds ? 1334 : 1234);
+            // The next change saves what was kept, on what the file holds by then.
+            store->set_int("Stars", 2);
+            EXPECT_EQ(store->unsaved(), 0u);
+            EXPECT_EQ(store->get_int("coins"), c.other_adds ? 1834 : 1734);
+        }
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"),
+                  c.other_adds ? 1834 : 1734);
+        EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'Unlocked_level'"), 1);
+        EXPECT_THAT(reports, testing::Contains(HasSubstr("\"coins\" = 1734 in")));
+        ASSERT_FALSE(reports.empty());
+        EXPECT_THAT(reports.back(), HasSubstr("works again; nothing is lost"));
+    }
+}
+
+TEST_F(StoreSqliteTest, AnAdditionOnAReadOnlyFileIsKeptInMemoryOnTheStoredValue) {
+    open(file())->set_int("coins", 1234);
+    ASSERT_EQ(::chmod(file().c_str(), 0400), 0);
+    auto store = open(file());
+    EXPECT_EQ(store->add_int("coins", 500, INT32_MIN, INT32_MAX), 1734);
+    EXPECT_EQ(store->add_int("coins", -240, 0, INT32_MAX), 1494);
+    EXPECT_EQ(store->get_int("coins"), 1494);
+    ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+    EXPECT_EQ(query_int(file(), "SELECT value FROM prefs WHERE key = 'coins'"), 1234);
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"progress store: \"" + file().string() +
+                                       "\" is read-only: progress is read from it, but what changes is"
+                                       " kept in memory only and is gone when the game closes"});
+}
+
+// Copies of the game started together on a store that is not there yet all use the one file that
+// gets made, and every coin each of them adds is in it.
+TEST_F(StoreSqliteTest, CopiesStartedTogetherShareTheFileTheFirstOneMakes) {
+    constexpr int copies = 6;
+    constexpr int rounds = 3;
+    constexpr int credits = 5;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(dir / "new");
+        const fs::path store_file = dir / "new" / "progress.db";
+        int start[2];
+        int told[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        std::vector<pid_t> children;
+        for (int n = 0; n < copies; ++n) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                ::close(told[0]);
+                char go = 0;
+                const bool started = ::read(start[0], &go, 1) == 0;
+                std::string lines;
+                {
+                    auto store = SqliteStore::open(store_file, [&](const std::string& line) {
+                        // A busy save is kept and saved later; only falling back to memory is a fault.
+                        if (line.find("memory only") != std::string::npos) lines += line + '\n';
+                    });
+                    if (!store->persistent()) lines += "in memory\n";
+                    for (int i = 0; i < credits; ++i)
+                        store->add_int("coins", 1, INT32_MIN, INT32_MAX);
+                }
+                const bool sent = lines.empty() || ::write(told[1], lines.data(), lines.size()) > 0;
+                std::_Exit(started && sent ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(told[1]);
+        // Closing the pipe lets every copy go at once.
+        ::close(start[1]);
+        std::string faults;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+            faults.append(buffer, static_cast<std::size_t>(got));
+        ::close(told[0]);
+        for (const pid_t child : children) {
+            int status = 0;
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(faults, "");
+        EXPECT_EQ(query_int(store_file, "SELECT value FROM prefs WHERE key = 'coins'"), copies * credits);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Where the store lives.
 
 class ScopedEnv {

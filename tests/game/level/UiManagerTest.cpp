@@ -141,6 +141,12 @@ public:
         events.push_back(key + "=" + std::to_string(value));
         MemoryStore::set_int(key, value);
     }
+    std::int32_t add_int(const std::string& key, std::int32_t delta, std::int32_t low,
+                         std::int32_t high) override {
+        const std::int32_t value = MemoryStore::add_int(key, delta, low, high);
+        events.push_back(key + "=" + std::to_string(value));
+        return value;
+    }
 
 protected:
     void begin_batch() override { events.push_back("begin"); }

@@ -1,6 +1,9 @@
 #include "engine/io/SceneManager.h"
 #include "tests/game/selection/SelectionFixture.h"
 
+#include <climits>
+#include <string>
+
 namespace {
 
 using selection_test::SelectionFixture;
@@ -35,20 +38,32 @@ protected:
     }
 };
 
+// A value out of range (a hand-edited file, a save from another build) reads clamped, with one
+// line that says so; the panel still starts on card 0 with only the right arrow.
 TEST_F(LevelSelectionTest, TheStoredUnlockDecidesWhichCardsCanBePlayed) {
     const struct {
         int unlocked;
         const char* cards;
-    } cases[] = {{0, "oxxxx"}, {2, "oooxx"}, {4, "ooooo"}};
+        int read; // the unlock the panel works with
+    } cases[] = {{0, "oxxxx", 0},         {2, "oooxx", 2}, {4, "ooooo", 4},        {-1, "oxxxx", 0},
+                 {INT32_MIN, "oxxxx", 0}, {5, "ooooo", 4}, {INT32_MAX, "ooooo", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unlocked);
         world.clear_scene();
         world.store().set_int("Unlocked_level", c.unlocked);
+        const int told_before = log_count("Unlock value = " + std::to_string(c.read));
+        const std::string fault = "progress: stored \"Unlocked_level\" = " + std::to_string(c.unlocked) +
+                                  " is outside 0 to 4; it reads as " + std::to_string(c.read);
         open({});
         open_panel();
+        EXPECT_EQ(shown(), 0);
+        EXPECT_FALSE(active("/Levels/Left"));
+        EXPECT_TRUE(active("/Levels/Right"));
         EXPECT_TRUE(interactable("/Levels/Play"));
         EXPECT_EQ(selectable(), c.cards);
-        EXPECT_EQ(log_count("Unlock value = " + std::to_string(c.unlocked)), 1);
+        EXPECT_EQ(log_count("Unlock value = " + std::to_string(c.read)), told_before + 1);
+        EXPECT_EQ(log_count(fault), c.read == c.unlocked ? 0 : 1);
+        EXPECT_EQ(stored("Unlocked_level"), c.unlocked) << "the stored value is left for the next unlock";
     }
 }
 
