@@ -247,9 +247,10 @@ void Autoplay::play_basketball() {
     if (frozen || (goal_ == Goal::Pass ? off < 0.06f : off > 0.9f)) tap(shoot);
 }
 
-// The bat sweeps the ball's line from about a tenth to a third of a second into the swing: swing
-// when the ball is a quarter of a second from the plate. To lose, swing the moment the button
-// shows, long before the ball is near.
+// A swing meets the ball when it starts from about a sixth to a third of a second before the ball
+// reaches the plate: swing at the frame nearest a quarter of a second, as a player who sees the
+// ball only once a frame would. To lose, swing the moment the button shows, long before the ball is
+// near.
 void Autoplay::play_baseball() {
     const std::string level = "/Levels/Baseball/";
     if (tap(level + "UI/Tutorial/Go")) return;
@@ -263,8 +264,10 @@ void Autoplay::play_baseball() {
         tap(level + "UI/Controls/Swing");
         return;
     }
-    constexpr float kSwingLead = 0.24f;
-    if (ball->active_in_scene() && speed > 1.0f && z <= speed * kSwingLead) tap(level + "UI/Controls/Swing");
+    constexpr float kSwingLead = 0.25f;
+    // Now, or a frame later, whichever is nearer the lead.
+    if (ball->active_in_scene() && speed > 1.0f && z <= speed * (kSwingLead + dt * 0.5f))
+        tap(level + "UI/Controls/Swing");
 }
 
 // Kick while the ball is close to the feet; to lose, kick as soon as the button shows, before the

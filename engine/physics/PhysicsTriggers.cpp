@@ -88,7 +88,10 @@ public:
         if (was_inside) return t; // staying in or leaving: where it went in no longer matters
         const Vec3 move_a = swept_move(a);
         const Vec3 move_b = swept_move(b);
-        if (glm::length(move_a - move_b) >= kNoMove) {
+        // A side that turned is looked at through its turn: a slide against its new pose alone would
+        // meet a bat where it only arrives after the ball has gone by, or miss it where it was.
+        const bool turns = std::max(turned_by(a), turned_by(b)) >= kTurnStep * 0.5f;
+        if (glm::length(move_a - move_b) >= kNoMove && (t.inside || !turns)) {
             // Swept as one moving against the other standing at its new pose.
             const bool a_moves = glm::length(move_a) >= glm::length(move_b);
             PhysicsShape& mover = a_moves ? a : b;
@@ -138,33 +141,74 @@ private:
         const btTransform to = to_bt(mover.position, mover.rotation);
         btTransform from = to;
         from.setOrigin(to.getOrigin() - to_bt(move));
+        return cast(mover, from, to, other);
+    }
+
+    // A turn is not a slide: a bat swung through a ball between two frames meets it only at poses in
+    // between. The step is cut into parts of at most kTurnStep of turn; in each, both sides take the
+    // part's end rotation and the one that moves more slides along its part of the move against the
+    // other, so a ball that crosses the bat's path between two looks is still met. Returns the fraction
+    // of the step at which they first overlap; negative when they never do, or when neither side
+    // turned.
+    float turning_touch(PhysicsShape& a, PhysicsShape& b) {
+        const float turn = std::max(turned_by(a), turned_by(b));
+        if (turn < kTurnStep * 0.5f) return -1.0f;
+        const int parts = std::min(kMaxTurnSteps, static_cast<int>(std::ceil(turn / kTurnStep)) + 1);
+        const btTransform was_a = a.object->getWorldTransform();
+        const btTransform was_b = b.object->getWorldTransform();
+        float found = -1.0f;
+        for (int i = 1; i <= parts && found < 0.0f; ++i) {
+            const float from = static_cast<float>(i - 1) / static_cast<float>(parts);
+            const float to = static_cast<float>(i) / static_cast<float>(parts);
+            const btTransform a_to = pose_between(a, to);
+            const btTransform b_to = pose_between(b, to);
+            a.object->setWorldTransform(a_to);
+            b.object->setWorldTransform(b_to);
+            // The end of the whole step is the pair's pose now, already tested by the caller.
+            if (i < parts && overlapping(a, b)) {
+                found = to;
+                break;
+            }
+            const btVector3 part_a = a_to.getOrigin() - pose_between(a, from).getOrigin();
+            const btVector3 part_b = b_to.getOrigin() - pose_between(b, from).getOrigin();
+            const bool a_moves = part_a.length2() >= part_b.length2();
+            PhysicsShape& mover = a_moves ? a : b;
+            PhysicsShape& other = a_moves ? b : a;
+            const btVector3 move = a_moves ? part_a - part_b : part_b - part_a;
+            const float length = move.length();
+            if (length < kNoMove || !mover.shape->isConvex()) continue;
+            const btTransform mover_to = a_moves ? a_to : b_to;
+            btTransform mover_from = mover_to;
+            mover_from.setOrigin(mover_to.getOrigin() - move);
+            // Where the other turns onto the mover's start of the part, a cast from inside sees nothing.
+            mover.object->setWorldTransform(mover_from);
+            if (overlapping(a, b)) {
+                found = from;
+                break;
+            }
+            const float touch = cast(mover, mover_from, mover_to, other);
+            if (touch < 0.0f) continue;
+            // In by the crossing depth, as a slide must be, and not merely along a face.
+            const float past = std::min(1.0f, touch + kCrossingDepth / length);
+            btTransform inside = mover_to;
+            inside.setOrigin(mover_to.getOrigin() - move * (1.0f - past));
+            mover.object->setWorldTransform(inside);
+            if (overlapping(a, b)) found = from + (to - from) * touch;
+        }
+        a.object->setWorldTransform(was_a);
+        b.object->setWorldTransform(was_b);
+        return found;
+    }
+
+    // The fraction of the cast from `from` to `to` at which the mover first touches the other where it
+    // stands; negative when it never does.
+    static float cast(PhysicsShape& mover, const btTransform& from, const btTransform& to,
+                      PhysicsShape& other) {
         btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
         btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(mover.shape.get()), from, to,
                                             other.object.get(), other.shape.get(),
                                             other.object->getWorldTransform(), result, 0.0f);
         return result.hasHit() ? static_cast<float>(result.m_closestHitFraction) : -1.0f;
-    }
-
-    // A turn is not a slide: a bat swung through a ball between two frames meets it only at poses in
-    // between. Both sides are set to the poses between their last tested ones and these, in steps of
-    // at most kTurnStep, and the fraction of the step at which they first overlap is returned;
-    // negative when they never do, or when neither side turned.
-    float turning_touch(PhysicsShape& a, PhysicsShape& b) {
-        const float turn = std::max(turned_by(a), turned_by(b));
-        if (turn < kTurnStep * 0.5f) return -1.0f;
-        const int steps = std::min(kMaxTurnSteps, static_cast<int>(std::ceil(turn / kTurnStep)) + 1);
-        const btTransform was_a = a.object->getWorldTransform();
-        const btTransform was_b = b.object->getWorldTransform();
-        float found = -1.0f;
-        for (int i = 1; i < steps && found < 0.0f; ++i) {
-            const float at = static_cast<float>(i) / static_cast<float>(steps);
-            a.object->setWorldTransform(pose_between(a, at));
-            b.object->setWorldTransform(pose_between(b, at));
-            if (overlapping(a, b)) found = at;
-        }
-        a.object->setWorldTransform(was_a);
-        b.object->setWorldTransform(was_b);
-        return found;
     }
 
     // Radians the shape turned by its transform since the trigger pass last saw it.

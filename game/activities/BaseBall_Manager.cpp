@@ -16,6 +16,7 @@
 #include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -30,12 +31,28 @@ engine::GameObject& BaseBall_Manager::bat_prop() const {
     return *engine::at(Props->Baseball, 1);
 }
 
-// The pitch flies by position alone: the body stays kinematic until a hit hands it to physics.
+// The pitch flies by position alone: the body stays kinematic until a hit hands it to physics. A
+// freeze that came earlier in this frame (the tutorial's, from the physics step) holds it already.
 void BaseBall_Manager::on_update() {
-    if (!Thrown) return;
+    if (!Thrown || time().scale() == 0.0f) return;
     engine::Transform& ball = Base_Ball->transform();
-    ball.set_position(engine::math::move_towards(ball.position(), Ball_Destination->transform().position(),
-                                                 movementSpeed * time().delta()));
+    ball.set_position(
+        engine::math::move_towards(ball.position(), flight_target(), movementSpeed * time().delta()));
+}
+
+// Before the tutorial has opened, the flight ends for now where it passes the tutorial point: a frame
+// that would carry the ball beyond it leaves it there for the level's event to find. Otherwise a long
+// frame would stop the game with the ball already at the plate, and the tutorial's swing would miss.
+engine::Vec3 BaseBall_Manager::flight_target() const {
+    const engine::Vec3 destination = Ball_Destination->transform().position();
+    const engine::GameObject* point = Tutorial_Point.try_get();
+    if (tutorail != 0 || !point) return destination;
+    const engine::Vec3 at = Base_Ball->transform().position();
+    const engine::Vec3 path = destination - at;
+    const float length2 = glm::dot(path, path);
+    if (length2 <= 0.0f) return destination;
+    const float along = glm::dot(point->transform().position() - at, path) / length2;
+    return along >= 1.0f ? destination : at + path * std::max(0.0f, along);
 }
 
 void BaseBall_Manager::Throw_Ball() {
@@ -155,6 +172,7 @@ void BaseBall_Manager::describe(engine::ClassBuilder<BaseBall_Manager>& c) {
         .field("Shoot_Button", &BaseBall_Manager::Shoot_Button)
         .field("tutorail_Panel", &BaseBall_Manager::tutorail_Panel)
         .field("Ball_Destination", &BaseBall_Manager::Ball_Destination)
+        .field("Tutorial_Point", &BaseBall_Manager::Tutorial_Point)
         .field("Main_Cam", &BaseBall_Manager::Main_Cam)
         .field("Virtual_Cam", &BaseBall_Manager::Virtual_Cam)
         .field("Hit_Partical", &BaseBall_Manager::Hit_Partical)

@@ -33,6 +33,9 @@ public:
     engine::Ref<engine::GameObject> Shoot_Button;
     engine::Ref<engine::GameObject> tutorail_Panel;
     engine::Ref<engine::GameObject> Ball_Destination;
+    // Where the level's tutorial event waits on the first pitch (optional): that ball goes no farther
+    // until the tutorial has opened, so the game stops with it there at any frame time.
+    engine::Ref<engine::GameObject> Tutorial_Point;
     engine::Ref<engine::GameObject> Main_Cam;
     engine::Ref<engine::GameObject> Virtual_Cam;
     engine::Ref<engine::ParticleSystem> Hit_Partical;
@@ -68,6 +71,7 @@ private:
     static constexpr float kNextPitchDelay = 2.0f;
 
     engine::GameObject& bat_prop() const;
+    engine::Vec3 flight_target() const;
     void show_result(const std::string& text, engine::Vec4 colour);
 
     engine::Ref<Props_Script> Props;

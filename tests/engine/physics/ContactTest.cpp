@@ -514,6 +514,42 @@ TEST(TriggerSwept, ATriggerTurnedThroughAColliderWithinOneStepCrossesIt) {
     }
 }
 
+// A bat turned while a ball flies across its path in the same step, both clear of each other at each
+// end: where they meet is decided by the poses between, not by the bat's new pose alone. A small ball
+// that crosses the bat between two looks at the turn is met; one that goes by where the bat only
+// arrives after it has gone is not.
+TEST(TriggerSwept, ATurningTriggerAndAMovingColliderMeetOnlyWhereTheirPathsCross) {
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        // Crosses the bat's path half way through the turn, between two of its looks at the turn.
+        {"crosses between looks",
+         {0.849f, 0.141f, 0},
+         {0.141f, 0.849f, 0},
+         {"Bat: enter Ball", "Bat: exit Ball"}},
+        // Through the bat's new pose, but it was long past when the bat got there.
+        {"gone before the bat came", {0.5f, 0.3f, 0}, {0.5f, -0.3f, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject& bat = s.zone({0, 0, 0}, {0.04f, 2.0f, 0.04f});
+        bat.set_name("Bat");
+        s.listen(bat);
+        GameObject& ball = s.sphere("Ball", c.from);
+        ball.get_component<SphereCollider>()->radius = 0.03f;
+        s.run(0.1f);
+        ASSERT_TRUE(s.log.empty());
+        bat.transform().set_rotation(glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1)));
+        ball.transform().set_position(c.to);
+        s.world.step(0.1f);
+        EXPECT_EQ(s.log, c.expected);
+    }
+}
+
 // A dynamic body put somewhere else by game code is a teleport, not a flight through what lies between.
 TEST(TriggerSwept, ADynamicBodySetFarAwayDoesNotCrossWhatLiesBetween) {
     Plates s;

@@ -1,13 +1,16 @@
 #include "engine/anim/Animator.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "game/activities/BaseBall_Manager.h"
+#include "game/level/Trigger_Event.h"
 #include "tests/game/GameFixture.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -68,7 +71,7 @@ protected:
         for (int i = 0; i < n; ++i)
             world.step(kTick);
     }
-    void seconds(float s) { ticks(static_cast<int>(s / kTick + 0.5f)); }
+    void seconds(float s) { ticks(static_cast<int>(std::lround(s / kTick))); }
     game::BaseBall_Manager& bat() { return component<game::BaseBall_Manager>("/Baseball_Manager"); }
     engine::GameObject& hit_button() { return at("/HUD/Hit_Button"); }
     engine::Vec3 ball_position() { return at("/Ball").transform().position(); }
@@ -187,6 +190,43 @@ TEST_F(BaseballTest, APauseHoldsTheWaitsAndTheBall) {
     EXPECT_EQ(ball_position(), held);
     world.time().set_scale(1.0f);
     EXPECT_NEAR(speed_over_one_frame(), 10.0f, 1e-3f);
+}
+
+// The level's tutorial event is a trigger on the ball's path. Whatever the frame time, the first ball
+// stops there and the game freezes with it there, in time for the tutorial's swing; the tutorial
+// seen, later balls fly on through.
+TEST_F(BaseballTest, TheTutorialFreezeComesWithTheFirstBallAtTheTutorialPointAtAnyFrameTime) {
+    engine::GameObject& point = world.create_object("Tutorial_Point");
+    point.transform().set_position({0, 1, 5});
+    auto* volume = point.add_component<engine::BoxCollider>();
+    volume->size = {2, 2, 0.2f};
+    volume->is_trigger = true;
+    auto* relay = point.add_component<game::Trigger_Event>();
+    relay->Tag = "Baseball";
+    relay->On_Enter.add_listener([this] { bat().Tutorial_On(); });
+    at("/Ball").set_tag("Baseball");
+    bat().Tutorial_Point = point.ref();
+    pitch_to_flight();
+
+    world.step(0.1f);
+    ASSERT_LT(ball_position().z, 20.0f);
+    world.step(2.0f); // a frame that would carry the ball to the destination and past the plate
+    EXPECT_NEAR(ball_position().z, 5.0f, 1e-4f) << "it waits at the point for the level's event";
+    world.step(0.1f);
+    EXPECT_TRUE(at("/HUD/Tutorial").active_self());
+    EXPECT_FLOAT_EQ(world.time().scale(), 0.0f);
+    EXPECT_NEAR(ball_position().z, 5.0f, 1e-4f) << "the freeze in the physics step holds this frame's flight";
+    ticks(20);
+    EXPECT_NEAR(ball_position().z, 5.0f, 1e-4f);
+
+    bat().Hit_Function();
+    EXPECT_NEAR(speed_over_one_frame(), 10.0f, 1e-3f) << "the swing lets the ball fly on";
+    bat().Missed();
+    seconds(2.0f + 2 * kResetDelay);
+    ASSERT_TRUE(at("/Ball").active_self());
+    world.step(2.0f);
+    EXPECT_NEAR(ball_position().z, 0.0f, 1e-4f) << "the tutorial seen, the point holds no ball";
+    EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
 }
 
 } // namespace
