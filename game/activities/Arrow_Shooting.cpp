@@ -243,7 +243,9 @@ void Arrow_Shooting::describe(engine::ClassBuilder<Arrow_Shooting>& c) {
         .routine("Change_Cam", &Arrow_Shooting::Change_Cam)
         .routine("Starting_Aim", &Arrow_Shooting::Starting_Aim)
         .routine("Hit_Process", &Arrow_Shooting::Hit_Process)
-        .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay);
+        .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay)
+        .plays("manager.Player", {"Shoot"})
+        .sets("manager.Player", {"Charge", "Shoot"});
 }
 
 } // namespace game

@@ -169,7 +169,9 @@ void Soccer_Manager::describe(engine::ClassBuilder<Soccer_Manager>& c) {
         .operation("Percentage_Calculator", &Soccer_Manager::Percentage_Calculator)
         .routine("Throwing_Ball", &Soccer_Manager::Throwing_Ball)
         .routine("ActivityComplete", &Soccer_Manager::ActivityComplete)
-        .routine("ActivityFailed", &Soccer_Manager::ActivityFailed);
+        .routine("ActivityFailed", &Soccer_Manager::ActivityFailed)
+        .plays("Ai", {"Hit"})
+        .plays("Player", {"Hit"});
 }
 
 } // namespace game
