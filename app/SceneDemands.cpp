@@ -4,6 +4,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/SceneBuilder.h"
+#include "engine/reflect/Event.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
 
@@ -48,7 +49,10 @@ public:
         for (const auto& root : roots)
             each_object(*root, [this](const GameObject& o) {
                 for (const auto& c : o.components())
-                    if (c->class_info()) components_.push_back(c.get());
+                    if (c->class_info()) {
+                        components_.push_back(c.get());
+                        collect_calls(*c);
+                    }
             });
     }
 
@@ -65,15 +69,45 @@ public:
                 check(*c, ch);
             for (const auto& field : d.switched_off)
                 check_switched_off(*c, field);
+            for (const auto& op : d.wired)
+                check_wired(*c, op);
         }
     }
 
 private:
+    struct Call {
+        const GameObject* object;
+        const engine::ClassInfo* component;
+        std::string op;
+    };
+
     struct HandOff {
         const GameObject* to;
         const GameObject* child; // nullptr: given whatever is on show
         Controller controller;
     };
+
+    // Every call an event of `c` makes, as (object, class, operation).
+    void collect_calls(const Component& c) {
+        for (const auto& field : c.class_info()->fields) {
+            if (field.type != "event" || !field.value) continue;
+            const std::any value = field.value(c);
+            if (const auto* event = std::any_cast<engine::Event>(&value))
+                for (const auto& call : event->calls())
+                    if (call.component && call.operation)
+                        calls_.push_back({call.target.try_get(), call.component, call.operation->name});
+        }
+    }
+
+    void check_wired(const Component& c, const std::string& op) {
+        const bool called = std::any_of(calls_.begin(), calls_.end(), [&](const Call& call) {
+            return call.object == &c.game_object() && call.op == op &&
+                   c.class_info()->is_a(call.component->type);
+        });
+        if (!called)
+            fault(c, c.class_info()->name + "." + op +
+                         " is called by no event in the scene, and only the scene's wiring calls it");
+    }
 
     void fault(const Component& c, const std::string& what) { builder_.fault_at(c.game_object(), what); }
 
@@ -257,6 +291,7 @@ private:
     engine::SceneBuilder& builder_;
     std::vector<const Component*> components_;
     std::vector<HandOff> hand_offs_;
+    std::vector<Call> calls_;
 };
 
 } // namespace

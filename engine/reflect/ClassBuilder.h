@@ -205,6 +205,10 @@ public:
         info_.demands.switched_off.push_back(field);
         return *this;
     }
+    ClassBuilder& needs_wiring(const std::vector<std::string>& operations) {
+        info_.demands.wired.insert(info_.demands.wired.end(), operations.begin(), operations.end());
+        return *this;
+    }
 
 private:
     ClassInfo& info_;

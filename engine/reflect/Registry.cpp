@@ -82,6 +82,7 @@ void Demands::append(const Demands& other) {
     hand_offs.insert(hand_offs.end(), other.hand_offs.begin(), other.hand_offs.end());
     children.insert(children.end(), other.children.begin(), other.children.end());
     switched_off.insert(switched_off.end(), other.switched_off.begin(), other.switched_off.end());
+    wired.insert(wired.end(), other.wired.begin(), other.wired.end());
 }
 
 ClassInfo& Registry::insert(const std::string& name, std::type_index type) {

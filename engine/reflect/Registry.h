@@ -96,6 +96,9 @@ struct Demands {
     std::vector<ChildDemand> children;
     // Fields whose objects the class switches off: none may be its own object or one holding it.
     std::vector<std::string> switched_off;
+    // Operations only the scene's wiring calls, without which the class never does its part (an
+    // activity's shoot button, the relay that scores): some event in the scene must call each.
+    std::vector<std::string> wired;
 
     void append(const Demands& other);
 };

@@ -245,7 +245,8 @@ void Arrow_Shooting::describe(engine::ClassBuilder<Arrow_Shooting>& c) {
         .routine("Hit_Process", &Arrow_Shooting::Hit_Process)
         .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay)
         .plays("manager.Player", {"Shoot"})
-        .sets("manager.Player", {"Charge", "Shoot"});
+        .sets("manager.Player", {"Charge", "Shoot"})
+        .needs_wiring({"Start_Game", "Start_Aim", "Hit", "Is_Hit"});
 }
 
 } // namespace game

@@ -178,7 +178,8 @@ void BaseBall_Manager::describe(engine::ClassBuilder<BaseBall_Manager>& c) {
         .routine("ActivityComplete", &BaseBall_Manager::ActivityComplete)
         .routine("ActivityFailed", &BaseBall_Manager::ActivityFailed)
         .plays("Ai", {"Throw"})
-        .plays("Player", {"Hit"});
+        .plays("Player", {"Hit"})
+        .needs_wiring({"Hit_Function", "Hit", "Missed"});
 }
 
 } // namespace game

@@ -270,7 +270,8 @@ void Catch_nd_Throw_Manager::describe(engine::ClassBuilder<Catch_nd_Throw_Manage
         .routine("Catching", &Catch_nd_Throw_Manager::Catching)
         .plays("AI", {"Throw"})
         .plays("Player", {"Catch_State", "Catch", "Happy", "Sad"})
-        .sets("Player", {"Right", "Left"});
+        .sets("Player", {"Right", "Left"})
+        .needs_wiring({"Catch_Checker", "Move_Right", "Move_Left", "On_Ring", "OFF_Ring"});
 }
 
 } // namespace game

@@ -165,7 +165,8 @@ void Manager::describe(engine::ClassBuilder<Manager>& c) {
         .routine("Shoot", &Manager::Shoot)
         .routine("ActivityComplete", &Manager::ActivityComplete)
         .routine("ActivityFailed", &Manager::ActivityFailed)
-        .plays("manager.Player", {"Throw"});
+        .plays("manager.Player", {"Throw"})
+        .needs_wiring({"Shoot_Function", "Goal"});
 }
 
 } // namespace game

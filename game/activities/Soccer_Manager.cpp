@@ -171,7 +171,8 @@ void Soccer_Manager::describe(engine::ClassBuilder<Soccer_Manager>& c) {
         .routine("ActivityComplete", &Soccer_Manager::ActivityComplete)
         .routine("ActivityFailed", &Soccer_Manager::ActivityFailed)
         .plays("Ai", {"Hit"})
-        .plays("Player", {"Hit"});
+        .plays("Player", {"Hit"})
+        .needs_wiring({"Hit_Function", "Is_Hit_Able", "Missed"});
 }
 
 } // namespace game

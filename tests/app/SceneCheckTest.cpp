@@ -97,6 +97,15 @@ public:
     static void describe(engine::ClassBuilder<CheckRelay>& c) { c.field("fired", &CheckRelay::fired); }
 };
 
+// Shoots only when the scene's wiring tells it to, as an activity's button does.
+class CheckShooter : public engine::Behaviour {
+public:
+    void Fire() {}
+    static void describe(engine::ClassBuilder<CheckShooter>& c) {
+        c.operation("Fire", &CheckShooter::Fire).needs_wiring({"Fire"});
+    }
+};
+
 // Declares a demand through a field it does not have: a slip in a class's own list.
 class CheckMisdeclared : public engine::Behaviour {
 public:
@@ -143,6 +152,7 @@ void register_check_types(engine::Registry& r) {
     r.add<CheckHider>("CheckHider");
     r.add<CheckRelay>("CheckRelay");
     r.add<CheckMisdeclared>("CheckMisdeclared");
+    r.add<CheckShooter>("CheckShooter");
 }
 
 const char* const kOwnSet =
@@ -191,6 +201,11 @@ TEST(SceneCheckTest, WhatClassesAskForByNameMustBeThereInTheBuiltScene) {
         {"name": "Hider", "components": [{"type": "CheckHider", "cards": CARDS}]}]}]})";
     const std::string relay = R"({"name": "Bat", "components": [{"type": "CheckRelay", "fired": [{"target":
         "/Levels/Goal", "op": "SetActive", "arg": true, "optional": true}]}]})";
+    // Two shooters and a button's relay making the calls CALL.
+    const std::string shooter =
+        R"({"name": "Play", "objects": [{"name": "Gun", "components": [{"type": "CheckShooter"}]},
+        {"name": "Spare", "components": [{"type": "CheckShooter"}]},
+        {"name": "Button", "components": [{"type": "CheckRelay", "fired": [CALL]}]}]})";
     const std::string bat_only = R"({"name": "Menu", "objects": [{"template": "Bat"}]})";
     const std::string bat_and_goal =
         R"({"name": "Play", "objects": [{"template": "Bat"}, {"name": "Levels", "children": [{"name": "Goal"}]}]})";
@@ -261,6 +276,17 @@ TEST(SceneCheckTest, WhatClassesAskForByNameMustBeThereInTheBuiltScene) {
           {"scenes/Play.json",
            R"({"name": "Play", "objects": [{"name": "HUD"}, {"name": "Launcher", "components": [{"type": "CheckSpawner", "prefab": "Ball"}]}]})"}},
          {R"({dir}/templates/Ball.json: /Ball: CheckPointer.target: no object at "/HUD" (as spawned by /Launcher CheckSpawner.prefab, on its own))"}},
+        {"an operation the wiring calls",
+         {{"scenes/Play.json", replaced(shooter, "CALL",
+                                        R"({"target": "/Gun", "component": "CheckShooter", "op": "Fire"},
+                       {"target": "/Spare", "component": "CheckShooter", "op": "Fire"})")}},
+         {}},
+        {"an operation only the wiring calls, called on another object",
+         {{"scenes/Play.json",
+           replaced(shooter, "CALL", R"({"target": "/Spare", "component": "CheckShooter", "op": "Fire"})")}},
+         {"{dir}/scenes/Play.json: /Gun: CheckShooter.Fire is called by no event in the scene, and only the "
+          "scene's "
+          "wiring calls it"}},
         {"a class asking through a field it lacks",
          {{"scenes/Play.json",
            R"({"name": "Play", "objects": [{"name": "Odd", "components": [{"type": "CheckMisdeclared"}]}]})"}},
@@ -328,6 +354,14 @@ TEST(SceneCheckTest, ShippedScenesPassAndTheirUnplayableMutantsDoNot) {
          },
          "scenes/Character_Selection.json: /Level_Selection: Level_Selection.Levels: entry 2 is this object "
          "itself"},
+        {"the kick zone without its relay", "templates/levels/Soccer.json",
+         [&object](Json& d) { object(d, "Kick_Zone")->at("components").erase(1); },
+         "templates/levels/Soccer.json: /Levels/Soccer/Soccer_Manager: Soccer_Manager.Is_Hit_Able is called "
+         "by no "
+         "event in the scene"},
+        {"the basket's goal trigger without its relay", "templates/levels/Basketball.json",
+         [&object](Json& d) { object(d, "Hoop/Goal_Trigger")->at("components").erase(1); },
+         "Manager.Goal is called by no event in the scene"},
         {"a level whose start has no components", "templates/levels/Soccer.json",
          [&object](Json& d) { object(d, "Level_Start")->erase("components"); },
          "templates/levels/Soccer.json: /Levels/Soccer: holds no Activity_Manager, which Game_Manager on "
@@ -354,9 +388,10 @@ TEST(SceneCheckTest, ShippedScenesPassAndTheirUnplayableMutantsDoNot) {
             EXPECT_THAT(report.faults, testing::IsEmpty());
             continue;
         }
-        ASSERT_EQ(report.faults.size(), 1u) << testing::PrintToString(report.faults);
-        EXPECT_THAT(report.faults[0], HasSubstr(c.fault));
-        EXPECT_THAT(report.faults[0], testing::StartsWith((assets.dir() / "").string()));
+        // A mutant may break more than one thing (the archery end marker also starts the game); the
+        // fault it is about must be among them.
+        EXPECT_THAT(report.faults, testing::Contains(HasSubstr(c.fault)));
+        EXPECT_THAT(report.faults, testing::Each(testing::StartsWith((assets.dir() / "").string())));
     }
 }
 
