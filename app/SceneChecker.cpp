@@ -187,12 +187,15 @@ SceneCheckReport SceneChecker::check(const fs::path& assets) const {
         ++report.templates;
     }
     std::map<std::string, std::string> spawned; // template name: who spawns it
+    // Kept to the end: the optional calls are told apart by where they sit in their document.
+    std::vector<std::unique_ptr<nlohmann::json>> docs;
     for (const auto& file : json_files(scenes_dir, false)) {
         ++report.scenes;
         auto doc = read_json(file, report.faults);
         if (!doc) continue;
+        docs.push_back(std::move(doc));
         engine::SceneBuilder builder(registry_, templates, file.string());
-        const auto roots = builder.build_scene(*doc);
+        const auto roots = builder.build_scene(*docs.back());
         // What the classes ask for by name is held to a scene that builds; one that does not has
         // its faults already.
         if (builder.errors().empty()) {
