@@ -40,7 +40,7 @@ struct FieldInfo {
     // The object the field (or entry `index` of an array field; -1 for a plain field) refers to.
     std::function<GameObject*(const Component&, int index)> target;
     // Every object the field refers to: one for a plain field, one per entry of an array field,
-    // nullptr where none is set. Empty for a field that refers to no objects.
+    // nullptr where none is set. Unset for a field that refers to no objects.
     std::function<std::vector<GameObject*>(const Component&)> targets;
     // Copies the field's value from one component of the class to another (World::clone).
     std::function<void(Component& to, const Component& from)> copy;
