@@ -66,6 +66,21 @@ void SceneBuilder::error(const std::string& what) {
                       current_->instanced);
 }
 
+void SceneBuilder::fault_at(const GameObject& object, const std::string& what) {
+    Source* const outer = current_;
+    const auto it = object_sources_.find(&object);
+    if (it != object_sources_.end()) current_ = it->second;
+    const std::string where = where_;
+    where_ = object.path();
+    error(what);
+    where_ = where;
+    current_ = outer;
+}
+
+void SceneBuilder::optional_call(const nlohmann::json& call, bool found) {
+    optional_calls_.push_back({&call, current_->file + ": " + where_, found});
+}
+
 void SceneBuilder::throw_if_failed() const {
     if (errors_.empty()) return;
     std::string all;
@@ -195,6 +210,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     auto object =
         std::make_shared<GameObject>((renamed ? (*instance)["name"] : j["name"]).get<std::string>());
     object->parent_for_building(parent);
+    object_sources_[object.get()] = current_;
     const std::string path = object->path();
     where_ = path;
     const bool file_root = &j == current_->doc;

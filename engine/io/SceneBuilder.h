@@ -2,6 +2,7 @@
 
 #include "engine/reflect/LoadContext.h"
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -49,6 +50,18 @@ public:
     void check_template(const nlohmann::json& object, const std::string& template_name);
 
     const std::vector<std::string>& errors() const { return errors_; }
+    // Reports a fault found in the built tree (by the scene checker) at `object`, naming the file it
+    // is written in and, for a template, where it is instanced.
+    void fault_at(const GameObject& object, const std::string& what);
+
+    // An optional event call read while building: its entry in the file (the same entry each time
+    // a template is instanced), where it was read, and whether its target was there.
+    struct OptionalCall {
+        const nlohmann::json* call;
+        std::string where; // file: object path: Class.field
+        bool found;
+    };
+    const std::vector<OptionalCall>& optional_calls() const { return optional_calls_; }
     // Throws an EngineError listing every fault, if there was one.
     void throw_if_failed() const;
 
@@ -59,6 +72,7 @@ public:
     std::shared_ptr<const TemplateAsset> load_template(const std::string& name) override;
     const nlohmann::json* section(const std::string& name) const override;
     std::map<std::string, std::shared_ptr<void>>& cache() override;
+    void optional_call(const nlohmann::json& call, bool found) override;
     void error(const std::string& what) override;
 
 private:
@@ -87,7 +101,9 @@ private:
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;
-    std::string where_; // object path and field of the fault being reported
+    std::vector<OptionalCall> optional_calls_;
+    std::map<const GameObject*, Source*> object_sources_; // which file wrote each object
+    std::string where_;                                   // object path and field of the fault being reported
 };
 
 } // namespace engine

@@ -5,8 +5,10 @@
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/Registry.h"
 
+#include <any>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -86,6 +88,7 @@ public:
         info_.fields.insert(info_.fields.end(), b.fields.begin(), b.fields.end());
         info_.operations.insert(info_.operations.end(), b.operations.begin(), b.operations.end());
         info_.routines.insert(info_.routines.end(), b.routines.begin(), b.routines.end());
+        info_.demands.append(b.demands);
         info_.bases.push_back(b.type);
         info_.bases.insert(info_.bases.end(), b.bases.begin(), b.bases.end());
         return *this;
@@ -113,10 +116,15 @@ public:
                                       describe_value(v));
             };
         }
+        if constexpr (std::is_copy_constructible_v<F>)
+            f.value = [member](const Component& c) { return std::any(static_cast<const T&>(c).*member); };
         if constexpr (HasTarget<F>) {
             f.target = [member](const Component& c, int index) -> GameObject* {
                 if (index >= 0) throw EngineError("field is not an array");
                 return Traits::target(static_cast<const T&>(c).*member);
+            };
+            f.targets = [member](const Component& c) {
+                return std::vector<GameObject*>{Traits::target(static_cast<const T&>(c).*member)};
             };
         } else if constexpr (requires { typename F::value_type; } && !std::is_same_v<F, std::string>) {
             using E = typename F::value_type;
@@ -125,6 +133,12 @@ public:
                     const auto& items = static_cast<const T&>(c).*member;
                     if (index < 0) throw EngineError("field is an array: give an index");
                     return FieldTraits<E>::target(at(items, index));
+                };
+                f.targets = [member](const Component& c) {
+                    std::vector<GameObject*> out;
+                    for (const auto& item : static_cast<const T&>(c).*member)
+                        out.push_back(FieldTraits<E>::target(item));
+                    return out;
                 };
             }
         }
@@ -158,6 +172,41 @@ public:
         info_.routines.push_back({name, ArgOf<A>::type(), [fn](Component& c, const Value& v) {
                                       return (static_cast<T&>(c).*fn)(ArgOf<A>::from(v));
                                   }});
+        return *this;
+    }
+
+    // What the class asks for by name at run time (see Demands), declared beside the fields so the
+    // scene checker sees it: the animator states it plays and the parameters it sets on the
+    // Animator that `via` leads to.
+    ClassBuilder& plays(const std::string& via, std::vector<std::string> states) {
+        info_.demands.animators.push_back({via, std::move(states), {}, false});
+        return *this;
+    }
+    ClassBuilder& sets(const std::string& via, std::vector<std::string> parameters) {
+        info_.demands.animators.push_back({via, {}, std::move(parameters), false});
+        return *this;
+    }
+    // As plays, for a class that leaves an object without an Animator alone.
+    ClassBuilder& plays_if_animated(const std::string& via, std::vector<std::string> states) {
+        info_.demands.animators.push_back({via, std::move(states), {}, true});
+        return *this;
+    }
+    ClassBuilder& hands_controllers(const std::string& list, const std::string& to,
+                                    const std::string& per_child_of = "") {
+        info_.demands.hand_offs.push_back({list, to, per_child_of});
+        return *this;
+    }
+    ClassBuilder& each_child_holds(const std::string& field, const std::string& component,
+                                   const std::string& object = "") {
+        info_.demands.children.push_back({field, component, object});
+        return *this;
+    }
+    ClassBuilder& switches_off(const std::string& field) {
+        info_.demands.switched_off.push_back(field);
+        return *this;
+    }
+    ClassBuilder& needs_wiring(const std::vector<std::string>& operations) {
+        info_.demands.wired.insert(info_.demands.wired.end(), operations.begin(), operations.end());
         return *this;
     }
 

@@ -151,7 +151,9 @@ void FieldTraits<Event>::load(Event& out, const nlohmann::json& j, LoadContext& 
             if (!c["target"].is_string())
                 return ctx.error("expected an object path such as \"/Parent/Child\", got " +
                                  detail::json_kind(c["target"]));
-            if (!ctx.resolve_if_there(c["target"].get<std::string>())) continue;
+            const bool found = ctx.resolve_if_there(c["target"].get<std::string>()) != nullptr;
+            ctx.optional_call(c, found);
+            if (!found) continue;
         }
         GameObject* target = detail::load_object_path(c["target"], ctx);
         if (!target) return;

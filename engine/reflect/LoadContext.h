@@ -28,6 +28,12 @@ public:
     virtual const nlohmann::json* section(const std::string& name) const = 0;
     // Shared assets made while reading this file (a material used by several renderers).
     virtual std::map<std::string, std::shared_ptr<void>>& cache() = 0;
+    // An optional event call was read (its entry in the file) and its target was `found` or not.
+    // Loading needs nothing of it: the scene checker holds every such call to a target in some scene.
+    virtual void optional_call(const nlohmann::json& call, bool found) {
+        (void)call;
+        (void)found;
+    }
     // Reports a fault at the current object and field.
     virtual void error(const std::string& what) = 0;
 };

@@ -77,6 +77,14 @@ bool ClassInfo::is_a(std::type_index other) const {
     return type == other || std::find(bases.begin(), bases.end(), other) != bases.end();
 }
 
+void Demands::append(const Demands& other) {
+    animators.insert(animators.end(), other.animators.begin(), other.animators.end());
+    hand_offs.insert(hand_offs.end(), other.hand_offs.begin(), other.hand_offs.end());
+    children.insert(children.end(), other.children.begin(), other.children.end());
+    switched_off.insert(switched_off.end(), other.switched_off.begin(), other.switched_off.end());
+    wired.insert(wired.end(), other.wired.begin(), other.wired.end());
+}
+
 ClassInfo& Registry::insert(const std::string& name, std::type_index type) {
     if (by_name_.count(name)) throw EngineError("class " + name + " is registered twice");
     auto info = std::make_unique<ClassInfo>();

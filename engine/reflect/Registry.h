@@ -3,6 +3,7 @@
 #include "engine/reflect/Value.h"
 #include "engine/routine/Routine.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,8 +39,14 @@ struct FieldInfo {
     std::function<void(Component&, const Value&)> assign;
     // The object the field (or entry `index` of an array field; -1 for a plain field) refers to.
     std::function<GameObject*(const Component&, int index)> target;
+    // Every object the field refers to: one for a plain field, one per entry of an array field,
+    // nullptr where none is set. Unset for a field that refers to no objects.
+    std::function<std::vector<GameObject*>(const Component&)> targets;
     // Copies the field's value from one component of the class to another (World::clone).
     std::function<void(Component& to, const Component& from)> copy;
+    // A copy of the field's value as its own type, for a tool that knows the type (the scene checker
+    // reads controllers and templates through it).
+    std::function<std::any(const Component&)> value;
 };
 
 struct OperationInfo {
@@ -54,6 +61,48 @@ struct RoutineInfo {
     std::function<Routine(Component&, const Value&)> make;
 };
 
+// What a class asks for by name at run time, where no reference in a scene file shows it. Loading
+// needs none of it; the scene checker holds every built scene to it. A `via` is a chain of field
+// names, "Player" or "manager.Player": the first is a field of the class (or of another component
+// on its object), each next one a field of a component on the object the previous one leads to, and
+// an array field leads to each of its entries.
+struct AnimatorDemand {
+    std::string via; // to the object whose Animator is asked
+    std::vector<std::string> states;
+    std::vector<std::string> parameters;
+    bool if_animated = false; // an object without an Animator is passed over
+};
+
+// Controllers the class gives an animator at run time: an entry of the field `list` goes to the
+// Animator on the object `to` leads to. With `per_child_of`, entry i is the one given while child i
+// of that field's object is the one on show, so every child needs its entry.
+struct ControllerHandOff {
+    std::string list;
+    std::string to;
+    std::string per_child_of;
+};
+
+// Every child of the object `field` leads to must hold, somewhere in its tree, a component of the
+// registered class `component`, on an object named `object` where that is given.
+struct ChildDemand {
+    std::string field;
+    std::string component;
+    std::string object;
+};
+
+struct Demands {
+    std::vector<AnimatorDemand> animators;
+    std::vector<ControllerHandOff> hand_offs;
+    std::vector<ChildDemand> children;
+    // Fields whose objects the class switches off: none may be its own object or one holding it.
+    std::vector<std::string> switched_off;
+    // Operations only the scene's wiring calls, without which the class never does its part (an
+    // activity's shoot button, the relay that scores): some event in the scene must call each.
+    std::vector<std::string> wired;
+
+    void append(const Demands& other);
+};
+
 // A registered class: its type name as scene files write it, how to make one, and its fields,
 // operations and routines by name.
 struct ClassInfo {
@@ -63,6 +112,7 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    Demands demands;
     std::vector<std::type_index> bases; // registered classes this one derives from
 
     const FieldInfo* find_field(const std::string& n) const;

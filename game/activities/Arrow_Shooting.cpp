@@ -243,7 +243,10 @@ void Arrow_Shooting::describe(engine::ClassBuilder<Arrow_Shooting>& c) {
         .routine("Change_Cam", &Arrow_Shooting::Change_Cam)
         .routine("Starting_Aim", &Arrow_Shooting::Starting_Aim)
         .routine("Hit_Process", &Arrow_Shooting::Hit_Process)
-        .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay);
+        .routine("Hit_Delay", &Arrow_Shooting::Hit_Delay)
+        .plays("manager.Player", {"Shoot"})
+        .sets("manager.Player", {"Charge", "Shoot"})
+        .needs_wiring({"Start_Game", "Start_Aim", "Hit", "Is_Hit"});
 }
 
 } // namespace game

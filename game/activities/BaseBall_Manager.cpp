@@ -194,7 +194,10 @@ void BaseBall_Manager::describe(engine::ClassBuilder<BaseBall_Manager>& c) {
         .operation("Percentage_Calculator", &BaseBall_Manager::Percentage_Calculator)
         .routine("Throwing_Ball", &BaseBall_Manager::Throwing_Ball)
         .routine("ActivityComplete", &BaseBall_Manager::ActivityComplete)
-        .routine("ActivityFailed", &BaseBall_Manager::ActivityFailed);
+        .routine("ActivityFailed", &BaseBall_Manager::ActivityFailed)
+        .plays("Ai", {"Throw"})
+        .plays("Player", {"Hit"})
+        .needs_wiring({"Hit_Function", "Hit", "Missed"});
 }
 
 } // namespace game

@@ -267,7 +267,11 @@ void Catch_nd_Throw_Manager::describe(engine::ClassBuilder<Catch_nd_Throw_Manage
         .routine("ActivityComplete", &Catch_nd_Throw_Manager::ActivityComplete)
         .routine("ActivityFailed", &Catch_nd_Throw_Manager::ActivityFailed)
         .routine("Throw_Ball", &Catch_nd_Throw_Manager::Throw_Ball)
-        .routine("Catching", &Catch_nd_Throw_Manager::Catching);
+        .routine("Catching", &Catch_nd_Throw_Manager::Catching)
+        .plays("AI", {"Throw"})
+        .plays("Player", {"Catch_State", "Catch", "Happy", "Sad"})
+        .sets("Player", {"Right", "Left"})
+        .needs_wiring({"Catch_Checker", "Move_Right", "Move_Left", "On_Ring", "OFF_Ring"});
 }
 
 } // namespace game

@@ -164,7 +164,9 @@ void Manager::describe(engine::ClassBuilder<Manager>& c) {
         .operation("Percentage_Calculator", &Manager::Percentage_Calculator)
         .routine("Shoot", &Manager::Shoot)
         .routine("ActivityComplete", &Manager::ActivityComplete)
-        .routine("ActivityFailed", &Manager::ActivityFailed);
+        .routine("ActivityFailed", &Manager::ActivityFailed)
+        .plays("manager.Player", {"Throw"})
+        .needs_wiring({"Shoot_Function", "Goal"});
 }
 
 } // namespace game

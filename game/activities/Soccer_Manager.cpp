@@ -169,7 +169,10 @@ void Soccer_Manager::describe(engine::ClassBuilder<Soccer_Manager>& c) {
         .operation("Percentage_Calculator", &Soccer_Manager::Percentage_Calculator)
         .routine("Throwing_Ball", &Soccer_Manager::Throwing_Ball)
         .routine("ActivityComplete", &Soccer_Manager::ActivityComplete)
-        .routine("ActivityFailed", &Soccer_Manager::ActivityFailed);
+        .routine("ActivityFailed", &Soccer_Manager::ActivityFailed)
+        .plays("Ai", {"Hit"})
+        .plays("Player", {"Hit"})
+        .needs_wiring({"Hit_Function", "Is_Hit_Able", "Missed"});
 }
 
 } // namespace game

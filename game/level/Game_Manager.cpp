@@ -74,7 +74,12 @@ void Game_Manager::describe(engine::ClassBuilder<Game_Manager>& c) {
         .operation("Play_Cutscene", &Game_Manager::Play_Cutscene)
         .operation("Stop_Cutscene", &Game_Manager::Stop_Cutscene)
         .operation("Stopping", &Game_Manager::Stopping)
-        .operation("Skip_Cutscene", &Game_Manager::Skip_Cutscene);
+        .operation("Skip_Cutscene", &Game_Manager::Skip_Cutscene)
+        .hands_controllers("Animators", "Player", "Level_Container")
+        // A level starts itself from its Activity_Manager, and Skip_Cutscene looks its end marker up
+        // by name.
+        .each_child_holds("Level_Container", "Activity_Manager")
+        .each_child_holds("Level_Container", "Timeline_Events", "Handler");
 }
 
 } // namespace game

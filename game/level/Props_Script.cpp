@@ -18,7 +18,11 @@ void Props_Script::describe(engine::ClassBuilder<Props_Script>& c) {
     c.field("Basket_Ball", &Props_Script::Basket_Ball)
         .field("Archery", &Props_Script::Archery)
         .field("Baseball", &Props_Script::Baseball)
-        .field("Frisbee", &Props_Script::Frisbee);
+        .field("Frisbee", &Props_Script::Frisbee)
+        .switches_off("Basket_Ball")
+        .switches_off("Archery")
+        .switches_off("Baseball")
+        .switches_off("Frisbee");
 }
 
 } // namespace game

@@ -172,7 +172,8 @@ void Result_View::describe(engine::ClassBuilder<Result_View>& c) {
         .field("Elevation", &Result_View::Elevation)
         .field("Min_Distance", &Result_View::Min_Distance)
         .field("Max_Distance", &Result_View::Max_Distance)
-        .operation("Show_Result", &Result_View::Show_Result);
+        .operation("Show_Result", &Result_View::Show_Result)
+        .plays("Player", {kPassedState, kFailedState});
 }
 
 } // namespace game

@@ -118,7 +118,8 @@ void Level_Selection::describe(engine::ClassBuilder<Level_Selection>& c) {
         .operation("Unlock_All_Levels", &Level_Selection::Unlock_All_Levels)
         .operation("lock_Cherker", &Level_Selection::lock_Cherker)
         .operation("Unlock_Checker", &Level_Selection::Unlock_Checker)
-        .routine("LoadNewScene", &Level_Selection::LoadNewScene);
+        .routine("LoadNewScene", &Level_Selection::LoadNewScene)
+        .switches_off("Levels");
 }
 
 } // namespace game

@@ -354,7 +354,8 @@ void SelectorManager::describe(engine::ClassBuilder<SelectorManager>& c) {
         .operation("Purchase", &SelectorManager::Purchase)
         .operation("ResetPurchase", &SelectorManager::ResetPurchase)
         .operation("Select", &SelectorManager::Select)
-        .routine("Level_Sel", &SelectorManager::Level_Sel);
+        .routine("Level_Sel", &SelectorManager::Level_Sel)
+        .plays_if_animated("Items", {"Dance"});
 }
 
 } // namespace game
