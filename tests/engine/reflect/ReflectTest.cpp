@@ -74,7 +74,9 @@ TEST(ReflectFormat, PortableConversionsAgreeWithTheLibrary) {
         const bool library_reads = res.ec == std::errc() && res.ptr == s.data() + s.size();
         float portable = 0.0f;
         EXPECT_EQ(portable::read_number(s, portable), library_reads) << '"' << s << '"';
-        if (library_reads && !std::isnan(library)) EXPECT_EQ(portable, library) << s;
+        if (library_reads && !std::isnan(library)) {
+            EXPECT_EQ(portable, library) << s;
+        }
     }
     for (const float value : {1.0f, 0.5f, -0.1f, 12.25f, 0.9f, 1.0f / 3.0f, 123456789.0f, 1e-7f,
                               3.4028235e38f, 1.17549435e-38f, 7.0e-45f, 0.1f + 0.2f}) {
