@@ -18,10 +18,13 @@
 #include "game/register_game.h"
 #include "game/shell/ProgressKeys.h"
 
+#include <array>
 #include <exception>
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 namespace app {
 
@@ -68,7 +71,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
 
-    std::ifstream script;
+    // The whole script is read before any of it runs: a read that fails part way must not pass for
+    // a shorter script.
+    std::optional<std::istringstream> script;
     if (!options.script.empty()) {
         std::error_code ignored;
         if (std::filesystem::is_directory(options.script, ignored)) {
@@ -76,16 +81,27 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
                 << " is a folder, not a scenario file\n";
             return 2;
         }
-        script.open(options.script);
-        if (!script) {
+        std::ifstream file(options.script, std::ios::binary);
+        if (!file) {
             err << "sports_game: --script: cannot read " << options.script.string() << '\n';
             return 2;
         }
+        std::string text;
+        try {
+            file.exceptions(std::ios::badbit);
+            std::array<char, 4096> chunk{};
+            while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0)
+                text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        } catch (const std::ios_base::failure& e) {
+            err << "sports_game: --script: cannot read " << options.script.string()
+                << " to its end: " << e.code().message() << "; nothing of it was run\n";
+            return 2;
+        }
+        script.emplace(std::move(text));
     }
     // A script alone is automation and needs no window; with screenshots it sets up what they show.
     // The bot plays headless.
-    const bool windowed =
-        !options.headless && !options.autoplay && (!script.is_open() || !options.screenshots.empty());
+    const bool windowed = !options.headless && !options.autoplay && (!script || !options.screenshots.empty());
 
     SessionSettings settings;
     settings.store = options.store.empty() ? engine::default_store_path().string() : options.store;
@@ -115,14 +131,14 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             window.font = find_font(assets);
             window.trace = options.trace;
             return WindowRunner(session.world(), window, out, err)
-                .run(script.is_open() ? &script : nullptr, first_scene);
+                .run(script ? &*script : nullptr, first_scene);
         }
-        if (script.is_open()) {
+        if (script) {
             engine::World& world = session.world();
             // The backlog stays for the scenario's own "log" command.
             std::optional<WorldEcho> echo;
             if (options.trace) echo.emplace(world, out, WorldEcho::Backlog::Leave);
-            return ScenarioRunner(world, options.dt, out, err).run(script);
+            return ScenarioRunner(world, options.dt, out, err).run(*script);
         }
         return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds, first_scene);
     } catch (const std::exception& e) {

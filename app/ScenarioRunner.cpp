@@ -141,7 +141,8 @@ int ScenarioRunner::run(const std::string& script) {
 
 int ScenarioRunner::run(std::istream& script) {
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    int number = 1;
+    for (; std::getline(script, line); ++number) {
         try {
             run_line(line);
         } catch (const std::exception& e) {
@@ -151,6 +152,11 @@ int ScenarioRunner::run(std::istream& script) {
         }
     }
     out_.flush();
+    // A stream that broke is not the script's end.
+    if (script.bad()) {
+        err_ << "error: line " << number << ": the script could not be read any further\n";
+        return 1;
+    }
     return 0;
 }
 

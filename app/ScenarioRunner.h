@@ -23,7 +23,8 @@ class ScenarioRunner {
 public:
     ScenarioRunner(engine::World& world, float dt, std::ostream& out, std::ostream& err);
 
-    // Returns the exit code: 0 when the script ran to its end, 1 at the first failing line.
+    // Returns the exit code: 0 when the script ran to its end, 1 at the first failing line or when the
+    // stream breaks before its end.
     int run(std::istream& script);
     int run(const std::string& script);
     // One line; throws ScenarioError (or the engine's error) when it fails.

@@ -5,9 +5,36 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SPORTS_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPORTS_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef SPORTS_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace app {
 
 namespace {
+
+// The leak-checked build only. Closing the last window unloads the GL driver (Mesa's swrast_dri.so
+// under the offscreen driver), and the few blocks the driver keeps to the end of the process are then
+// pointed at by nothing: a leak reported in an "<unknown module>", which no suppression can name and
+// which failed every sanitizer screenshot run. So the GL library is loaded once more than SDL unloads
+// it, and the driver stays loaded, its display open, with its blocks held. (Keeping only the driver's
+// code mapped is not enough: the leak checker then trips over its torn-down thread-local storage.)
+// What that one load allocates is held on purpose and told to the checker so; leaks of our own, and
+// any of the driver's while it is loaded, still show.
+void keep_gl_library_loaded() {
+#ifdef SPORTS_LEAK_CHECKED
+    __lsan_disable();
+    SDL_GL_LoadLibrary(nullptr);
+    __lsan_enable();
+#endif
+}
 
 bool has_env(const char* name) {
     const char* value = std::getenv(name);
@@ -76,6 +103,7 @@ void GlContext::open(const WindowSettings& settings) {
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= settings.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    keep_gl_library_loaded();
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
     if (window_ == nullptr) {

@@ -26,7 +26,8 @@ public:
     // x from the left, y from the top; an EngineError outside the picture.
     std::array<std::uint8_t, 4> pixel(int x, int y) const;
 
-    // Throws ScreenshotError when the file cannot be written.
+    // Throws ScreenshotError when the file cannot be written; what was at the name is then left as it
+    // was (a device or a pipe named is written straight, as there is nothing to keep).
     void save_png(const std::filesystem::path& file) const;
 
 private:

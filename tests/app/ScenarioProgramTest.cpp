@@ -91,6 +91,8 @@ TEST_F(ScenarioProgramTest, StoreOrScriptPathThatIsNotOneExitsWithTwoAndIsLeftAl
         {{"--store", fifo.string()}, "it is a pipe (FIFO)"},
         {{"--store", foreign}, "holds something other than the game's progress"},
         {{"--store", "memory", "--script", folder.string()}, "is a folder, not a scenario file"},
+        // Opens, then fails the first read: not an empty script.
+        {{"--store", "memory", "--script", "/proc/self/mem"}, "cannot read /proc/self/mem to its end: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " " + c.args[3] : ""));

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "tests/app/ScenarioProbe.h"
 #include "tests/support/CaseNames.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace app {
@@ -390,6 +392,37 @@ TEST(ScenarioDeterminismTest, SameScriptAndSeedGiveTheSameOutput) {
     EXPECT_EQ(first.out, second.out);
     // The seed reaches the game's random numbers.
     EXPECT_NE(first.out, other_seed.out);
+}
+
+// ---- a stream that breaks ------------------------------------------------------------------------
+
+// Gives its text, then fails the next read as a disk error would (the file stream throws from there).
+class BreakingBuffer : public std::streambuf {
+public:
+    explicit BreakingBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+private:
+    std::string text_;
+};
+
+TEST(ScenarioStreamTest, AReadThatFailsPartWayIsAnErrorNotTheEnd) {
+    Scenario scenario;
+    // The break falls after a whole line, and after a line that may be cut short: the second never runs.
+    for (const std::string& text :
+         {std::string("store set coins 5\n"), std::string("store set coins 5\nstore set coins 7")}) {
+        SCOPED_TRACE(text);
+        BreakingBuffer buffer(text);
+        std::istream script(&buffer);
+        std::ostringstream out, err;
+        EXPECT_EQ(ScenarioRunner(scenario.world(), 0.25f, out, err).run(script), 1);
+        EXPECT_EQ(err.str(), "error: line 2: the script could not be read any further\n");
+        EXPECT_EQ(scenario.world().store().get_int("coins"), 5);
+    }
 }
 
 } // namespace

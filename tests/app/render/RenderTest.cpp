@@ -16,12 +16,17 @@
 
 #include "tests/app/render/PngFile.h"
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -421,6 +426,74 @@ TEST_F(ScreenshotTest, PngHoldsTheFrameTopRowFirst) {
     EXPECT_EQ(png.width, kWidth);
     EXPECT_EQ(png.height, kHeight);
     EXPECT_TRUE(png.rgba == shot.rgba()) << "the file differs from the frame";
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A scratch folder for the pictures, removed with the test.
+class ScreenshotFileTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("screenshot_files_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScreenshotFileTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    const std::filesystem::path file = dir_ / "shot.png";
+    const Screenshot shot = frame();
+    shot.save_png(file);
+    const std::string png = bytes_of(file);
+    constexpr rlim_t kLimit = 100;
+    ASSERT_GT(png.size(), kLimit) << "the picture must be larger than the limit to be cut by it";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "an older picture";
+
+    // A file size limit cuts the writes short part way, as a disk filling up does.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    try {
+        shot.save_png(file);
+    } catch (const ScreenshotError& e) {
+        error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+
+    EXPECT_EQ(error, "cannot write " + file.string() + ": File too large");
+    EXPECT_EQ(bytes_of(file), "an older picture");
+    EXPECT_EQ(names(), std::vector<std::string>{"shot.png"}) << "the part written is not left behind";
+    shot.save_png(file);
+    EXPECT_EQ(bytes_of(file), png);
+}
+
+TEST_F(ScreenshotFileTest, ALinkIsFollowedAndStaysALink) {
+    const std::filesystem::path real = dir_ / "real.png", link = dir_ / "link.png";
+    std::ofstream(real) << "an older picture";
+    std::filesystem::create_symlink(real, link);
+    const Screenshot shot = frame();
+    shot.save_png(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(app_test::read_png(real).rgba == shot.rgba());
+    EXPECT_EQ(names(), (std::vector<std::string>{"link.png", "real.png"}));
 }
 
 TEST_F(ScreenshotTest, RefusesWhatIsOutsideThePicture) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -21,6 +22,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(WindowOptionsTest, ReadsTheWindowAndScreenshotOptions) {
     const Options o =
@@ -181,10 +183,25 @@ TEST_F(WindowTest, AFailingScriptTakesNoPicture) {
 }
 
 TEST_F(WindowTest, AnUnwritablePictureFailsTheRun) {
-    EXPECT_EQ(run({"--script", (dir_ / "slide.scenario").string(), "--screenshot",
-                   (dir_ / "no_such_folder" / "x.png").string(), "--at", "0"}),
-              1);
-    EXPECT_THAT(err_.str(), HasSubstr("cannot write"));
+    std::filesystem::create_directories(dir_ / "a_folder");
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir_ / "no_such_folder" / "x.png").string(), "No such file or directory"},
+        // A full disk: every write fails, which a short or unchecked write would pass over.
+        {"/dev/full", "No space left on device"},
+        {(dir_ / "a_folder").string(), "it is a folder"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        out_.str("");
+        err_.str("");
+        EXPECT_EQ(run({"--script", (dir_ / "slide.scenario").string(), "--screenshot", file, "--at", "0"}),
+                  1);
+        EXPECT_THAT(err_.str(), HasSubstr("--screenshot: cannot write " + file + ": " + reason));
+        EXPECT_THAT(out_.str(), Not(HasSubstr("screenshot " + file)));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "a_folder"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "a_folder"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST_F(WindowTest, NoDisplayAndNoDriverIsAClearErrorForThePlayedWindow) {
