@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -19,7 +20,7 @@ namespace app {
 namespace {
 
 // One trip through every scene by its buttons, as a player makes it: the splash, the main menu, the
-// character screen and its level panel, the given level for a few seconds, and out by the pause
+// character screen and its level panel, the given level for a second, and out by the pause
 // panel's Exit back to the main menu.
 std::string trip(int level) {
     std::string s = "load Boot\nadvance 2.5\nexpect scene == Main_Menu\n"
@@ -30,7 +31,7 @@ std::string trip(int level) {
     s += "tap /Level_Selection/Play\nadvance 2.5\nexpect scene == Gameplay\n"
          "expect store Level == " +
          std::to_string(level) +
-         "\nadvance 2\ntap /HUD/Canvas/controls/Pause\ntap /HUD/Canvas/Pause_Panel/Box/Exit\n"
+         "\nadvance 1\ntap /HUD/Canvas/controls/Pause\ntap /HUD/Canvas/Pause_Panel/Box/Exit\n"
          "advance 2.5\nexpect scene == Main_Menu\n";
     return s;
 }
@@ -42,18 +43,16 @@ struct Held {
     std::size_t behaviours = 0;
     std::size_t routines = 0;
     std::size_t delayed_calls = 0;
-    std::size_t ad_calls_kept = 0;
 
     bool operator==(const Held&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Held& h) {
     return os << "roots " << h.roots << " (kept " << h.kept_roots << "), behaviours " << h.behaviours
-              << ", routines " << h.routines << ", delayed calls " << h.delayed_calls << ", ad calls kept "
-              << h.ad_calls_kept;
+              << ", routines " << h.routines << ", delayed calls " << h.delayed_calls;
 }
 
-Held held(engine::World& world, const engine::OfflineAdService& ads) {
+Held held(engine::World& world) {
     Held h;
     h.roots = world.roots().size();
     for (const auto& root : world.roots())
@@ -61,15 +60,14 @@ Held held(engine::World& world, const engine::OfflineAdService& ads) {
     h.behaviours = world.behaviour_count();
     h.routines = world.scheduler().routine_count();
     h.delayed_calls = world.scheduler().delayed_call_count();
-    h.ad_calls_kept = ads.calls().size();
     return h;
 }
 
 // Trip after trip through every scene and every level, the world holds as much after the last as it
-// did after the warm-up: the ad calls the service keeps, the background each boot keeps and every
-// scene's objects, behaviours and routines. Resident memory stays flat too, within an
-// allocator's slack (the sanitizer's quarantine grows it by design, so only the counts are asked
-// there).
+// did after the warm-up: the background each boot keeps and every scene's objects, behaviours and
+// routines; the ad service, called on every trip, keeps no more than its latest calls. Resident
+// memory stays flat too, within an allocator's slack (the sanitizer's quarantine grows it by
+// design, so only the counts are asked there).
 TEST(LongRunTest, TripsThroughEverySceneHoldNoMoreAfterTheWarmUp) {
     SessionSettings settings;
     settings.store = "memory";
@@ -80,38 +78,38 @@ TEST(LongRunTest, TripsThroughEverySceneHoldNoMoreAfterTheWarmUp) {
     const auto* ads = dynamic_cast<const engine::OfflineAdService*>(&world.services().ads());
     ASSERT_NE(ads, nullptr);
 
-    // Each trip makes four scene loads; the ad service's kept calls fill up within the warm-up. Fewer
-    // trips under the sanitizer, which is slower.
-    const int trips = soak::kSanitized ? 60 : 120;
-    const int warm_up = 40;
+    // Each trip makes four scene loads. Fewer under the sanitizer, where a load is slow: too few there
+    // to fill the ad service's kept calls, which AdServiceTest bounds by itself.
+    const int trips = soak::kSanitized ? 24 : 120;
+    const int warm_up = soak::kSanitized ? 8 : 20;
     constexpr double kFlatMegabytes = 4.0;
+    constexpr float kDt = 1.0f / 60.0f;
 
     std::ostringstream setup_out, setup_err;
-    ASSERT_EQ(ScenarioRunner(world, 1.0f / 60.0f, setup_out, setup_err).run("store set Unlocked_level 4\n"),
-              0);
+    ASSERT_EQ(ScenarioRunner(world, kDt, setup_out, setup_err).run("store set Unlocked_level 4\n"), 0);
 
     Held after_warm_up;
     std::size_t resident_after_warm_up = 0;
-    std::uint64_t ad_calls_after_warm_up = 0;
     for (int i = 0; i < trips; ++i) {
         std::ostringstream out, err;
-        ASSERT_EQ(ScenarioRunner(world, 1.0f / 60.0f, out, err).run(trip(i % 5)), 0)
+        ASSERT_EQ(ScenarioRunner(world, kDt, out, err).run(trip(i % 5)), 0)
             << "trip " << i << ": " << err.str();
-        const Held now = held(world, *ads);
+        ASSERT_EQ(ads->calls().size(),
+                  std::min<std::uint64_t>(ads->call_count(), engine::OfflineAdService::kKeptCalls))
+            << "after trip " << i;
+        const Held now = held(world);
         if (i + 1 == warm_up) {
             after_warm_up = now;
             resident_after_warm_up = soak::resident_bytes();
-            ad_calls_after_warm_up = ads->call_count();
         } else if (i + 1 > warm_up) {
             ASSERT_EQ(now, after_warm_up) << "after trip " << i;
         }
     }
 
-    const Held last = held(world, *ads);
-    EXPECT_EQ(last.kept_roots, 1u) << "one background, however often the game boots";
-    EXPECT_EQ(last.ad_calls_kept, engine::OfflineAdService::kKeptCalls);
-    EXPECT_GT(ads->call_count(), ad_calls_after_warm_up)
-        << "the trips after the warm-up still call the ad service";
+    EXPECT_EQ(held(world).kept_roots, 1u) << "one background, however often the game boots";
+    if (!soak::kSanitized) {
+        EXPECT_GT(ads->call_count(), engine::OfflineAdService::kKeptCalls) << "the kept calls filled up";
+    }
     EXPECT_EQ(session_err.str(), "");
 
     const std::size_t resident = soak::resident_bytes();
