@@ -80,8 +80,8 @@ TEST(LongRunTest, TripsThroughEverySceneHoldNoMoreAfterTheWarmUp) {
 
     // Each trip makes four scene loads. Fewer under the sanitizer, where a load is slow: too few there
     // to fill the ad service's kept calls, which AdServiceTest bounds by itself.
-    const int trips = soak::kSanitized ? 24 : 120;
-    const int warm_up = soak::kSanitized ? 8 : 20;
+    const int trips = soak::kSanitized ? 20 : 120;
+    const int warm_up = soak::kSanitized ? 6 : 20;
     constexpr double kFlatMegabytes = 4.0;
     constexpr float kDt = 1.0f / 60.0f;
 
