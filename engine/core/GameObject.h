@@ -78,6 +78,8 @@ public:
     void parent_for_building(GameObject* parent) { parent_ = parent; }
 
     bool is_destroyed() const { return destroy_pending_; }
+    // Whether this root is kept across scene loads (World::keep_across_loads).
+    bool kept_across_loads() const { return keep_across_loads_; }
     World* world_or_null() const { return world_; }
     World& world() const;
     Ref<GameObject> ref() { return ref_to(this); }

@@ -23,7 +23,9 @@ const char* yes_no(bool b) {
 } // namespace
 
 void OfflineAdService::record(const std::string& line) {
+    if (calls_.size() == kKeptCalls) calls_.pop_front();
     calls_.push_back(line);
+    ++call_count_;
     log_.write("ads: " + line);
 }
 

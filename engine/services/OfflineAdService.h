@@ -2,6 +2,8 @@
 
 #include "engine/services/AdService.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <set>
@@ -13,13 +15,16 @@ namespace engine {
 class Log;
 
 // The advertising service the game ships with: it never opens a connection. Every call becomes one
-// readable line, kept in calls() and written to the engine log as "ads: <line>". Fetching is
+// readable line, written to the engine log as "ads: <line>" and kept in calls(); only the most recent
+// lines are kept, as the log keeps its own, since every scene load makes calls and the service lasts
+// the whole run. call_count() counts them all. Fetching is
 // pretended: a request is reported loaded a moment later, a loaded rewarded video is ready until it
 // is shown. The consent is whatever the game last told it. What a real service would put on screen
 // is kept as a placeholder that the window shows, marked as an advertisement.
 class OfflineAdService : public AdService {
 public:
     static constexpr double kLoadSeconds = 0.5;
+    static constexpr std::size_t kKeptCalls = 256;
     static constexpr double kInterstitialSeconds = 5.0;
     static constexpr double kRewardedSeconds = 3.0;
     inline static const std::string kReward = "50 coins";
@@ -33,7 +38,10 @@ public:
 
     explicit OfflineAdService(Log& log) : log_(log) {}
 
-    const std::vector<std::string>& calls() const { return calls_; }
+    // The most recent calls, oldest first, at most kKeptCalls of them.
+    const std::deque<std::string>& calls() const { return calls_; }
+    // Every call made, kept or not.
+    std::uint64_t call_count() const { return call_count_; }
 
     void request_interstitial(const std::string& ad_unit, const std::string& keywords,
                               const std::string& user_data_keywords) override;
@@ -86,7 +94,8 @@ private:
     void deliver(const Pending& event);
 
     Log& log_;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
+    std::uint64_t call_count_ = 0;
     std::set<std::string> ready_rewarded_;
     std::set<std::string> loading_rewarded_;
     std::set<std::string> loaded_interstitials_;

@@ -1,5 +1,6 @@
 #include "game/shell/splash.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/ClassBuilder.h"
@@ -8,12 +9,26 @@
 
 namespace game {
 
+namespace {
+// The background an earlier boot kept, or nullptr. The boot scene runs once per launch, but a script
+// may load it again and again: each boot keeping an instance of its own would pile them up for the
+// rest of the run, so a later boot finds the one the first boot kept.
+engine::GameObject* kept_background(const engine::World& world, const engine::TemplateAsset& bg) {
+    const std::string& name = bg.object.at("name").get_ref<const std::string&>();
+    for (const auto& root : world.roots())
+        if (root->kept_across_loads() && !root->is_destroyed() && root->name() == name) return root.get();
+    return nullptr;
+}
+} // namespace
+
 void splash::on_start() {
     services().screen().set_sleep_timeout(engine::Screen::kNeverSleep);
     if (!Bg) throw engine::EngineError("splash has no Bg template");
-    engine::GameObject& background =
-        world().instantiate(*Bg, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    world().keep_across_loads(background);
+    if (!kept_background(world(), *Bg)) {
+        engine::GameObject& background =
+            world().instantiate(*Bg, engine::Vec3(0.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        world().keep_across_loads(background);
+    }
     start_routine(Loading(), "Loading");
 }
 

@@ -55,10 +55,27 @@ TEST(AdServiceTest, EveryCallIsRecordedAndLoggedAsOneLine) {
         "should show consent dialog: no",
         "is gdpr applicable: yes",
     };
-    EXPECT_EQ(ads.calls(), expected);
+    EXPECT_EQ(std::vector<std::string>(ads.calls().begin(), ads.calls().end()), expected);
+    EXPECT_EQ(ads.call_count(), expected.size());
     ASSERT_EQ(log.lines().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(log.lines()[i], "ads: " + expected[i]);
+}
+
+// The service lasts the whole run and every scene load calls it: only the latest calls are kept, the
+// newest last, while the count and the log still see every one.
+TEST(AdServiceTest, OnlyTheLatestCallsAreKeptButEveryOneIsCountedAndLogged) {
+    engine::Log log;
+    engine::OfflineAdService ads(log);
+    const std::size_t kept = engine::OfflineAdService::kKeptCalls;
+    for (std::size_t i = 0; i < 3 * kept + 5; ++i)
+        ads.show_banner("unit" + std::to_string(i), i % 2 == 0);
+    EXPECT_EQ(ads.call_count(), 3 * kept + 5);
+    ASSERT_EQ(ads.calls().size(), kept);
+    EXPECT_EQ(ads.calls().front(), "hide banner unit" + std::to_string(2 * kept + 5));
+    EXPECT_EQ(ads.calls().back(), "show banner unit" + std::to_string(3 * kept + 4));
+    EXPECT_EQ(log.lines().back(), "ads: show banner unit" + std::to_string(3 * kept + 4));
+    EXPECT_EQ(log.lines().size(), 3 * kept + 5);
 }
 
 // Writes down what the service reports, as lines.

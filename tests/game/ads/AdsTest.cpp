@@ -135,10 +135,10 @@ TEST_F(AdsTest, BannersAndAnEmptyBannerList) {
     ad_scene(R"(, "_bannerAdUnits": [], "_rewardedVideoAdUnits": [])");
     controller()._bannerAdUnits.clear();
     controller()._rewardedVideoAdUnits.clear();
-    const std::size_t calls = service->calls().size();
+    const std::uint64_t calls = service->call_count();
     controller().hidebanner();
     controller().showrewadedvideo();
-    EXPECT_EQ(service->calls().size(), calls) << "empty lists make no call";
+    EXPECT_EQ(service->call_count(), calls) << "empty lists make no call";
     EXPECT_EQ(world.store().get_int("coins"), 0);
 }
 

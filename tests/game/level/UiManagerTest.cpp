@@ -382,7 +382,8 @@ TEST_F(UiManagerTest, StartRequestsTheInterstitialOfTheBuildAndRunsTime) {
     start_level();
     const std::string request =
         R"(request interstitial 0123456789abcdef0123456789abcdef keywords "" user data keywords "")";
-    EXPECT_EQ(service.calls(), std::vector<std::string>{request});
+    EXPECT_EQ(std::vector<std::string>(service.calls().begin(), service.calls().end()),
+              std::vector<std::string>{request});
     EXPECT_TRUE(world.log().contains("ads: " + request));
     EXPECT_FLOAT_EQ(world.time().scale(), 1.0f);
 }
