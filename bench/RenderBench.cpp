@@ -65,7 +65,14 @@ void BM_RenderGameplayScene(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderGameplayScene)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column is the whole process's: software GL draws on its own threads, and on a busy machine
+// their CPU time moves less than the wall clock does.
+BENCHMARK(BM_RenderGameplayScene)
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // A whole frame as the window runs it: the game's step with the scene and the HUD drawn in it, then
 // the swap.
@@ -83,6 +90,6 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

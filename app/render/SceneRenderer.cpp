@@ -360,6 +360,12 @@ void SceneRenderer::draw_surfaces(const Frame& frame) {
         else
             ++meshes_culled_;
     }
+    // Small things first: they stand on or in front of big ones (a ring on its target, a lane on
+    // its field, anything on the land), so the depth test turns away most of what would be shaded
+    // twice. Shading is what a frame costs on software GL. Stable, so equal sizes keep their order.
+    std::stable_sort(visible.begin(), visible.end(), [](const Draw* a, const Draw* b) {
+        return glm::length(a->bounds.extents()) < glm::length(b->bounds.extents());
+    });
     batch(visible, batches_, true);
     for (const Batch& b : batches_) {
         use_material(*b.material);

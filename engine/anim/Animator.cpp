@@ -4,8 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/reflect/ClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -31,6 +33,7 @@ bool Animator::bind() {
     transition_from_.clear();
     transition_to_.clear();
     transition_param_.clear();
+    bindings_.clear();
     current_ = -1;
     state_time_ = 0.0f;
     end_fade();
@@ -49,6 +52,7 @@ bool Animator::bind() {
         transition_to_.push_back(c.find_state(t.to));
         transition_param_.push_back(c.find_parameter(t.param));
     }
+    bindings_.resize(c.states.size());
     bound_ = controller_;
     if (!c.states.empty()) enter(0);
     return true;
@@ -69,6 +73,45 @@ int Animator::require_state(const std::string& state) const {
 const Clip* Animator::clip_of(int state) const {
     if (!controller_ || state < 0) return nullptr;
     return at(controller_->states, state).clip.get();
+}
+
+ClipBinding& Animator::binding_of(int state) {
+    return at(bindings_, state);
+}
+
+namespace {
+std::uint64_t hierarchy_of(const GameObject& o) {
+    const World* w = o.world_or_null();
+    return w ? w->hierarchy_version() : 0;
+}
+bool has_target(const Pose& pose, const PoseValue& v) {
+    for (const PoseValue& p : pose)
+        if (p.object == v.object && p.property == v.property) return true;
+    return false;
+}
+void collect_subtree(GameObject& o, std::vector<const GameObject*>& out) {
+    out.push_back(&o);
+    for (const auto& c : o.children())
+        collect_subtree(*c, out);
+}
+} // namespace
+
+void Animator::rebind_fade_rest() {
+    GameObject& root = game_object();
+    Pose now;
+    if (const Clip* from = clip_of(previous_)) from->current_pose(root, now, binding_of(previous_));
+    Pose target_now;
+    if (const Clip* to = clip_of(current_)) to->current_pose(root, target_now, binding_of(current_));
+    overlay_pose(now, target_now);
+    // Only pointers are compared here: an object that has left the tree may be gone.
+    std::vector<const GameObject*> below;
+    collect_subtree(root, below);
+    std::erase_if(fade_rest_, [&below](const PoseValue& v) {
+        return std::find(below.begin(), below.end(), v.object) == below.end();
+    });
+    for (const PoseValue& v : now)
+        if (!has_target(fade_rest_, v)) fade_rest_.push_back(v);
+    fade_hierarchy_ = hierarchy_of(root);
 }
 
 void Animator::enter(int state) {
@@ -102,9 +145,9 @@ void Animator::fade_to(int target, float normalized_duration) {
     if (!(duration > 0.0f)) return enter(target);
     GameObject& root = game_object();
     Pose rest;
-    if (const Clip* from = clip_of(current_)) from->current_pose(root, rest);
+    if (const Clip* from = clip_of(current_)) from->current_pose(root, rest, binding_of(current_));
     Pose target_rest;
-    if (to) to->current_pose(root, target_rest);
+    if (to) to->current_pose(root, target_rest, binding_of(target));
     overlay_pose(rest, target_rest);
     // A fade interrupting a fade starts from the pose as it stands, not from a state it had half left.
     previous_ = fading_ ? -1 : current_;
@@ -115,6 +158,7 @@ void Animator::fade_to(int target, float normalized_duration) {
     fade_elapsed_ = 0.0f;
     fade_duration_ = duration;
     fade_rest_ = std::move(rest);
+    fade_hierarchy_ = hierarchy_of(root);
 }
 
 void Animator::set_bool(const std::string& param, bool value) {
@@ -164,21 +208,22 @@ void Animator::late_update() {
     GameObject& root = game_object();
     const Clip* clip = clip_of(current_);
     if (fading_) {
-        Pose from = fade_rest_;
-        Pose to = fade_rest_;
-        Pose sampled;
+        if (fade_hierarchy_ != hierarchy_of(root)) rebind_fade_rest();
+        from_pose_ = fade_rest_;
+        to_pose_ = fade_rest_;
         if (const Clip* previous = clip_of(previous_)) {
-            previous->sample_pose(root, previous_time_, sampled);
-            overlay_pose(from, sampled);
+            sampled_.clear();
+            previous->sample_pose(root, previous_time_, sampled_, binding_of(previous_));
+            overlay_pose(from_pose_, sampled_);
         }
         if (clip) {
-            sampled.clear();
-            clip->sample_pose(root, state_time_, sampled);
-            overlay_pose(to, sampled);
+            sampled_.clear();
+            clip->sample_pose(root, state_time_, sampled_, binding_of(current_));
+            overlay_pose(to_pose_, sampled_);
         }
-        apply_pose(blend_poses(from, to, fade_elapsed_ / fade_duration_));
+        apply_pose(blend_poses(from_pose_, to_pose_, fade_elapsed_ / fade_duration_));
     } else if (clip) {
-        clip->sample(root, state_time_);
+        clip->sample(root, state_time_, binding_of(current_));
     }
     if (apply_root_motion && clip)
         transform().translate(math::rotate(transform().rotation(), clip->root_velocity) * dt);

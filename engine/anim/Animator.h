@@ -3,6 +3,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Behaviour.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ private:
     void end_fade();
     void take_transitions();
     const Clip* clip_of(int state) const;
+    ClipBinding& binding_of(int state);
+    // The tree changed during a fade: drops the resting values of objects no longer below this one
+    // and takes the current values of targets the two clips have gained.
+    void rebind_fade_rest();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const AnimatorController> bound_;
@@ -65,7 +70,10 @@ private:
     float previous_time_ = 0.0f;
     float fade_elapsed_ = 0.0f;
     float fade_duration_ = 0.0f;
-    Pose fade_rest_; // what the blended properties read when the fade began
+    Pose fade_rest_;                     // what the blended properties read when the fade began
+    std::uint64_t fade_hierarchy_ = 0;   // the world's tree when fade_rest_ was taken
+    std::vector<ClipBinding> bindings_;  // one per state: the targets of its clip
+    Pose from_pose_, to_pose_, sampled_; // scratch for a fading frame
 };
 
 } // namespace engine

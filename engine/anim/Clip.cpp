@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/io/Json.h"
 #include "engine/io/NamedAsset.h"
 
@@ -31,16 +32,6 @@ void collect_targets(GameObject& at, const std::string& path, std::size_t pos,
     if (GameObject* child = at.find_child(segment)) collect_targets(*child, path, next + 1, out);
 }
 
-const std::vector<GameObject*>& find_targets(GameObject& root, const std::string& path, const Clip& clip,
-                                             std::vector<GameObject*>& out) {
-    out.clear();
-    collect_targets(root, path, 0, out);
-    if (out.empty())
-        throw EngineError("clip " + quote(clip.name) + ": " + root.path() + " has no descendant \"" + path +
-                          "\"");
-    return out;
-}
-
 Vec3 sample_vec(const std::vector<ClipVecKey>& keys, float t) {
     if (keys.empty()) return Vec3(0.0f);
     if (t <= keys.front().time) return keys.front().value;
@@ -53,16 +44,17 @@ Vec3 sample_vec(const std::vector<ClipVecKey>& keys, float t) {
     return keys.back().value;
 }
 
-Quat sample_rotation(const std::vector<ClipVecKey>& keys, float t) {
+// `rotations` holds each key's value as a quaternion.
+Quat sample_rotation(const std::vector<ClipVecKey>& keys, const Quat* rotations, float t) {
     if (keys.empty()) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (t <= keys.front().time) return math::euler(keys.front().value);
+    if (t <= keys.front().time) return rotations[0];
     for (std::size_t i = 1; i < keys.size(); ++i) {
         const ClipVecKey& b = keys[i];
         if (t >= b.time) continue;
         const ClipVecKey& a = keys[i - 1];
-        return math::nlerp(math::euler(a.value), math::euler(b.value), (t - a.time) / (b.time - a.time));
+        return math::nlerp(rotations[i - 1], rotations[i], (t - a.time) / (b.time - a.time));
     }
-    return math::euler(keys.back().value);
+    return rotations[keys.size() - 1];
 }
 
 bool sample_bool(const std::vector<ClipBoolKey>& keys, float t) {
@@ -186,11 +178,56 @@ float Clip::local_time(float t) const {
     return t < 0.0f ? 0.0f : (t > length ? length : t);
 }
 
-void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
-    const float lt = local_time(t);
-    std::vector<GameObject*> targets;
-    for (const ClipTrack& track : tracks) {
+void ClipBinding::resolve(const Clip& clip, GameObject& root) {
+    World* world = root.world_or_null();
+    // The track count too: a clip built in code may gain tracks after it was first bound.
+    if (world && world == world_ && &clip == clip_ && &root == root_ &&
+        world->hierarchy_version() == version_ && offsets_.size() == clip.tracks.size() + 1) {
+        if (!fault_.empty()) throw EngineError(fault_);
+        return;
+    }
+    clip_ = nullptr; // a lookup that throws half way leaves nothing that looks valid
+    offsets_.clear();
+    targets_.clear();
+    rotation_offsets_.clear();
+    rotations_.clear();
+    fault_.clear();
+    for (const ClipTrack& track : clip.tracks) {
+        offsets_.push_back(targets_.size());
+        rotation_offsets_.push_back(rotations_.size());
+        if (track.property == ClipProperty::Rotation)
+            for (const ClipVecKey& k : track.vec_keys)
+                rotations_.push_back(math::euler(k.value));
         if (!has_keys(track)) continue;
+        const std::size_t before = targets_.size();
+        collect_targets(root, track.path, 0, targets_);
+        if (targets_.size() == before && fault_.empty())
+            fault_ =
+                "clip " + quote(clip.name) + ": " + root.path() + " has no descendant \"" + track.path + "\"";
+    }
+    offsets_.push_back(targets_.size());
+    if (world) {
+        clip_ = &clip;
+        root_ = &root;
+        world_ = world;
+        version_ = world->hierarchy_version();
+    }
+    if (!fault_.empty()) throw EngineError(fault_);
+}
+
+void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
+    ClipBinding binding;
+    sample_pose(root, t, out, binding);
+}
+
+void Clip::sample_pose(GameObject& root, float t, Pose& out, ClipBinding& binding) const {
+    binding.resolve(*this, root);
+    const float lt = local_time(t);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::size_t first = binding.offset(i);
+        const std::size_t last = binding.offset(i + 1);
+        if (first == last) continue; // no keys
+        const ClipTrack& track = tracks[i];
         PoseValue v;
         v.property = track.property;
         switch (track.property) {
@@ -199,24 +236,30 @@ void Clip::sample_pose(GameObject& root, float t, Pose& out) const {
             v.vec = sample_vec(track.vec_keys, lt);
             break;
         case ClipProperty::Rotation:
-            v.rot = sample_rotation(track.vec_keys, lt);
+            v.rot = sample_rotation(track.vec_keys, binding.rotation(i), lt);
             break;
         case ClipProperty::Active:
             v.flag = sample_bool(track.bool_keys, lt);
             break;
         }
-        for (GameObject* target : find_targets(root, track.path, *this, targets)) {
-            v.object = target;
+        for (std::size_t k = first; k < last; ++k) {
+            v.object = binding.target(k);
             out.push_back(v);
         }
     }
 }
 
 void Clip::current_pose(GameObject& root, Pose& out) const {
-    std::vector<GameObject*> targets;
-    for (const ClipTrack& track : tracks) {
-        if (!has_keys(track)) continue;
-        for (GameObject* target : find_targets(root, track.path, *this, targets)) {
+    ClipBinding binding;
+    current_pose(root, out, binding);
+}
+
+void Clip::current_pose(GameObject& root, Pose& out, ClipBinding& binding) const {
+    binding.resolve(*this, root);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const ClipTrack& track = tracks[i];
+        for (std::size_t k = binding.offset(i); k < binding.offset(i + 1); ++k) {
+            GameObject* target = binding.target(k);
             PoseValue v;
             v.object = target;
             v.property = track.property;
@@ -241,9 +284,14 @@ void Clip::current_pose(GameObject& root, Pose& out) const {
 }
 
 void Clip::sample(GameObject& root, float t) const {
-    Pose pose;
-    sample_pose(root, t, pose);
-    apply_pose(pose);
+    ClipBinding binding;
+    sample(root, t, binding);
+}
+
+void Clip::sample(GameObject& root, float t, ClipBinding& binding) const {
+    binding.scratch.clear();
+    sample_pose(root, t, binding.scratch, binding);
+    apply_pose(binding.scratch);
 }
 
 void apply_pose(const Pose& pose) {

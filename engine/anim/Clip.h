@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/FieldTraits.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -11,6 +12,8 @@
 namespace engine {
 
 class GameObject;
+class World;
+struct Clip;
 
 enum class ClipProperty { Position, Rotation, Scale, Active };
 
@@ -44,6 +47,36 @@ struct PoseValue {
 };
 using Pose = std::vector<PoseValue>;
 
+// The objects each track of one clip animates below one root. Finding them by name (wildcards
+// included) is most of what sampling a rig costs, so a player keeps one of these per clip and it
+// finds them again only when the world's tree has changed since (an object made, destroyed, moved,
+// reordered or renamed). Off-world roots are looked up every time. A clip's keys are taken to stay
+// as they are once it is bound.
+class ClipBinding {
+public:
+    // The targets of the clip's tracks, in track order; track i owns [offset(i), offset(i + 1)).
+    // A track naming no descendant makes the whole clip a fault, thrown by every sample as before.
+    void resolve(const Clip& clip, GameObject& root);
+    std::size_t offset(std::size_t track) const { return offsets_[track]; }
+    GameObject* target(std::size_t index) const { return targets_[index]; }
+    // A rotation track's keys as quaternions, worked out once: track i's keys start at rotation(i).
+    const Quat* rotation(std::size_t track) const { return rotations_.data() + rotation_offsets_[track]; }
+
+    // Scratch space for a sample, kept so a frame allocates nothing.
+    Pose scratch;
+
+private:
+    const Clip* clip_ = nullptr;
+    GameObject* root_ = nullptr;
+    World* world_ = nullptr;
+    std::uint64_t version_ = 0;
+    std::vector<std::size_t> offsets_;
+    std::vector<GameObject*> targets_;
+    std::vector<std::size_t> rotation_offsets_;
+    std::vector<Quat> rotations_;
+    std::string fault_;
+};
+
 // A keyframed motion shared by every animator, legacy player and cutscene that names it. Keys
 // interpolate linearly (rotations as quaternions), hold their value before the first and after the
 // last key, and active keys switch without interpolation.
@@ -61,6 +94,10 @@ struct Clip {
     void sample_pose(GameObject& root, float t, Pose& out) const;
     // What the animated properties read now, appended to `out` in track order.
     void current_pose(GameObject& root, Pose& out) const;
+    // The same three with the targets kept in `binding` from one call to the next.
+    void sample(GameObject& root, float t, ClipBinding& binding) const;
+    void sample_pose(GameObject& root, float t, Pose& out, ClipBinding& binding) const;
+    void current_pose(GameObject& root, Pose& out, ClipBinding& binding) const;
     // The time a sample at t actually reads.
     float local_time(float t) const;
 

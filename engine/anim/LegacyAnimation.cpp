@@ -54,7 +54,7 @@ void LegacyAnimation::late_update() {
         time_ = clip->length;
         playing_ = nullptr;
     }
-    clip->sample(game_object(), time_);
+    clip->sample(game_object(), time_, binding_);
 }
 
 } // namespace engine

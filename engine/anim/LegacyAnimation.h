@@ -37,6 +37,7 @@ private:
 
     std::shared_ptr<const Clip> playing_;
     float time_ = 0.0f;
+    ClipBinding binding_; // of the clip last played
 };
 
 } // namespace engine

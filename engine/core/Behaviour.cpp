@@ -6,6 +6,14 @@
 
 namespace engine {
 
+void Behaviour::on_update() {
+    no_update_ = true;
+}
+
+void Behaviour::late_update() {
+    no_late_update_ = true;
+}
+
 void Behaviour::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -36,8 +36,10 @@ public:
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_start() {}
-    virtual void on_update() {}
-    virtual void late_update() {}
+    // The defaults tell the world this class has nothing to do each frame, so it stops calling them;
+    // an override never calls them.
+    virtual void on_update();
+    virtual void late_update();
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider&) {}
     virtual void on_trigger_exit(Collider&) {}
@@ -70,6 +72,8 @@ private:
     bool started_ = false;
     bool start_queued_ = false;
     bool live_ = false; // on_enable has run and on_disable has not
+    bool no_update_ = false;
+    bool no_late_update_ = false;
 };
 
 } // namespace engine

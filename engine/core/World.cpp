@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace engine {
@@ -38,6 +39,7 @@ void World::bind_world(GameObject& object) {
 
 void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
     ++structure_version_;
+    ++hierarchy_version_;
     bind_world(*object);
     object->parent_ = parent;
     if (parent)
@@ -177,6 +179,7 @@ void World::bring_up(const std::vector<Behaviour*>& list) {
         if (b->created_ || !b->game_object().active_in_scene_) continue;
         b->created_ = true;
         behaviours_.push_back(b);
+        frame_calls_.push_back(kUpdates | kLateUpdates);
         guarded(*b, "on_create", [&] { b->on_create(); });
     }
     for (Behaviour* b : list) {
@@ -237,17 +240,43 @@ void World::run_starts() {
     start_queue_ = std::move(waiting);
 }
 
+namespace {
+// The first index from `i` whose byte has `bit`, or the end; eight bytes at a time over the long
+// runs of behaviours that have no such callback.
+std::size_t next_call(const std::vector<unsigned char>& calls, std::size_t i, unsigned char bit) {
+    const std::uint64_t mask = 0x0101010101010101ULL * bit;
+    while (i + 8 <= calls.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, calls.data() + i, sizeof word);
+        if (word & mask) break;
+        i += 8;
+    }
+    while (i < calls.size() && !(calls[i] & bit))
+        ++i;
+    return i;
+}
+} // namespace
+
 void World::run_updates() {
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    for (std::size_t i = next_call(frame_calls_, 0, kUpdates); i < behaviours_.size();
+         i = next_call(frame_calls_, i + 1, kUpdates)) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->live_) guarded(*b, "on_update", [&] { b->on_update(); });
+        if (!b->started_ || !b->live_) continue;
+        guarded(*b, "on_update", [&] { b->on_update(); });
+        // A scene switch inside the call may have freed it and moved the rest: looked at only when
+        // it is still where it was (and the base, which marks it, switches no scene).
+        if (i < behaviours_.size() && behaviours_[i] == b && b->no_update_) frame_calls_[i] &= ~kUpdates;
     }
 }
 
 void World::run_late_updates() {
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    for (std::size_t i = next_call(frame_calls_, 0, kLateUpdates); i < behaviours_.size();
+         i = next_call(frame_calls_, i + 1, kLateUpdates)) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->live_) guarded(*b, "late_update", [&] { b->late_update(); });
+        if (!b->started_ || !b->live_) continue;
+        guarded(*b, "late_update", [&] { b->late_update(); });
+        if (i < behaviours_.size() && behaviours_[i] == b && b->no_late_update_)
+            frame_calls_[i] &= ~kLateUpdates;
     }
 }
 
@@ -270,6 +299,7 @@ void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
+    ++hierarchy_version_;
     std::vector<GameObject*> subtree;
     collect_subtree(object, subtree);
     std::vector<GameObject*> live;
@@ -303,7 +333,16 @@ void World::sweep(Doomed& doomed) {
     scheduler_.owners_destroyed(doomed.behaviours);
     if (!doomed.behaviours.empty()) {
         const auto gone = [&](Behaviour* b) { return doomed.behaviours.count(b) > 0; };
-        std::erase_if(behaviours_, gone);
+        // The two lists side by side, in one pass.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            if (!gone(behaviours_[i])) {
+                behaviours_[kept] = behaviours_[i];
+                frame_calls_[kept] = frame_calls_[i];
+                ++kept;
+            }
+        behaviours_.resize(kept);
+        frame_calls_.resize(kept);
         std::erase_if(start_queue_, gone);
     }
     doomed.keep_alive.clear();
@@ -336,6 +375,7 @@ void World::clear_scene() {
     for (const auto& r : roots_)
         if (!r->keep_across_loads_) leaving.push_back(r.get());
     ++structure_version_;
+    ++hierarchy_version_;
     for (const auto& s : systems_)
         s->scene_clearing();
     Doomed doomed;

@@ -119,6 +119,11 @@ public:
     // Changes whenever an object is created, moved in the tree or (de)activated, or a component is
     // added or (dis)abled: a cache of what sits above or beside an object is good while it holds.
     std::uint64_t structure_version() const { return structure_version_; }
+    // Changes only when the tree itself does: an object created, destroyed, moved, reordered among
+    // its siblings or renamed. Lookups by name below an object are good while it holds; activation
+    // does not touch it, so an animated active flag keeps them.
+    std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+    void hierarchy_changed() { ++hierarchy_version_; }
 
     // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
     void step(float unscaled_dt, const std::function<void()>& render = {});
@@ -180,6 +185,7 @@ private:
     Input input_;
     Scheduler scheduler_;
     std::uint64_t structure_version_ = 1;
+    std::uint64_t hierarchy_version_ = 1;
     // Shared pointers only for their deleters: this file never sees the types they hold.
     std::shared_ptr<Services> services_;
     std::shared_ptr<TweenPlayer> tweens_;
@@ -188,6 +194,11 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_; // created, in creation order
+    // Beside each of behaviours_: which of the two every-frame callbacks its class has. The frame
+    // loops read these bytes and leave the hundreds of behaviours without either (widgets, sounds)
+    // untouched, as they would be cache misses each.
+    std::vector<unsigned char> frame_calls_;
+    static constexpr unsigned char kUpdates = 1, kLateUpdates = 2;
     std::vector<Behaviour*> start_queue_;
     std::vector<Ref<GameObject>> destroy_queue_;
     std::vector<TimedDestroy> timed_destroys_;

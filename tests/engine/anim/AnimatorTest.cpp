@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,106 @@ TEST_F(AnimatorTest, UnknownNamesAreEngineErrorsAndTheGuardLogsThem) {
     world.guarded(*animator, "event", [&] { op->call(*animator, std::string("Fly")); });
     EXPECT_THAT(world.log().lines().back(), HasSubstr("Fly"));
     EXPECT_THAT(world.log().lines().back(), HasSubstr("/Runner"));
+}
+
+// Holds the x of "*/Arm" and of "Head" at `x`: a wildcard and a plain name.
+std::shared_ptr<const Clip> pose_rig(const std::string& name, float x, float length) {
+    auto c = std::make_shared<Clip>();
+    c->name = name;
+    c->length = length;
+    c->loop = true;
+    c->tracks.push_back({"*/Arm", ClipProperty::Position, {{0.0f, {x, 0, 0}}}, {}});
+    c->tracks.push_back({"Head", ClipProperty::Position, {{0.0f, {x, 0, 0}}}, {}});
+    return c;
+}
+
+// The animator finds its targets once; every change to the tree under it after that must still
+// reach the objects the names now say, and never the ones they no longer do.
+TEST_F(AnimatorTest, ChangesToTheTreeAfterBindingAnimateWhatTheNamesNowName) {
+    GameObject& mia = world.create_object("Mia", &object);
+    GameObject* mia_arm = &world.create_object("Arm", &mia);
+    GameObject* head = &world.create_object("Head", &object);
+    animator->set_controller(controller({{"Idle", pose_rig("Idle", 7, 1)}}));
+    world.step(kFrame);
+    ASSERT_FLOAT_EQ(mia_arm->transform().local_position().x, 7.0f);
+    ASSERT_FLOAT_EQ(head->transform().local_position().x, 7.0f);
+
+    GameObject& leo = world.create_object("Leo", &object);
+    GameObject* leo_arm = &world.create_object("Arm", &leo);
+    GameObject* spare = &world.create_object("Spare", &object);
+    GameObject* outside = &world.create_object("Outside");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<GameObject*> animated;
+        std::vector<GameObject*> left_alone;
+    };
+    const std::vector<Case> cases = {
+        {"a model added", [] {}, {mia_arm, leo_arm, head}, {spare}},
+        {"the head renamed and another named Head",
+         [&] {
+             head->set_name("Hat");
+             spare->set_name("Head");
+         },
+         {mia_arm, leo_arm, spare},
+         {head}},
+        {"a second Head before the first", [&] { head->set_name("Head"); }, {head}, {spare}},
+        {"the second Head moved first", [&] { spare->set_sibling_index(0); }, {spare}, {head}},
+        {"an arm moved out", [&] { leo_arm->set_parent(outside); }, {mia_arm}, {leo_arm}},
+        {"an arm moved in", [&] { leo_arm->set_parent(&leo); }, {mia_arm, leo_arm}, {}},
+        {"a model destroyed",
+         [&] {
+             world.destroy(mia);
+             world.step(kFrame);
+             mia_arm = nullptr;
+         },
+         {leo_arm},
+         {}},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        for (GameObject* o : {leo_arm, head, spare})
+            o->transform().set_local_position({0, 0, 0});
+        if (mia_arm) mia_arm->transform().set_local_position({0, 0, 0});
+        world.step(kFrame);
+        for (GameObject* o : c.animated)
+            EXPECT_FLOAT_EQ(o->transform().local_position().x, 7.0f) << c.change << ": " << o->path();
+        for (GameObject* o : c.left_alone)
+            EXPECT_FLOAT_EQ(o->transform().local_position().x, 0.0f) << c.change << ": " << o->path();
+    }
+
+    // A name that no longer leads anywhere is reported on every frame, as before the binding.
+    head->set_name("Hat");
+    spare->set_name("Hood");
+    const std::size_t before = world.log().lines().size();
+    run(0.25f);
+    ASSERT_EQ(world.log().lines().size(), before + 2);
+    EXPECT_THAT(world.log().lines().back(), HasSubstr("has no descendant \"Head\""));
+}
+
+// A fade goes on through changes to the tree: a target destroyed meanwhile is let go (nothing is
+// written to it once it is gone) and a target gained meanwhile joins the blend.
+TEST_F(AnimatorTest, AFadeGoesOnWhenItsTargetsChange) {
+    GameObject& mia = world.create_object("Mia", &object);
+    world.create_object("Arm", &mia);
+    GameObject& head = world.create_object("Head", &object);
+    animator->set_controller(controller({{"Idle", pose_rig("Idle", 0, 1)}, {"Run", pose_rig("Run", 8, 1)}}));
+    world.step(kFrame);
+    animator->cross_fade("Run", 1.0f);
+    run(0.25f);
+    ASSERT_FLOAT_EQ(head.transform().local_position().x, 2.0f);
+    world.destroy(mia);
+    GameObject& leo = world.create_object("Leo", &object);
+    GameObject& leo_arm = world.create_object("Arm", &leo);
+    leo_arm.transform().set_local_position({100, 0, 0});
+    run(0.25f); // the destroy lands at the end of the first of these frames
+    EXPECT_TRUE(animator->is_in_transition());
+    EXPECT_FLOAT_EQ(head.transform().local_position().x, 4.0f);
+    EXPECT_FLOAT_EQ(leo_arm.transform().local_position().x, 4.0f);
+    run(0.5f);
+    EXPECT_FALSE(animator->is_in_transition());
+    EXPECT_FLOAT_EQ(head.transform().local_position().x, 8.0f);
+    EXPECT_FLOAT_EQ(leo_arm.transform().local_position().x, 8.0f);
 }
 
 TEST_F(AnimatorTest, AControllerWithBrokenTransitionsIsRefused) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,6 +218,72 @@ TEST_F(LifecycleTest, ParentAndChildDestroyedInOneFrameEndOnceEach) {
         EXPECT_TRUE(child.empty());
         EXPECT_EQ(w.behaviour_count(), 0u);
         EXPECT_TRUE(w.roots().empty());
+    }
+}
+
+// Writes its late updates only; and one that has neither callback, for the world to pass over.
+class LateProbe : public Behaviour {
+public:
+    std::string label;
+    void late_update() override { log().write(label + " late"); }
+    static void describe(ClassBuilder<LateProbe>&) {}
+};
+class Still : public Behaviour {
+public:
+    static void describe(ClassBuilder<Still>&) {}
+};
+
+// Behaviours without an every-frame callback are passed over; the rest keep their creation order,
+// and one switched off and on again is called again, in its old place.
+TEST_F(LifecycleTest, EveryFrameCallbacksReachOnlyWhatHasThemInCreationOrder) {
+    world.registry().add<LateProbe>("LateProbe");
+    world.registry().add<Still>("Still");
+    GameObject& a = world.create_object("A");
+    a.add_component<Probe>()->label = "A";
+    world.create_object("S1").add_component<Still>();
+    GameObject& b = world.create_object("B");
+    b.add_component<LateProbe>()->label = "B";
+    world.create_object("S2").add_component<Still>();
+    GameObject& c = world.create_object("C");
+    c.add_component<Probe>()->label = "C";
+    c.add_component<LateProbe>()->label = "C";
+    world.log().take_unread();
+    step();
+    const Lines frame = {"A update", "C update", "B late", "C late"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(step(), frame) << "frame " << i;
+    a.set_active(false);
+    EXPECT_EQ(step(), (Lines{"A disable", "C update", "B late", "C late"}));
+    a.set_active(true);
+    EXPECT_EQ(step(), (Lines{"A enable", "A update", "C update", "B late", "C late"}));
+}
+
+// The hierarchy version is what lookups by name below an object rely on: it moves with every
+// change to the tree and with nothing else.
+TEST_F(LifecycleTest, TheHierarchyVersionMovesWithTheTreeOnly) {
+    GameObject& root = world.create_object("Root");
+    GameObject& arm = world.create_object("Arm", &root);
+    world.create_object("Leg", &root);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"created", [&] { world.create_object("Head", &root); }, true},
+        {"renamed", [&] { arm.set_name("Wing"); }, true},
+        {"given its own name", [&] { arm.set_name("Wing"); }, false},
+        {"reordered", [&] { arm.set_sibling_index(1); }, true},
+        {"moved", [&] { arm.set_parent(nullptr); }, true},
+        {"switched off", [&] { arm.set_active(false); }, false},
+        {"given a component", [&] { arm.add_component<Probe>(); }, false},
+        {"marked for destroying", [&] { world.destroy(arm); }, false},
+        {"destroyed at the end of the frame", [&] { world.step(1.0f / 60.0f); }, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = world.hierarchy_version();
+        c.apply();
+        EXPECT_EQ(world.hierarchy_version() != before, c.moves) << c.change;
     }
 }
 
