@@ -37,6 +37,10 @@ bool same_members(const PhysicsBody& b) {
 
 } // namespace
 
+void BodyMotion::getWorldTransform(btTransform& pose) const {
+    pose = body->body->getWorldTransform();
+}
+
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
     b.members = b.next_members;
     b.member_poses = b.next_poses;
@@ -94,6 +98,8 @@ void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
 }
 
 void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
+    unwritten.clear();
+    kinematic_bodies.clear();
     for (auto& owned : bodies) {
         PhysicsBody& b = *owned;
         if (!b.rigidbody) continue;
@@ -105,6 +111,9 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setUserPointer(&b);
             b.body->setUserIndex(kBodyTag);
+            b.motion.body = &b;
+            b.motion.moved = &moved_now;
+            b.body->setMotionState(&b.motion);
         }
         const bool kinematic = r.is_kinematic;
         const float mass = effective_mass(r.mass);
@@ -158,6 +167,8 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
                 b.impact_velocity = Vec3(0.0f);
             }
         }
+        if (kinematic) kinematic_bodies.push_back(&b);
+        if (!b.written) unwritten.push_back(&b);
         b.use_gravity = r.use_gravity;
         r.pending_force_ = r.pending_acceleration_ = r.pending_velocity_change_ = Vec3(0.0f);
         r.wake_ = false;
@@ -166,38 +177,51 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
 
 // ---- after the step ----
 
+// Only what Bullet moved is written back, and what it stopped: a body at rest costs nothing here.
 void PhysicsWorld::Impl::write_back() {
-    for (auto& owned : bodies) {
-        PhysicsBody& b = *owned;
-        if (!b.rigidbody || !b.in_world) continue;
-        Rigidbody& r = *b.rigidbody;
-        btRigidBody& body = *b.body;
-        r.velocity_ = to_vec(body.getLinearVelocity());
-        r.angular_velocity_ = to_vec(body.getAngularVelocity());
-        if (b.kinematic) {
-            b.impact_velocity = r.velocity_;
-            continue;
-        }
-        if (body.isActive() || !b.written) {
-            Transform& t = *b.transform;
-            const btTransform& pose = body.getWorldTransform();
-            if (!b.object->parent()) {
-                // At the root the world pose is the local one, kept as given but for normalising.
-                b.written_position = to_vec(pose.getOrigin());
-                b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
-                t.set_local_position(b.written_position);
-                t.set_local_rotation(b.written_rotation);
-            } else {
-                t.set_position(to_vec(pose.getOrigin()));
-                t.set_rotation(to_quat(pose.getRotation()));
-                // Read back rather than kept: under a parent the transform rounds what it is given.
-                b.written_position = t.position();
-                b.written_rotation = t.rotation();
-            }
-            b.written = true;
-            b.moved = true;
-        }
+    for (PhysicsBody* b : kinematic_bodies) {
+        Rigidbody& r = *b->rigidbody;
+        r.velocity_ = to_vec(b->body->getLinearVelocity());
+        r.angular_velocity_ = to_vec(b->body->getAngularVelocity());
+        b->impact_velocity = r.velocity_;
     }
+    const auto take_velocity = [](PhysicsBody& b) {
+        b.rigidbody->velocity_ = to_vec(b.body->getLinearVelocity());
+        b.rigidbody->angular_velocity_ = to_vec(b.body->getAngularVelocity());
+    };
+    const auto write = [&](PhysicsBody& b) {
+        take_velocity(b);
+        Transform& t = *b.transform;
+        const btTransform& pose = b.body->getWorldTransform();
+        if (!b.object->parent()) {
+            // At the root the world pose is the local one, kept as given but for normalising.
+            b.written_position = to_vec(pose.getOrigin());
+            b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
+            t.set_local_position(b.written_position);
+            t.set_local_rotation(b.written_rotation);
+        } else {
+            t.set_position(to_vec(pose.getOrigin()));
+            t.set_rotation(to_quat(pose.getRotation()));
+            // Read back rather than kept: under a parent the transform rounds what it is given.
+            b.written_position = t.position();
+            b.written_rotation = t.rotation();
+        }
+        b.written = true;
+        b.moved = true;
+    };
+    for (PhysicsBody* b : moved_before)
+        b->awake = false;
+    for (PhysicsBody* b : moved_now) {
+        b->awake = true;
+        if (b->rigidbody && b->in_world && !b->kinematic) write(*b);
+    }
+    for (PhysicsBody* b : moved_before)
+        if (!b->awake && b->rigidbody && b->in_world && !b->kinematic) take_velocity(*b);
+    for (PhysicsBody* b : unwritten)
+        if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b);
+    awake_after_step = moved_now.size() + kinematic_bodies.size();
+    moved_before.swap(moved_now);
+    moved_now.clear();
 }
 
 } // namespace engine

@@ -97,12 +97,23 @@ struct PhysicsShape {
     btVector3 swept_min{0, 0, 0}, swept_max{0, 0, 0}; // this step: the aabb over its whole move
 };
 
+// Bullet calls it once a step for each body it moved, which is exactly the awake dynamic ones: the
+// write-back then visits only those. The pose is read from the body itself, so the callback only
+// records who moved.
+struct BodyMotion : btMotionState {
+    PhysicsBody* body = nullptr;
+    std::vector<PhysicsBody*>* moved = nullptr;
+    void getWorldTransform(btTransform& pose) const override;
+    void setWorldTransform(const btTransform&) override { moved->push_back(body); }
+};
+
 struct PhysicsBody {
     Rigidbody* rigidbody = nullptr; // null once it has left
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;
+    BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
     // Keeps the parts alive while a compound still points at them.
     std::vector<std::shared_ptr<btCollisionShape>> parts;
@@ -117,21 +128,24 @@ struct PhysicsBody {
     bool use_gravity = true;
     bool written = false; // the transform holds what the last step wrote
     bool moved = true;    // its pose changed in the last step
+    bool awake = false;   // Bullet moved it in the last step
     Vec3 written_position{0.0f};
     Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 impact_velocity{0.0f};
 };
 
-// Bullet's own parts, torn down together.
+// Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
+// allocated from, outlives them: a clear makes a fresh world on the same pools rather than allocating
+// and touching megabytes of new ones.
 struct BulletWorld {
     // Declared in the order Bullet needs them torn down in reverse.
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration& configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    BulletWorld();
+    explicit BulletWorld(btDefaultCollisionConfiguration& pools);
     // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -167,6 +181,7 @@ struct PhysicsWorld::Impl {
     };
 
     World& host;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
@@ -190,6 +205,16 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;        // one per pair, sorted
     std::vector<Approach> closing;      // becomes `approaching`
     std::vector<Contact> next_contacts; // becomes `contacts`
+    // The bodies Bullet moved in this step and in the one before; one that drops out has just
+    // fallen asleep, and Bullet stopped it.
+    std::vector<PhysicsBody*> moved_now;
+    std::vector<PhysicsBody*> moved_before;
+    // Bodies whose transform has not been written since they joined Bullet, and kinematic bodies,
+    // whose speed Bullet takes from their moves: both are looked at after the step as well.
+    std::vector<PhysicsBody*> unwritten;
+    std::vector<PhysicsBody*> kinematic_bodies;
+    // Awake after the step: what Bullet moved, and the kinematic bodies, which never sleep.
+    std::size_t awake_after_step = 0;
 
     explicit Impl(World& world);
     ~Impl();
