@@ -225,7 +225,7 @@ TEST(RigidbodyKinematic, PushesADynamicBodyItMovesInto) {
     bat.add_component<BoxCollider>();
     bat.add_component<Rigidbody>()->set_kinematic(true);
     for (int i = 1; i <= 50; ++i) {
-        bat.get_component<Rigidbody>()->move_position({0.05f * i, 0, 0});
+        bat.get_component<Rigidbody>()->move_position({0.05f * static_cast<float>(i), 0, 0});
         world.step(kStep);
     }
     EXPECT_GT(ball.transform().position().x, 3.0f);

@@ -1,3 +1,4 @@
+#include "app/Assets.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/core/Transform.h"
@@ -12,13 +13,12 @@
 #include "game/level/Game_Manager.h"
 #include "game/level/Trigger_Event.h"
 #include "game/projectile/CannonController.h"
+#include "game/register_game.h"
 #include "tests/game/GameFixture.h"
 
 #include <glm/gtx/string_cast.hpp>
 
-#include "app/Assets.h"
-#include "game/register_game.h"
-
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,7 +83,7 @@ protected:
         for (int i = 0; i < n; ++i)
             world.step(kTick);
     }
-    void seconds(float s) { ticks(static_cast<int>(s / kTick + 0.5f)); }
+    void seconds(float s) { ticks(static_cast<int>(std::lround(s / kTick))); }
     game::Soccer_Manager& soccer() { return component<game::Soccer_Manager>("/Soccer_Manager"); }
     std::string text(const std::string& name) { return component<engine::Text>("/HUD/" + name).text; }
     bool winding_up() { return at("/Opponent/Fake_Ball").active_self(); }
