@@ -25,16 +25,6 @@ void read_pose(const PhysicsBody& b, Vec3& position, Quat& rotation) {
     }
 }
 
-// Whether the shapes gathered this step are the ones the body's shape was built from. Mostly one
-// each, so an element loop beats the library's call out to compare memory.
-bool same_members(const PhysicsBody& b) {
-    const std::size_t n = b.members.size();
-    if (b.next_members.size() != n || b.next_poses.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (b.next_members[i] != b.members[i] || !(b.next_poses[i] == b.member_poses[i])) return false;
-    return true;
-}
-
 } // namespace
 
 void BodyMotion::getWorldTransform(btTransform& pose) const {
@@ -42,8 +32,21 @@ void BodyMotion::getWorldTransform(btTransform& pose) const {
 }
 
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
+    // Gathered as the members found this step, whether or not they differed from the last build.
+    if (!b.members_differ) {
+        b.next_members.assign(b.members.begin(), b.members.begin() + static_cast<long>(b.seen_members));
+        b.next_poses.assign(b.member_poses.begin(),
+                            b.member_poses.begin() + static_cast<long>(b.seen_members));
+    }
+    for (PhysicsShape* s : b.members)
+        if (s && s->built_into == &b) s->built_into = nullptr;
     b.members = b.next_members;
     b.member_poses = b.next_poses;
+    for (std::size_t i = 0; i < b.members.size(); ++i) {
+        b.members[i]->built_into = &b;
+        b.members[i]->built_index = i;
+        b.members[i]->built_pose = b.member_poses[i];
+    }
     b.parts.clear();
     for (PhysicsShape* s : b.members)
         b.parts.push_back(s->shape);
@@ -120,7 +123,7 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         Vec3 position;
         Quat rotation;
         read_pose(b, position, rotation);
-        const bool reshape = b.dirty || !same_members(b);
+        const bool reshape = b.dirty || b.members_differ || b.seen_members != b.members.size();
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
                 wake_around(*b.body);

@@ -82,7 +82,12 @@ struct PhysicsShape {
     std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
     PhysicsBody* body = nullptr;     // the body whose shape it is part of
     physics_detail::LocalPose local; // its place in that body
-    Vec3 position{0.0f};             // the world pose the physics holds for it
+    // Where the body's shape was last built with it: a member still in its place, at the same pose,
+    // is seen to be so without reading the body's member lists.
+    PhysicsBody* built_into = nullptr;
+    std::size_t built_index = 0;
+    physics_detail::LocalPose built_pose;
+    Vec3 position{0.0f}; // the world pose the physics holds for it
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     btVector3 aabb_min{0, 0, 0}, aabb_max{0, 0, 0};
 
@@ -119,8 +124,12 @@ struct PhysicsBody {
     std::vector<std::shared_ptr<btCollisionShape>> parts;
     std::vector<PhysicsShape*> members; // in the order of the compound's children
     std::vector<physics_detail::LocalPose> member_poses;
+    // This step's members: while each one found is the one built in its place, only counted; the
+    // lists are filled from the first one that differs.
     std::vector<PhysicsShape*> next_members;
     std::vector<physics_detail::LocalPose> next_poses;
+    std::size_t seen_members = 0;
+    bool members_differ = false;
     bool in_world = false;
     bool dirty = true;
     bool kinematic = false;

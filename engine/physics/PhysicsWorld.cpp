@@ -120,8 +120,11 @@ void PhysicsWorld::Impl::remove_body(Rigidbody& rigidbody) {
         bt->world.removeRigidBody(b->body.get());
         b->in_world = false;
     }
-    for (PhysicsShape* s : b->members)
+    for (PhysicsShape* s : b->members) {
         if (s && s->body == b) s->body = nullptr;
+        // Its record is freed, and a body made later may take its address.
+        if (s && s->built_into == b) s->built_into = nullptr;
+    }
     b->rigidbody = nullptr;
     ++gone_bodies;
 }

@@ -478,6 +478,35 @@ TEST(RigidbodyShape, EditingItsCollidersReshapesTheBody) {
     EXPECT_NEAR(ends[1]->transform().position().y, 0.75f, 0.02f);
 }
 
+// A collider leaves its body's shape as it becomes a trigger and joins it again, where it now is, as
+// it turns solid; the body rests on whatever its shape is at each point.
+TEST(RigidbodyShape, AColliderLeavesAndRejoinsTheShapeAsItsRoleChanges) {
+    World world;
+    make_floor(world); // its top at 0.5
+    GameObject& stack = world.create_object("Stack");
+    stack.transform().set_position({0, 1.75f, 0});
+    stack.add_component<Rigidbody>();
+    GameObject& low = world.create_object("Low", &stack);
+    low.add_component<BoxCollider>()->size = {1, 0.5f, 1};
+    GameObject& foot = world.create_object("Foot", &stack);
+    foot.transform().set_local_position({0, -1, 0});
+    auto* foot_box = foot.add_component<BoxCollider>();
+    foot_box->size = {1, 0.5f, 1};
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 1.75f, 0.03f) << "standing on its foot";
+
+    foot_box->is_trigger = true;
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f) << "the foot left the shape";
+
+    foot.transform().set_local_position({0, 0.5f, 0});
+    foot_box->is_trigger = false;
+    GameObject& ball = make_ball(world, {0, 4, 0}, 0.25f);
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(ball.transform().position().y, 1.75f, 0.03f) << "on the foot, back in the shape on top";
+}
+
 // The names scene files use: a misspelt field name would refuse every scene that sets it.
 TEST(RigidbodyScene, FieldsLoadFromASceneFile) {
     World world;
