@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -17,7 +18,11 @@ struct BallScene {
     static constexpr float gravity = -9.81f;
     static constexpr float frame = 1.0f / 60.0f;
     static constexpr float step = 0.02f;
-    static constexpr int warm_up_frames = 120;
+    // The windows every physics benchmark times, the same frames on both sides: the balls falling
+    // and coming to rest, then all of them asleep. A clear or a teardown comes after clear_after.
+    static constexpr int settled_frame = 180;
+    static constexpr int resting_end = 720;
+    static constexpr int clear_after = 30;
 
     struct Ball {
         float x, y, z;
@@ -37,5 +42,55 @@ struct BallScene {
         return out;
     }
 };
+
+// The thread's own processor time: on a shared machine the wall clock also counts the time the
+// benchmark waited for a core.
+inline double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Times frames [from, to) of a fresh scene from `make` (a callable returning a pointer-like scene
+// with frame()). What comes before the window and the teardown after it are not timed. The
+// library's own figures are the whole window; the "frame_us" counter, processor time per frame, is
+// the one to compare across N and between the engine and bare Bullet.
+template <class State, class Make> void time_window(State& state, Make make, int from, int to) {
+    double total = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = make();
+        for (int i = 0; i < from; ++i)
+            scene->frame();
+        state.ResumeTiming();
+        const double start = cpu_seconds();
+        for (int i = from; i < to; ++i)
+            scene->frame();
+        total += cpu_seconds() - start;
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame_us"] = total * 1e6 / (static_cast<double>(state.iterations()) * (to - from));
+}
+
+// Times how the scene from `make` goes away after clear_after frames, by `end(scene)`.
+template <class State, class Make, class End> void time_teardown(State& state, Make make, End end) {
+    double total = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = make();
+        for (int i = 0; i < BallScene::clear_after; ++i)
+            scene->frame();
+        state.ResumeTiming();
+        const double start = cpu_seconds();
+        end(scene);
+        total += cpu_seconds() - start;
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["clear_ms"] = total * 1e3 / static_cast<double>(state.iterations());
+}
 
 } // namespace bench

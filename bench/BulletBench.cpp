@@ -1,5 +1,7 @@
-// The resting-balls scene written against Bullet directly, with nothing of the engine in between:
-// the yardstick for what the engine's physics costs on top of it.
+// The balls scene written against Bullet directly, with nothing of the engine in between: the
+// yardstick for what the engine's physics costs on top of it. It uses the engine's sleeping
+// thresholds and the one world setting the engine changes (only awake objects' bounds are
+// refreshed each step), so both sides put the same balls to rest in the same frames.
 #include "bench/BallScene.h"
 #include "bench/BenchSupport.h"
 
@@ -18,25 +20,36 @@ struct BareBulletBalls {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unique_ptr<btDiscreteDynamicsWorld> world =
+        std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
     btBoxShape floor_shape{
         btVector3(BallScene::floor_half[0], BallScene::floor_half[1], BallScene::floor_half[2])};
     btSphereShape ball_shape{BallScene::radius};
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BareBulletBalls(int count, bool update_all_aabbs) {
-        world.setGravity(btVector3(0, BallScene::gravity, 0));
-        world.setForceUpdateAllAabbs(update_all_aabbs);
+    explicit BareBulletBalls(int count) {
+        world->setGravity(btVector3(0, BallScene::gravity, 0));
+        world->setForceUpdateAllAabbs(false);
         add(0.0f, &floor_shape, btVector3(0, BallScene::floor_y, 0));
         for (const BallScene::Ball& b : BallScene::balls(count))
             add(BallScene::mass, &ball_shape, btVector3(b.x, b.y, b.z));
     }
 
+    // Bullet's quickest teardown: removing objects one by one scans every pair and every body each
+    // time, so the pairs are emptied in one pass first and the world then frees each object's proxy
+    // with nothing left to scan.
     ~BareBulletBalls() {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        while (pairs.size() > 0) {
+            btBroadphasePair& last = pairs[pairs.size() - 1];
+            cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &dispatcher);
+        }
+        world.reset();
     }
+    BareBulletBalls(const BareBulletBalls&) = delete;
+    BareBulletBalls& operator=(const BareBulletBalls&) = delete;
 
     void add(float mass, btCollisionShape* shape, const btVector3& at) {
         btVector3 inertia(0, 0, 0);
@@ -45,34 +58,46 @@ struct BareBulletBalls {
             std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
         btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
-        // The engine's sleeping thresholds, so both sides put the same balls to rest.
         bodies.back()->setSleepingThresholds(0.02f, 0.05f);
-        world.addRigidBody(bodies.back().get());
+        world->addRigidBody(bodies.back().get());
     }
 
-    void frame() { world.stepSimulation(BallScene::frame, 5, BallScene::step); }
+    void frame() { world->stepSimulation(BallScene::frame, 5, BallScene::step); }
 };
 
-void run_bare(benchmark::State& state, bool update_all_aabbs) {
-    bench::reset_peak();
-    BareBulletBalls scene(static_cast<int>(state.range(0)), update_all_aabbs);
-    for (int i = 0; i < BallScene::warm_up_frames; ++i)
-        scene.frame();
-    for (auto _ : state)
-        scene.frame();
+auto make_scene(const benchmark::State& state) {
+    return [count = static_cast<int>(state.range(0))] { return std::make_unique<BareBulletBalls>(count); };
+}
+
+void finish(benchmark::State& state) {
     state.counters["balls"] = static_cast<double>(state.range(0));
     state.counters["peak_kB"] = bench::peak_kb();
 }
-// Bullet as it comes.
-void BM_BulletBalls(benchmark::State& state) {
-    run_bare(state, true);
-}
-BENCHMARK(BM_BulletBalls)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// With the one setting the engine changes: only awake objects' bounds are refreshed each step.
-void BM_BulletBallsAwakeAabbs(benchmark::State& state) {
-    run_bare(state, false);
+void BM_BulletBallsSettling(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state), 0, BallScene::settled_frame);
+    finish(state);
 }
-BENCHMARK(BM_BulletBallsAwakeAabbs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BulletBallsResting(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state), BallScene::settled_frame, BallScene::resting_end);
+    finish(state);
+}
+BENCHMARK(BM_BulletBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BulletBallsClear(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_teardown(state, make_scene(state), [](auto& scene) { scene.reset(); });
+    finish(state);
+}
+BENCHMARK(BM_BulletBallsClear)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using bench::BallScene;
@@ -30,39 +32,61 @@ void build_balls(engine::World& world, int count) {
     }
 }
 
-void BM_PhysicsBalls(benchmark::State& state) {
-    bench::reset_peak();
+struct EngineBalls {
     engine::World world;
-    build_balls(world, static_cast<int>(state.range(0)));
-    for (int i = 0; i < BallScene::warm_up_frames; ++i)
-        world.step(BallScene::frame);
-    for (auto _ : state)
-        world.step(BallScene::frame);
+    explicit EngineBalls(int count) { build_balls(world, count); }
+    void frame() { world.step(BallScene::frame); }
+};
+
+auto make_scene(const benchmark::State& state) {
+    return [count = static_cast<int>(state.range(0))] { return std::make_unique<EngineBalls>(count); };
+}
+
+void finish(benchmark::State& state) {
     state.counters["balls"] = static_cast<double>(state.range(0));
     state.counters["peak_kB"] = bench::peak_kb();
 }
-BENCHMARK(BM_PhysicsBalls)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Ending a scene of resting balls, as a scene switch does.
+// The balls falling and coming to rest: frames 0 to 180.
+void BM_PhysicsBallsSettling(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state), 0, BallScene::settled_frame);
+    finish(state);
+}
+BENCHMARK(BM_PhysicsBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// All of them asleep: frames 180 to 720.
+void BM_PhysicsBallsResting(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state), BallScene::settled_frame, BallScene::resting_end);
+    finish(state);
+}
+BENCHMARK(BM_PhysicsBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Ending a scene of balls, as a scene switch does.
 void BM_PhysicsBallsClear(benchmark::State& state) {
     bench::reset_peak();
-    engine::World world;
-    for (auto _ : state) {
-        state.PauseTiming();
-        build_balls(world, static_cast<int>(state.range(0)));
-        for (int i = 0; i < 30; ++i)
-            world.step(BallScene::frame);
-        state.ResumeTiming();
-        world.clear_scene();
-    }
-    state.counters["balls"] = static_cast<double>(state.range(0));
-    state.counters["peak_kB"] = bench::peak_kb();
+    bench::time_teardown(state, make_scene(state), [](auto& scene) { scene->world.clear_scene(); });
+    finish(state);
 }
 BENCHMARK(BM_PhysicsBallsClear)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Destroying the whole world with its balls, as quitting does.
+void BM_PhysicsBallsWorldEnd(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_teardown(state, make_scene(state), [](auto& scene) { scene.reset(); });
+    finish(state);
+}
+BENCHMARK(BM_PhysicsBallsWorldEnd)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

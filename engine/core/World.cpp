@@ -13,6 +13,10 @@ namespace engine {
 World::~World() {
     // Routine frames go first: their locals may refer to objects.
     scheduler_.clear();
+    // The end of the world is a last clear: the systems may drop what it leaves in bulk rather than
+    // piece by piece, and are then destroyed instead of hearing that it has gone.
+    for (const auto& s : systems_)
+        s->scene_clearing();
     roots_.clear();
     // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
     while (!systems_.empty())

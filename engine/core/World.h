@@ -46,7 +46,8 @@ public:
     virtual void object_destroyed(GameObject& /*object*/) {}
     // After the deferred destroys: a requested scene switch.
     virtual void end_frame() {}
-    // A whole scene is going at once: what it leaves may be dropped in bulk once it has gone.
+    // A whole scene is going at once: what it leaves may be dropped in bulk once it has gone. The
+    // world's end starts the same way, and the systems are then destroyed without scene_cleared.
     virtual void scene_clearing() {}
     virtual void scene_cleared() {}
 };

@@ -25,21 +25,28 @@ void read_pose(const PhysicsBody& b, Vec3& position, Quat& rotation) {
     }
 }
 
-// Whether the shapes gathered this step are the ones the body's shape was built from. Mostly one
-// each, so an element loop beats the library's call out to compare memory.
-bool same_members(const PhysicsBody& b) {
-    const std::size_t n = b.members.size();
-    if (b.next_members.size() != n || b.next_poses.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (b.next_members[i] != b.members[i] || !(b.next_poses[i] == b.member_poses[i])) return false;
-    return true;
-}
-
 } // namespace
 
+void BodyMotion::getWorldTransform(btTransform& pose) const {
+    pose = body->body->getWorldTransform();
+}
+
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
+    // Gathered as the members found this step, whether or not they differed from the last build.
+    if (!b.members_differ) {
+        b.next_members.assign(b.members.begin(), b.members.begin() + static_cast<long>(b.seen_members));
+        b.next_poses.assign(b.member_poses.begin(),
+                            b.member_poses.begin() + static_cast<long>(b.seen_members));
+    }
+    for (PhysicsShape* s : b.members)
+        if (s && s->built_into == &b) s->built_into = nullptr;
     b.members = b.next_members;
     b.member_poses = b.next_poses;
+    for (std::size_t i = 0; i < b.members.size(); ++i) {
+        b.members[i]->built_into = &b;
+        b.members[i]->built_index = i;
+        b.members[i]->built_pose = b.member_poses[i];
+    }
     b.parts.clear();
     for (PhysicsShape* s : b.members)
         b.parts.push_back(s->shape);
@@ -94,6 +101,8 @@ void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
 }
 
 void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
+    unwritten.clear();
+    kinematic_bodies.clear();
     for (auto& owned : bodies) {
         PhysicsBody& b = *owned;
         if (!b.rigidbody) continue;
@@ -105,13 +114,16 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setUserPointer(&b);
             b.body->setUserIndex(kBodyTag);
+            b.motion.body = &b;
+            b.motion.moved = &moved_now;
+            b.body->setMotionState(&b.motion);
         }
         const bool kinematic = r.is_kinematic;
         const float mass = effective_mass(r.mass);
         Vec3 position;
         Quat rotation;
         read_pose(b, position, rotation);
-        const bool reshape = b.dirty || !same_members(b);
+        const bool reshape = b.dirty || b.members_differ || b.seen_members != b.members.size();
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
                 wake_around(*b.body);
@@ -158,6 +170,8 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
                 b.impact_velocity = Vec3(0.0f);
             }
         }
+        if (kinematic) kinematic_bodies.push_back(&b);
+        if (!b.written) unwritten.push_back(&b);
         b.use_gravity = r.use_gravity;
         r.pending_force_ = r.pending_acceleration_ = r.pending_velocity_change_ = Vec3(0.0f);
         r.wake_ = false;
@@ -166,38 +180,51 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
 
 // ---- after the step ----
 
+// Only what Bullet moved is written back, and what it stopped: a body at rest costs nothing here.
 void PhysicsWorld::Impl::write_back() {
-    for (auto& owned : bodies) {
-        PhysicsBody& b = *owned;
-        if (!b.rigidbody || !b.in_world) continue;
-        Rigidbody& r = *b.rigidbody;
-        btRigidBody& body = *b.body;
-        r.velocity_ = to_vec(body.getLinearVelocity());
-        r.angular_velocity_ = to_vec(body.getAngularVelocity());
-        if (b.kinematic) {
-            b.impact_velocity = r.velocity_;
-            continue;
-        }
-        if (body.isActive() || !b.written) {
-            Transform& t = *b.transform;
-            const btTransform& pose = body.getWorldTransform();
-            if (!b.object->parent()) {
-                // At the root the world pose is the local one, kept as given but for normalising.
-                b.written_position = to_vec(pose.getOrigin());
-                b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
-                t.set_local_position(b.written_position);
-                t.set_local_rotation(b.written_rotation);
-            } else {
-                t.set_position(to_vec(pose.getOrigin()));
-                t.set_rotation(to_quat(pose.getRotation()));
-                // Read back rather than kept: under a parent the transform rounds what it is given.
-                b.written_position = t.position();
-                b.written_rotation = t.rotation();
-            }
-            b.written = true;
-            b.moved = true;
-        }
+    for (PhysicsBody* b : kinematic_bodies) {
+        Rigidbody& r = *b->rigidbody;
+        r.velocity_ = to_vec(b->body->getLinearVelocity());
+        r.angular_velocity_ = to_vec(b->body->getAngularVelocity());
+        b->impact_velocity = r.velocity_;
     }
+    const auto take_velocity = [](PhysicsBody& b) {
+        b.rigidbody->velocity_ = to_vec(b.body->getLinearVelocity());
+        b.rigidbody->angular_velocity_ = to_vec(b.body->getAngularVelocity());
+    };
+    const auto write = [&](PhysicsBody& b) {
+        take_velocity(b);
+        Transform& t = *b.transform;
+        const btTransform& pose = b.body->getWorldTransform();
+        if (!b.object->parent()) {
+            // At the root the world pose is the local one, kept as given but for normalising.
+            b.written_position = to_vec(pose.getOrigin());
+            b.written_rotation = glm::normalize(to_quat(pose.getRotation()));
+            t.set_local_position(b.written_position);
+            t.set_local_rotation(b.written_rotation);
+        } else {
+            t.set_position(to_vec(pose.getOrigin()));
+            t.set_rotation(to_quat(pose.getRotation()));
+            // Read back rather than kept: under a parent the transform rounds what it is given.
+            b.written_position = t.position();
+            b.written_rotation = t.rotation();
+        }
+        b.written = true;
+        b.moved = true;
+    };
+    for (PhysicsBody* b : moved_before)
+        b->awake = false;
+    for (PhysicsBody* b : moved_now) {
+        b->awake = true;
+        if (b->rigidbody && b->in_world && !b->kinematic) write(*b);
+    }
+    for (PhysicsBody* b : moved_before)
+        if (!b->awake && b->rigidbody && b->in_world && !b->kinematic) take_velocity(*b);
+    for (PhysicsBody* b : unwritten)
+        if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b);
+    awake_after_step = moved_now.size() + kinematic_bodies.size();
+    moved_before.swap(moved_now);
+    moved_now.clear();
 }
 
 } // namespace engine

@@ -59,6 +59,14 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         });
         left_serials.clear();
     }
+    if (awake_after_step == 0) {
+        // Everything asleep: every pair is as it was and none is closing in, so the manifolds, one
+        // per resting body, are not visited at all.
+        approaching.clear();
+        touch_keys.clear();
+        touch_order.clear();
+        return;
+    }
     std::vector<Touch>& raw = raw_touches;
     raw.clear();
     closing.clear();

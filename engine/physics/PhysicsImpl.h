@@ -82,7 +82,12 @@ struct PhysicsShape {
     std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
     PhysicsBody* body = nullptr;     // the body whose shape it is part of
     physics_detail::LocalPose local; // its place in that body
-    Vec3 position{0.0f};             // the world pose the physics holds for it
+    // Where the body's shape was last built with it: a member still in its place, at the same pose,
+    // is seen to be so without reading the body's member lists.
+    PhysicsBody* built_into = nullptr;
+    std::size_t built_index = 0;
+    physics_detail::LocalPose built_pose;
+    Vec3 position{0.0f}; // the world pose the physics holds for it
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     btVector3 aabb_min{0, 0, 0}, aabb_max{0, 0, 0};
 
@@ -97,19 +102,34 @@ struct PhysicsShape {
     btVector3 swept_min{0, 0, 0}, swept_max{0, 0, 0}; // this step: the aabb over its whole move
 };
 
+// Bullet calls it once a step for each body it moved, which is exactly the awake dynamic ones: the
+// write-back then visits only those. The pose is read from the body itself, so the callback only
+// records who moved.
+struct BodyMotion : btMotionState {
+    PhysicsBody* body = nullptr;
+    std::vector<PhysicsBody*>* moved = nullptr;
+    void getWorldTransform(btTransform& pose) const override;
+    void setWorldTransform(const btTransform&) override { moved->push_back(body); }
+};
+
 struct PhysicsBody {
     Rigidbody* rigidbody = nullptr; // null once it has left
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;
+    BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
     // Keeps the parts alive while a compound still points at them.
     std::vector<std::shared_ptr<btCollisionShape>> parts;
     std::vector<PhysicsShape*> members; // in the order of the compound's children
     std::vector<physics_detail::LocalPose> member_poses;
+    // This step's members: while each one found is the one built in its place, only counted; the
+    // lists are filled from the first one that differs.
     std::vector<PhysicsShape*> next_members;
     std::vector<physics_detail::LocalPose> next_poses;
+    std::size_t seen_members = 0;
+    bool members_differ = false;
     bool in_world = false;
     bool dirty = true;
     bool kinematic = false;
@@ -117,21 +137,24 @@ struct PhysicsBody {
     bool use_gravity = true;
     bool written = false; // the transform holds what the last step wrote
     bool moved = true;    // its pose changed in the last step
+    bool awake = false;   // Bullet moved it in the last step
     Vec3 written_position{0.0f};
     Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 impact_velocity{0.0f};
 };
 
-// Bullet's own parts, torn down together.
+// Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
+// allocated from, outlives them: a clear makes a fresh world on the same pools rather than allocating
+// and touching megabytes of new ones.
 struct BulletWorld {
     // Declared in the order Bullet needs them torn down in reverse.
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration& configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    BulletWorld();
+    explicit BulletWorld(btDefaultCollisionConfiguration& pools);
     // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -167,6 +190,7 @@ struct PhysicsWorld::Impl {
     };
 
     World& host;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
@@ -190,6 +214,16 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touching;        // one per pair, sorted
     std::vector<Approach> closing;      // becomes `approaching`
     std::vector<Contact> next_contacts; // becomes `contacts`
+    // The bodies Bullet moved in this step and in the one before; one that drops out has just
+    // fallen asleep, and Bullet stopped it.
+    std::vector<PhysicsBody*> moved_now;
+    std::vector<PhysicsBody*> moved_before;
+    // Bodies whose transform has not been written since they joined Bullet, and kinematic bodies,
+    // whose speed Bullet takes from their moves: both are looked at after the step as well.
+    std::vector<PhysicsBody*> unwritten;
+    std::vector<PhysicsBody*> kinematic_bodies;
+    // Awake after the step: what Bullet moved, and the kinematic bodies, which never sleep.
+    std::size_t awake_after_step = 0;
 
     explicit Impl(World& world);
     ~Impl();

@@ -65,6 +65,8 @@ void PhysicsWorld::Impl::prepare_shapes() {
     for (auto& b : bodies) {
         b->next_members.clear();
         b->next_poses.clear();
+        b->seen_members = 0;
+        b->members_differ = false;
     }
     const std::uint64_t version = host.structure_version();
     live_triggers = 0;
@@ -97,8 +99,19 @@ void PhysicsWorld::Impl::prepare_shapes() {
         }
         if (owner) {
             s.local = local_pose(c, owner->rigidbody->game_object());
-            owner->next_members.push_back(&s);
-            owner->next_poses.push_back(s.local);
+            const std::size_t i = owner->seen_members++;
+            if (!owner->members_differ && !(s.built_into == owner && s.built_index == i &&
+                                            s.built_pose == s.local && i < owner->members.size())) {
+                owner->members_differ = true;
+                owner->next_members.assign(owner->members.begin(),
+                                           owner->members.begin() + static_cast<long>(i));
+                owner->next_poses.assign(owner->member_poses.begin(),
+                                         owner->member_poses.begin() + static_cast<long>(i));
+            }
+            if (owner->members_differ) {
+                owner->next_members.push_back(&s);
+                owner->next_poses.push_back(s.local);
+            }
         }
 
         const bool wants_static = !s.trigger && !owner;

@@ -26,7 +26,7 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 } // namespace
 
-BulletWorld::BulletWorld() {
+BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools) : configuration(pools) {
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
@@ -44,7 +44,9 @@ BulletWorld::~BulletWorld() {
     // The world's own destructor then frees each object's proxy with no pairs left to scan.
 }
 
-PhysicsWorld::Impl::Impl(World& world) : host(world), bt(std::make_unique<BulletWorld>()) {}
+PhysicsWorld::Impl::Impl(World& world)
+    : host(world), configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      bt(std::make_unique<BulletWorld>(*configuration)) {}
 
 PhysicsWorld::Impl::~Impl() {
     bt.reset(); // before the objects it points at
@@ -118,8 +120,11 @@ void PhysicsWorld::Impl::remove_body(Rigidbody& rigidbody) {
         bt->world.removeRigidBody(b->body.get());
         b->in_world = false;
     }
-    for (PhysicsShape* s : b->members)
+    for (PhysicsShape* s : b->members) {
         if (s && s->body == b) s->body = nullptr;
+        // Its record is freed, and a body made later may take its address.
+        if (s && s->built_into == b) s->built_into = nullptr;
+    }
     b->rigidbody = nullptr;
     ++gone_bodies;
 }
@@ -130,6 +135,7 @@ void PhysicsWorld::Impl::compact() {
         gone_shapes = 0;
     }
     if (gone_bodies > 0) {
+        std::erase_if(moved_before, [](const PhysicsBody* b) { return b->rigidbody == nullptr; });
         // Bodies also go when Bullet still knows them only during a clear, which drops Bullet first.
         std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
         gone_bodies = 0;
@@ -157,7 +163,8 @@ void PhysicsWorld::Impl::drop_bullet() {
     }
     // Contacts and overlaps between what stays are kept: the pairs are still touching after the drop.
     approaching.clear();
-    bt = std::make_unique<BulletWorld>();
+    moved_before.clear();
+    bt = std::make_unique<BulletWorld>(*configuration);
 }
 
 PhysicsShape* PhysicsWorld::Impl::shape_by_serial(std::uint64_t serial) const {

@@ -49,7 +49,14 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
     wake_ = true;
 }
 
+// Made kinematic, a body stops at once rather than at the next step: what it was flying with and
+// what was pushed on it are dropped, so a switch there and straight back starts it from rest and
+// only what is pushed on it afterwards moves it.
 void Rigidbody::set_kinematic(bool kinematic) {
+    if (kinematic && !is_kinematic) {
+        velocity_ = angular_velocity_ = Vec3(0.0f);
+        pending_force_ = pending_acceleration_ = pending_velocity_change_ = Vec3(0.0f);
+    }
     is_kinematic = kinematic;
     wake_ = true;
 }

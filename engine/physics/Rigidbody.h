@@ -42,6 +42,7 @@ public:
     // Applied on the next fixed step; forces of several calls add up.
     void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
 
+    // Takes effect at once: made kinematic, the body stands still until its transform moves it.
     void set_kinematic(bool kinematic);
     void set_use_gravity(bool on);
     void set_drag(float value);

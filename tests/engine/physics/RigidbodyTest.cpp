@@ -225,7 +225,7 @@ TEST(RigidbodyKinematic, PushesADynamicBodyItMovesInto) {
     bat.add_component<BoxCollider>();
     bat.add_component<Rigidbody>()->set_kinematic(true);
     for (int i = 1; i <= 50; ++i) {
-        bat.get_component<Rigidbody>()->move_position({0.05f * i, 0, 0});
+        bat.get_component<Rigidbody>()->move_position({0.05f * static_cast<float>(i), 0, 0});
         world.step(kStep);
     }
     EXPECT_GT(ball.transform().position().x, 3.0f);
@@ -242,6 +242,52 @@ TEST(RigidbodyKinematic, SwitchingBackToDynamicFalls) {
     body->set_kinematic(false);
     run(world, 0.5f);
     EXPECT_LT(crate.transform().position().y, 4.0f);
+}
+
+// A kick through kinematic and back replaces the flight: whatever the ball was doing, the same push
+// sends it off at the same speed, and a force given before the switch is dropped with the flight.
+TEST(RigidbodyKinematic, ASwitchThereAndBackWithinAFrameStopsTheBodyAtOnce) {
+    struct Case {
+        const char* name;
+        Vec3 flight;
+        bool asleep;
+        Vec3 pushed_before; // a force added before the switch, in newtons
+    };
+    const std::vector<Case> cases = {
+        {"rising fast", {0, 12, -20}, false, Vec3(0)},
+        {"falling sideways", {7, -9, 3}, false, Vec3(0)},
+        {"asleep on the floor", Vec3(0), true, Vec3(0)},
+        {"pushed before the switch", {0, 5, 5}, false, {0, 0, 300}},
+    };
+    const Vec3 kick{0, 200, 400}; // newtons over one step
+    const float mass = 0.45f;
+    Vec3 first_launch(0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        World world;
+        make_floor(world);
+        GameObject& ball = make_ball(world, {0, c.asleep ? 1.0f : 5.0f, 0}, 0.11f);
+        auto& body = *ball.get_component<Rigidbody>();
+        body.mass = mass;
+        if (c.asleep) {
+            run(world, 4.0f);
+        } else {
+            body.set_velocity(c.flight);
+            world.step(kStep);
+        }
+        body.add_force(c.pushed_before);
+        body.set_kinematic(true);
+        EXPECT_EQ(body.velocity(), Vec3(0)) << "stopped as soon as it is kinematic";
+        body.set_kinematic(false);
+        body.add_force(kick);
+        world.step(kStep);
+        const Vec3 launch = body.velocity();
+        EXPECT_TRUE(near(launch, kick * (kStep / mass) + Vec3(0, -9.81f * kStep, 0), 1e-3f))
+            << glm::to_string(launch);
+        if (i == 0) first_launch = launch;
+        EXPECT_TRUE(near(launch, first_launch, 1e-4f)) << "the same push, the same launch";
+    }
 }
 
 // Counts steps by the velocity a free fall picks up, exactly 9.81 * step per step.
@@ -432,6 +478,35 @@ TEST(RigidbodyShape, EditingItsCollidersReshapesTheBody) {
     EXPECT_NEAR(ends[1]->transform().position().y, 0.75f, 0.02f);
 }
 
+// A collider leaves its body's shape as it becomes a trigger and joins it again, where it now is, as
+// it turns solid; the body rests on whatever its shape is at each point.
+TEST(RigidbodyShape, AColliderLeavesAndRejoinsTheShapeAsItsRoleChanges) {
+    World world;
+    make_floor(world); // its top at 0.5
+    GameObject& stack = world.create_object("Stack");
+    stack.transform().set_position({0, 1.75f, 0});
+    stack.add_component<Rigidbody>();
+    GameObject& low = world.create_object("Low", &stack);
+    low.add_component<BoxCollider>()->size = {1, 0.5f, 1};
+    GameObject& foot = world.create_object("Foot", &stack);
+    foot.transform().set_local_position({0, -1, 0});
+    auto* foot_box = foot.add_component<BoxCollider>();
+    foot_box->size = {1, 0.5f, 1};
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 1.75f, 0.03f) << "standing on its foot";
+
+    foot_box->is_trigger = true;
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f) << "the foot left the shape";
+
+    foot.transform().set_local_position({0, 0.5f, 0});
+    foot_box->is_trigger = false;
+    GameObject& ball = make_ball(world, {0, 4, 0}, 0.25f);
+    run(world, 3.0f);
+    EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(ball.transform().position().y, 1.75f, 0.03f) << "on the foot, back in the shape on top";
+}
+
 // The names scene files use: a misspelt field name would refuse every scene that sets it.
 TEST(RigidbodyScene, FieldsLoadFromASceneFile) {
     World world;
@@ -533,6 +608,33 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
 }
 
 // The floor sleeps as the ball on it does; a ball thrown at the sleeping one must still wake it.
+// Bullet stops a body as it puts it to sleep; the body says so, and a pose set on it while it
+// sleeps is where it goes on from, though the physics no longer writes its transform each step.
+TEST(RigidbodySleep, ASleepingBodyIsStillAndPicksUpWhatIsSetOnIt) {
+    World world;
+    make_floor(world);
+    GameObject& ball = make_ball(world, {0, 1.5f, 0});
+    auto& body = *ball.get_component<Rigidbody>();
+    run(world, 4.0f);
+    EXPECT_EQ(body.velocity(), Vec3(0)) << "asleep, so exactly still";
+    EXPECT_EQ(body.angular_velocity(), Vec3(0));
+    const Vec3 rest = ball.transform().position();
+    EXPECT_NEAR(rest.y, 1.0f, 0.02f);
+
+    ball.transform().set_position({2, 3, 0});
+    world.step(kStep);
+    EXPECT_LT(ball.transform().position().y, 3.0f) << "falls from where it was put";
+    EXPECT_NEAR(ball.transform().position().x, 2.0f, 1e-4f);
+    run(world, 4.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f);
+    EXPECT_EQ(body.velocity(), Vec3(0));
+
+    body.set_velocity({0, 4, 0});
+    EXPECT_EQ(body.velocity(), Vec3(0, 4, 0)) << "a velocity set is read back at once";
+    world.step(kStep);
+    EXPECT_GT(ball.transform().position().y, 1.02f) << "woken by the velocity set on it";
+}
+
 TEST(RigidbodySleep, ABallAsleepOnAStaticFloorWakesWhenHit) {
     World world;
     make_floor(world);

@@ -1,15 +1,27 @@
+#include "app/Assets.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/core/Transform.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "game/activities/Soccer_Manager.h"
+#include "game/level/Game_Manager.h"
+#include "game/level/Trigger_Event.h"
+#include "game/projectile/CannonController.h"
+#include "game/register_game.h"
 #include "tests/game/GameFixture.h"
 
+#include <glm/gtx/string_cast.hpp>
+
+#include <cmath>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,7 +83,7 @@ protected:
         for (int i = 0; i < n; ++i)
             world.step(kTick);
     }
-    void seconds(float s) { ticks(static_cast<int>(s / kTick + 0.5f)); }
+    void seconds(float s) { ticks(static_cast<int>(std::lround(s / kTick))); }
     game::Soccer_Manager& soccer() { return component<game::Soccer_Manager>("/Soccer_Manager"); }
     std::string text(const std::string& name) { return component<engine::Text>("/HUD/" + name).text; }
     bool winding_up() { return at("/Opponent/Fake_Ball").active_self(); }
@@ -195,6 +207,135 @@ TEST_F(SoccerTest, TheLastKickReachingTheRequirementPasses) {
     EXPECT_EQ(world.store().get_int("Stars"), 0);
     seconds(0.75f);
     EXPECT_EQ(completes, 1);
+}
+
+// The shipped level, kicked as the tutorial asks: at the player's feet, while the hit window is open.
+// A fresh level for each kick, so no kick leaves anything behind for the next.
+struct ShippedSoccer {
+    engine::World world;
+    int frame = 0, entered = -1, left = -1;
+
+    ShippedSoccer() {
+        game::register_game_types(world.registry());
+        world.scenes().set_assets(app::find_assets());
+        world.store().set_int("Level", 3);
+        world.scenes().load_now("Gameplay");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i, ++frame)
+            world.step(1.0f / 60.0f);
+    }
+    engine::GameObject& at(const std::string& below) {
+        engine::GameObject* o = world.find_path("/Levels/Soccer/" + below);
+        if (!o) throw std::runtime_error("no object at " + below);
+        return *o;
+    }
+    game::Soccer_Manager& soccer() { return at("Soccer_Manager").require_component<game::Soccer_Manager>(); }
+    engine::GameObject* ball() {
+        return at("Launcher").require_component<game::CannonController>().Instanciated_Ball.try_get();
+    }
+
+    // Into play up to the first ball's window, which freezes the game under the tutorial, and that
+    // ball kicked from the tutorial at once; from then on frames are counted and the second ball's
+    // window noted.
+    bool kick_the_first_ball() {
+        bool skipped = false;
+        const auto frozen_on_a_ball = [&] {
+            return world.find_path("/Levels/Soccer/Launcher") && ball() && world.time().scale() == 0.0f;
+        };
+        for (int f = 0; f < 60 * 30 && !frozen_on_a_ball(); ++f) {
+            if (!skipped && world.find("Handler")) {
+                world.find_path("/Game_Manager")->require_component<game::Game_Manager>().Skip_Cutscene();
+                skipped = true;
+            }
+            frames(1);
+        }
+        if (!frozen_on_a_ball()) return false;
+        auto& zone = at("Kick_Zone").require_component<game::Trigger_Event>();
+        // Only the second ball's window counts: the first one leaves the zone after its kick.
+        engine::GameObject* first = ball();
+        zone.On_Enter.add_listener([this, first] {
+            if (ball() != first && entered < 0) entered = frame;
+        });
+        zone.On_Exit.add_listener([this, first] {
+            if (ball() != first && entered >= 0 && left < 0) left = frame;
+        });
+        soccer().Hit_Function();
+        frame = 0;
+        return true;
+    }
+};
+
+// The kick replaces the ball's flight: kicked high as the window opens, in the middle of it, or at
+// the player's feet as it closes, the ball leaves with the kick's own velocity and nothing of the
+// throw's, and flies on to the goal line.
+TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
+    int opens = -1, closes = -1;
+    {
+        ShippedSoccer probe;
+        ASSERT_TRUE(probe.kick_the_first_ball()) << "the first window never opened";
+        while (probe.frame < 60 * 8 && probe.left < 0)
+            probe.frames(1);
+        opens = probe.entered;
+        closes = probe.left;
+    }
+    ASSERT_GE(opens, 0) << "the second ball never reached the player";
+    ASSERT_GT(closes, opens + 2);
+    struct Case {
+        const char* name;
+        int frame; // from the first ball's kick
+    };
+    const std::vector<Case> cases = {
+        {"as it opens", opens + 1}, {"in the middle", (opens + closes) / 2}, {"as it closes", closes - 1}};
+    engine::Vec3 first_launch(0.0f);
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        ShippedSoccer run;
+        ASSERT_TRUE(run.kick_the_first_ball());
+        run.frames(cases[c].frame);
+        ASSERT_GE(run.entered, 0);
+        ASSERT_LT(run.left, 0) << "still inside the window";
+        engine::GameObject* ball = run.ball();
+        ASSERT_NE(ball, nullptr);
+        ASSERT_LT(ball->require_component<engine::Rigidbody>().velocity().z, 0.0f) << "coming at the player";
+        game::Soccer_Manager& soccer = run.soccer();
+        soccer.Hit_Function();
+        auto& body = ball->require_component<engine::Rigidbody>();
+        // The kick alone: one step of its force, and of gravity.
+        const engine::Transform& aim = run.at("Goal").transform();
+        constexpr float kStep = engine::PhysicsWorld::fixed_step;
+        const engine::Vec3 kick = (aim.forward() * soccer.Force + aim.up() * (soccer.Force * 0.5f)) *
+                                      (kStep / engine::PhysicsWorld::effective_mass(body.mass)) +
+                                  run.world.system<engine::PhysicsWorld>()->gravity() * kStep;
+        engine::Vec3 launch(0.0f);
+        for (int f = 0; f < 60 && launch.z <= 0.0f; ++f) {
+            run.frames(1);
+            if (body.velocity().z > 0.0f) launch = body.velocity();
+        }
+        ASSERT_GT(launch.z, 0.0f) << "never kicked";
+        // A ball rolling at the feet gives a little of the kick to the ground in the step it leaves it.
+        const float slack = 0.02f * glm::length(kick);
+        EXPECT_LT(glm::length(launch - kick), slack)
+            << glm::to_string(launch) << " for " << glm::to_string(kick);
+        if (c == 0) first_launch = launch;
+        EXPECT_LT(glm::length(launch - first_launch), slack) << "the same kick, the same launch";
+
+        const float line = aim.position().z;
+        const float radius = ball->require_component<engine::SphereCollider>().radius;
+        engine::Vec3 was = ball->transform().position();
+        bool crossed = false;
+        for (int f = 0; f < 120 && !crossed; ++f) {
+            run.frames(1);
+            const engine::Vec3 now = ball->transform().position();
+            if (was.z < line && now.z >= line) {
+                const float y = was.y + (now.y - was.y) * (line - was.z) / (now.z - was.z);
+                EXPECT_GT(y, radius) << "in the air at the goal line";
+                crossed = true;
+            }
+            was = now;
+        }
+        EXPECT_TRUE(crossed) << "never reached the goal line";
+    }
 }
 
 } // namespace
