@@ -21,6 +21,9 @@ endforeach()
 # The engine's per-callback guard and the loaders report faults as exceptions: they must be caught in
 # the page as on the desktop (Emscripten leaves catching off unless asked).
 add_compile_options(-fexceptions)
+# The browser toolchain's clang takes std::experimental coroutines in C++20 and warns that it will
+# stop; engine/routine/Coroutine.h is where that is handled.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
@@ -59,7 +62,7 @@ set_target_properties(sports_game PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 set_property(TARGET sports_game APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/shell.html)
 target_link_options(sports_game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sEXIT_RUNTIME=0 -lidbfs.js "--shell-file=${PROJECT_SOURCE_DIR}/app/web/shell.html"
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js "--shell-file=${PROJECT_SOURCE_DIR}/app/web/shell.html"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
   # The UI's typeface, where the desktop build finds it: the system's DejaVu Sans.
   "--preload-file=${WEB_FONT}@${WEB_FONT}")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, only those that are missing. Safe to run again.
+#   scripts/setup.sh [--web]
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,12 @@ packages=(
   # software GL and the offscreen video driver for screenshots and rendering tests without a display
   libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
 )
+# --web: also the browser build and its tests: Emscripten, tclsh for SQLite's own source build, and
+# Chromium to play the page headless (driven from node).
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten tcl chromium)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: the format, layer and store-key checks, both builds (release, and debug with
-# AddressSanitizer + UBSan), CTest on both, clang-tidy, and the scene checker. Any failure exits non-zero.
+# AddressSanitizer + UBSan), CTest on both, clang-tidy, the scene checker, the package,
+# and the browser build played in headless Chromium. Any failure exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --web
 echo "== format"
 scripts/check_format.sh
 echo "== layers"
@@ -23,4 +24,6 @@ echo "== scene check"
 build/release/sports_game --check-scenes
 echo "== package"
 scripts/package_test.sh
+echo "== web"
+scripts/web_test.sh
 echo "== all tests passed"
