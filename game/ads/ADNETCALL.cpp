@@ -1,6 +1,7 @@
 #include "game/ads/ADNETCALL.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"
@@ -14,15 +15,21 @@ void ADNETCALL::on_start() {
     if (progress::consent_answered(store())) gdprscence->set_active(false);
 }
 
-// Records the answer alone: only the first consent dialog tells the advertising service.
+// The second panel's "allow" is a grant like the first dialog's: the stored answer and the service's
+// never disagree.
 void ADNETCALL::IACCEPT() {
+    services().ads().declare_consent_rules_apply();
+    services().ads().grant_consent();
     progress::set_consent_answered(store(), true);
     gdprscence->set_active(false);
 }
 
+// Reopening the question withdraws the answer given, so the service stops personalising until the
+// player answers again.
 void ADNETCALL::showgdp() {
     gdprscence->set_active(true);
     gdprstatus = false;
+    services().ads().revoke_consent();
     progress::set_consent_answered(store(), false);
 }
 

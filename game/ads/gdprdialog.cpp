@@ -26,7 +26,10 @@ void gdprdialog::IACCEPT() {
     gdprscence->set_active(false);
 }
 
+// A "no" is an answer the service must hear too: consent given earlier (another panel, an earlier
+// run) would otherwise stand.
 void gdprdialog::rejectiongdp() {
+    services().ads().revoke_consent();
     progress::set_consent_answered(store(), true);
     gdprscence->set_active(false);
 }

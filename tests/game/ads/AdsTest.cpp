@@ -5,10 +5,12 @@
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
+#include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"
 #include "tests/game/GameFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,10 @@ public:
     void grant_consent() override {
         consent_calls.push_back("grant, GDPR " + std::to_string(store_.get_int("GDPR")));
         OfflineAdService::grant_consent();
+    }
+    void revoke_consent() override {
+        consent_calls.push_back("revoke, GDPR " + std::to_string(store_.get_int("GDPR")));
+        OfflineAdService::revoke_consent();
     }
 
 private:
@@ -75,8 +81,49 @@ TEST_F(AdsTest, AFreshInstallKeepsTheDialogAndARejectionHidesItForGoodWithoutCon
     world.clear_scene();
     consent_scene();
     EXPECT_FALSE(at("/Consent/Panel").active_self()) << "the next start hides the answered dialog";
-    EXPECT_TRUE(service->consent_calls.empty());
-    EXPECT_EQ(service->current_consent_status(), engine::ConsentStatus::Unknown);
+    EXPECT_EQ(service->consent_calls, (std::vector<std::string>{"revoke, GDPR 0"}))
+        << "no consent is granted";
+    EXPECT_EQ(service->current_consent_status(), engine::ConsentStatus::Revoked);
+}
+
+// Every path that changes the stored answer tells the service the same answer: the first dialog's
+// accept, then the character screen's withdraw (the question reopened) and its allow.
+TEST_F(AdsTest, AnAnswerGivenWithdrawnAndGivenAgainReachesTheService) {
+    build(R"({"objects": [
+        {"name": "Consent", "components": [{"type": "gdprdialog", "gdprscence": "/Consent/Panel"}],
+         "children": [{"name": "Panel"}]},
+        {"name": "Again", "components": [{"type": "ADNETCALL", "gdprscence": "/Again/Panel", "Coins_text": "/Coins"}],
+         "children": [{"name": "Panel"}]},
+        {"name": "Coins", "components": [{"type": "Text"}]}]})");
+    frames(1);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        engine::ConsentStatus status;
+        int stored;
+    } steps[] = {
+        {"accept", [&] { component<game::gdprdialog>("/Consent").IACCEPT(); }, engine::ConsentStatus::Granted,
+         1},
+        {"withdraw", [&] { component<game::ADNETCALL>("/Again").showgdp(); }, engine::ConsentStatus::Revoked,
+         0},
+        {"close unanswered", [&] { component<game::ADNETCALL>("/Again").noacceptdp(); },
+         engine::ConsentStatus::Revoked, 0},
+        {"allow", [&] { component<game::ADNETCALL>("/Again").IACCEPT(); }, engine::ConsentStatus::Granted, 1},
+        {"withdraw again", [&] { component<game::ADNETCALL>("/Again").showgdp(); },
+         engine::ConsentStatus::Revoked, 0},
+        {"no thanks", [&] { component<game::gdprdialog>("/Consent").rejectiongdp(); },
+         engine::ConsentStatus::Revoked, 1},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(service->current_consent_status(), s.status) << s.step;
+        EXPECT_EQ(world.store().get_int("GDPR"), s.stored) << s.step;
+    }
+    EXPECT_EQ(service->consent_calls,
+              (std::vector<std::string>{"rules apply, GDPR 0", "grant, GDPR 0", "revoke, GDPR 1",
+                                        "rules apply, GDPR 0", "grant, GDPR 0", "revoke, GDPR 1",
+                                        "revoke, GDPR 0"}))
+        << "each call arrives before the answer is stored";
 }
 
 TEST_F(AdsTest, AcceptingTellsTheServiceRulesThenGrantBeforeTheAnswerIsStored) {
