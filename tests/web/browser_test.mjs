@@ -90,11 +90,12 @@ const tests = {
       const menu = await open(context, '?store=memory');
       await line(menu, /^scene = Main_Menu$/, 30);
       await menu.page.waitForTimeout(1500);
-      await menu.page.screenshot({ path: path.join(screens, `web_menu_${name}.png`) });
+      await menu.page.screenshot({ path: path.join(screens, `web_menu_${name}.png`), scale: 'css' });
       const level = await open(context, '?store=memory&level=0');
       await line(level, /^scene = Gameplay$/, 30);
-      await level.page.waitForTimeout(6000);
-      await level.page.screenshot({ path: path.join(screens, `web_level_${name}.png`) });
+      // Past the opening's interstitial stand-in (half a second in, five seconds long).
+      await level.page.waitForTimeout(9000);
+      await level.page.screenshot({ path: path.join(screens, `web_level_${name}.png`), scale: 'css' });
       if (menu.errors.length || level.errors.length) throw new Error('console error: ' + [...menu.errors, ...level.errors][0]);
       await context.close();
     }
