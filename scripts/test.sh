@@ -12,9 +12,20 @@ scripts/check_layers.sh
 echo "== store keys"
 scripts/check_store_keys.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
+# On a small machine the release build leaves its unit tests out: they run under the sanitizers
+# below, and building them twice would take most of the run's time there.
+release_units=ON
+if [ "$jobs" -lt 4 ]; then
+  release_units=OFF
+  echo "== $jobs cores: the unit tests run in the sanitizer build only"
+fi
 for preset in release asan; do
   echo "== $preset: build"
-  scripts/build.sh "$preset"
+  if [ "$preset" = release ]; then
+    scripts/build.sh "$preset" -DSPORTS_UNIT_TESTS="$release_units"
+  else
+    scripts/build.sh "$preset" -DSPORTS_UNIT_TESTS=ON
+  fi
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
 done
