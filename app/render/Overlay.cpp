@@ -1,5 +1,6 @@
 #include "app/render/Overlay.h"
 
+#include "app/render/ShaderSource.h"
 #include "app/render/Shaders.h"
 #include "app/render/VertexAttributes.h"
 
@@ -9,34 +10,8 @@
 
 namespace app {
 
-namespace {
-
-const char* const kOverlayVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-uniform vec2 u_window;
-out vec2 v_uv;
-void main() {
-    v_uv = a_uv;
-    gl_Position = vec4(a_position.x / u_window.x * 2.0 - 1.0, 1.0 - a_position.y / u_window.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const kOverlayFragmentShader = R"(#version 330 core
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform bool u_textured;
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-    o_color = u_textured ? vec4(texture(u_texture, v_uv).rgb, 1.0) * u_color : u_color;
-}
-)";
-
-} // namespace
-
 Overlay::Overlay() {
-    program_ = compile_program("overlay", kOverlayVertexShader, kOverlayFragmentShader);
+    program_ = compile_program("overlay", shader_source::overlay_vertex(), shader_source::overlay_fragment());
     window_uniform_ = glGetUniformLocation(program_, "u_window");
     color_uniform_ = glGetUniformLocation(program_, "u_color");
     textured_uniform_ = glGetUniformLocation(program_, "u_textured");

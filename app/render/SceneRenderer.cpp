@@ -3,6 +3,7 @@
 #include "app/render/Environment.h"
 #include "app/render/Frustum.h"
 #include "app/render/InstanceData.h"
+#include "app/render/ShaderSource.h"
 #include "app/render/Shaders.h"
 #include "app/render/VertexAttributes.h"
 #include "engine/camera/Camera.h"
@@ -69,14 +70,14 @@ SceneRenderer::SceneRenderer(int samples)
         for (int v = 0; v < kSurfaceVariants; ++v) {
             const std::string defines =
                 taps + ((v & kTextured) ? ",TEXTURED" : "") + ((v & kRimLit) ? ",RIM" : "");
-            surfaces_[v].program = compile("surface", with_defines(kSurfaceVertexShader, defines).c_str(),
-                                           with_defines(kSurfaceFragmentShader, defines).c_str());
+            surfaces_[v].program = compile("surface", with_defines(shader_source::surface_vertex(), defines),
+                                           with_defines(shader_source::surface_fragment(), defines));
         }
-        shadow_program_ = compile("shadow", kShadowVertexShader, kShadowFragmentShader);
+        shadow_program_ = compile("shadow", shader_source::shadow_vertex(), shader_source::shadow_fragment());
         for (int sun = 0; sun < 2; ++sun)
-            skies_[sun].program = compile("sky", kSkyVertexShader,
-                                          with_defines(kSkyFragmentShader, sun != 0 ? "SUN" : "").c_str());
-        color_program_ = compile("colour", kColorVertexShader, kColorFragmentShader);
+            skies_[sun].program = compile("sky", shader_source::sky_vertex(),
+                                          with_defines(shader_source::sky_fragment(), sun != 0 ? "SUN" : ""));
+        color_program_ = compile("colour", shader_source::color_vertex(), shader_source::color_fragment());
     } catch (...) {
         for (const SurfaceProgram& surface : surfaces_)
             if (surface.program != 0) glDeleteProgram(surface.program);

@@ -1,5 +1,6 @@
 #include "app/render/SceneTarget.h"
 
+#include "app/render/ShaderSource.h"
 #include "app/render/Shaders.h"
 
 #include "app/render/Gl.h"
@@ -28,32 +29,8 @@ void SceneTarget::resolve() const {}
 
 #else
 
-namespace {
-
-const char* const kResolveVertexShader = R"(#version 330 core
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* const kResolveFragmentShader = R"(#version 330 core
-uniform sampler2DMS u_scene;
-uniform int u_samples;
-out vec4 frag_color;
-void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < u_samples; ++i)
-        sum += texelFetch(u_scene, at, i);
-    frag_color = sum / float(u_samples);
-}
-)";
-
-} // namespace
-
 SceneTarget::SceneTarget(int samples) : wanted_(samples) {
-    program_ = compile_program("resolve", kResolveVertexShader, kResolveFragmentShader);
+    program_ = compile_program("resolve", shader_source::resolve_vertex(), shader_source::resolve_fragment());
     samples_uniform_ = glGetUniformLocation(program_, "u_samples");
     glGenVertexArrays(1, &empty_array_);
 }

@@ -1,5 +1,6 @@
 #include "app/render/UiRenderer.h"
 
+#include "app/render/ShaderSource.h"
 #include "app/render/Shaders.h"
 #include "app/render/VertexAttributes.h"
 #include "engine/core/GameObject.h"
@@ -25,36 +26,6 @@
 namespace app {
 
 namespace {
-
-const char* const kUiVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_textured;
-uniform vec2 u_window;
-out vec2 v_uv;
-out vec4 v_color;
-out float v_textured;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    v_textured = a_textured;
-    gl_Position = vec4(a_position.x / u_window.x * 2.0 - 1.0, 1.0 - a_position.y / u_window.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const kUiFragmentShader = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
-in float v_textured;
-uniform sampler2D u_atlas;
-out vec4 out_color;
-void main() {
-    float coverage = 1.0;
-    if (v_textured > 0.5) coverage = texture(u_atlas, v_uv / vec2(textureSize(u_atlas, 0))).r;
-    out_color = vec4(v_color.rgb, v_color.a * coverage);
-}
-)";
 
 // Bigger text is drawn from this size's bitmaps, scaled: a title filling the screen needs no giant atlas.
 constexpr int kMaxGlyphPixels = 160;
@@ -179,7 +150,7 @@ struct UiRenderer::Frame {
 };
 
 UiRenderer::UiRenderer(const std::filesystem::path& font_file) : font_(font_file) {
-    program_ = compile_program("ui", kUiVertexShader, kUiFragmentShader);
+    program_ = compile_program("ui", shader_source::ui_vertex(), shader_source::ui_fragment());
     window_uniform_ = glGetUniformLocation(program_, "u_window");
     glGenVertexArrays(1, &vertex_array_);
     glGenBuffers(1, &vertex_buffer_);
