@@ -1,15 +1,17 @@
 #include "app/Program.h"
 
-#include "app/Assets.h"
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/HeadlessRunner.h"
-#include "app/Options.h"
-#include "app/ScenarioRunner.h"
-#include "app/SceneArranger.h"
-#include "app/SceneChecker.h"
-#include "app/WindowRunner.h"
-#include "app/WorldEcho.h"
+#include "app/automation/Autoplay.h"
+#include "app/automation/Recorder.h"
+#include "app/automation/ScenarioRunner.h"
+#include "app/automation/TracingStore.h"
+#include "app/automation/WorldEcho.h"
+#include "app/program/Assets.h"
+#include "app/program/GameSession.h"
+#include "app/program/HeadlessRunner.h"
+#include "app/program/Options.h"
+#include "app/program/WindowRunner.h"
+#include "app/tools/SceneArranger.h"
+#include "app/tools/SceneChecker.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/store/SqliteStore.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -57,8 +60,16 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     if (options.check_scenes) return check_scenes(assets, out);
-    if (!options.arrange.empty())
+    if (!options.arrange.empty()) {
+        for (const std::string& op : options.author_operations)
+            if (!valid_authoring_operation(op)) {
+                err << "sports_game: --author takes ResetItemRotation, LookAtRotation or "
+                       "UpdateLinearVector=X,Y,Z, not \""
+                    << op << "\"\n(sports_game --help lists the options)\n";
+                return 2;
+            }
         return arrange_scene(assets, {options.arrange, options.author_operations}, out, err);
+    }
 
     if (!options.store.empty() && options.store != "memory") {
         // A path the player typed may hold anything of theirs; only the game's own file is used.
@@ -108,7 +119,10 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     settings.seed = options.seed;
     settings.assets = assets;
     settings.open_links = windowed && options.screenshots.empty();
-    settings.trace_store = options.trace_store ? &out : nullptr;
+    if (options.trace_store)
+        settings.wrap_store = [&out](std::unique_ptr<engine::Store> store) -> std::unique_ptr<engine::Store> {
+            return std::make_unique<TracingStore>(std::move(store), out);
+        };
     try {
         GameSession session(settings, err);
         const std::string first_scene = options.level >= 0 ? "Gameplay" : "Boot";
@@ -127,11 +141,18 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             window.window.fullscreen = options.fullscreen;
             window.dt = options.dt;
             window.screenshots = options.screenshots;
-            window.record = options.record;
+            if (!options.record.empty())
+                window.recorder = [file = options.record](engine::World& world) {
+                    return std::make_unique<Recorder>(file, world);
+                };
             window.font = find_font(assets);
-            window.trace = options.trace;
-            return WindowRunner(session.world(), window, out, err)
-                .run(script ? &*script : nullptr, first_scene);
+            // A played window tells what happens; a script that only sets up pictures says it when traced.
+            std::optional<WorldEcho> echo;
+            if (!script || options.trace) echo.emplace(session.world(), out, WorldEcho::Backlog::Tell);
+            WindowRunner::Prelude prelude;
+            if (script)
+                prelude = [&] { return ScenarioRunner(session.world(), options.dt, out, err).run(*script); };
+            return WindowRunner(session.world(), window, out, err).run(prelude, first_scene);
         }
         if (script) {
             engine::World& world = session.world();
@@ -140,6 +161,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             if (options.trace) echo.emplace(world, out, WorldEcho::Backlog::Leave);
             return ScenarioRunner(world, options.dt, out, err).run(*script);
         }
+        const WorldEcho echo(session.world(), out, WorldEcho::Backlog::Tell);
         return HeadlessRunner(session.world(), options.dt, out, err).run(options.seconds, first_scene);
     } catch (const std::exception& e) {
         err << "sports_game: " << e.what() << '\n';

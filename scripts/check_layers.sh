@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file includes a layer above its own. The engine's floor (core, reflect, routine, math)
 # includes only itself; the engine never includes the game or the app; the game never includes the app.
+# In the app, the platform pieces (render, input, audio) include only themselves, the program only
+# them, and automation and the authoring tools sit on the program; only the program's entry
+# (app/Program, app/main) and the browser page put them together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bad=()
@@ -23,6 +26,11 @@ floor=(engine/core/ engine/reflect/ engine/routine/ engine/math/)
 check engine/core engine/reflect engine/routine engine/math -- "${floor[@]}"
 check engine -- engine/
 check game -- engine/ game/
+platform=(app/render/ app/input/ app/audio/)
+for piece in render input audio; do check "app/$piece" -- engine/ game/ "app/$piece/"; done
+check app/program -- engine/ game/ app/program/ "${platform[@]}"
+check app/automation -- engine/ game/ app/automation/ app/program/ "${platform[@]}"
+check app/tools -- engine/ game/ app/tools/ app/program/
 if [ ${#bad[@]} -ne 0 ]; then
   printf 'layers: %s\n' "${bad[@]}" >&2
   exit 1

@@ -1,11 +1,11 @@
 // The browser build's entry point: reads the page's query as the command line, loads the progress
 // kept in the browser, then hands each animation frame to the page.
-#include "app/Assets.h"
-#include "app/Autoplay.h"
-#include "app/GameSession.h"
-#include "app/Options.h"
-#include "app/QueryOptions.h"
-#include "app/WindowRunner.h"
+#include "app/automation/Autoplay.h"
+#include "app/program/Assets.h"
+#include "app/program/GameSession.h"
+#include "app/program/Options.h"
+#include "app/program/QueryOptions.h"
+#include "app/program/WindowRunner.h"
 #include "app/web/BrowserStorage.h"
 #include "app/web/WebPage.h"
 #include "engine/core/World.h"

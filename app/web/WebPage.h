@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Autoplay.h"
-#include "app/WindowFrontend.h"
-#include "app/WorldEcho.h"
+#include "app/automation/Autoplay.h"
+#include "app/automation/WorldEcho.h"
+#include "app/program/WindowFrontend.h"
 
 #include <iosfwd>
 #include <memory>

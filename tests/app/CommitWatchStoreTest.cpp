@@ -1,4 +1,4 @@
-#include "app/CommitWatchStore.h"
+#include "app/program/CommitWatchStore.h"
 
 #include "engine/store/SqliteStore.h"
 

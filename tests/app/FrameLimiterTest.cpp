@@ -1,4 +1,4 @@
-#include "app/FrameLimiter.h"
+#include "app/program/FrameLimiter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "app/program/Options.h"
 #include "app/Program.h"
 #include "tests/support/CaseNames.h"
 
@@ -80,11 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--store", ""}, "--store needs a file name"},
                     BadCase{{"--headless=yes"}, "--headless takes no value"},
                     BadCase{{"--author", "LookAtRotation"}, "give the scene too"},
-                    BadCase{{"--arrange", "X", "--author", "Spin"}, "--author takes ResetItemRotation"},
-                    BadCase{{"--arrange", "X", "--author", "UpdateLinearVector=1,0"},
-                            "not \"UpdateLinearVector=1,0\""},
                     BadCase{{"--arrange", "X", "--autoplay"}, "--autoplay does not go with --arrange"}),
     [](const auto& info) { return support::case_name(info.index, info.param.args); });
+
+// The arranger names its operations; the program refuses any other before the arranger opens a scene.
+TEST(OptionsProgramTest, AnUnknownAuthoringOperationIsRefusedBeforeTheArrangerRuns) {
+    const BadCase cases[] = {
+        {{"--arrange", "X", "--author", "Spin"}, "--author takes ResetItemRotation"},
+        {{"--arrange", "X", "--author", "LookAtRotation", "--author", "UpdateLinearVector=1,0"},
+         "not \"UpdateLinearVector=1,0\""},
+    };
+    for (const BadCase& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(run_program(c.args, out, err), 2) << c.message;
+        EXPECT_THAT(err.str(), HasSubstr(c.message));
+        EXPECT_EQ(out.str(), "");
+    }
+}
 
 TEST(OptionsTest, ArrangeTakesItsSceneAndAuthoringOperationsInOrder) {
     const Options o = parse_options({"--arrange", "Character_Selection", "--author", "LookAtRotation",

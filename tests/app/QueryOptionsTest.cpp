@@ -1,5 +1,5 @@
-#include "app/QueryOptions.h"
-#include "app/Options.h"
+#include "app/program/QueryOptions.h"
+#include "app/program/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "app/GameSession.h"
-#include "app/HeadlessRunner.h"
 #include "app/Program.h"
+#include "app/automation/WorldEcho.h"
+#include "app/program/GameSession.h"
+#include "app/program/HeadlessRunner.h"
 #include "engine/core/World.h"
 #include "tests/app/ScenarioProbe.h"
 
@@ -154,6 +155,7 @@ TEST(ScenarioHeadlessTest, TellsSwitchesAndLogLinesAsTheyHappen) {
     settings.assets = SPORTS_TEST_DATA "/app/assets";
     GameSession session(settings, session_err);
     app_test::register_scenario_fixture_types(session.world().registry());
+    const WorldEcho echo(session.world(), out, WorldEcho::Backlog::Tell);
     EXPECT_EQ(HeadlessRunner(session.world(), 0.25f, out, err).run(1.0, "Fixture"), 0);
     // The probe logs from its start, in the first frame after the switch.
     EXPECT_EQ(out.str(), "scene = Fixture\nlog: probe started\n");

@@ -1,5 +1,5 @@
-#include "app/ScenarioRunner.h"
-#include "app/GameSession.h"
+#include "app/automation/ScenarioRunner.h"
+#include "app/program/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/services/OfflineAdService.h"

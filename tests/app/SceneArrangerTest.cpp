@@ -1,4 +1,4 @@
-#include "app/SceneArranger.h"
+#include "app/tools/SceneArranger.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "app/Program.h"
-#include "app/SceneChecker.h"
+#include "app/tools/SceneChecker.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/io/Json.h"

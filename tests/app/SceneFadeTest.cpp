@@ -1,4 +1,4 @@
-#include "app/SceneFade.h"
+#include "app/program/SceneFade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/ScenarioRunner.h"
-#include "app/ScriptTokenizer.h"
+#include "app/automation/ScenarioRunner.h"
+#include "app/automation/ScriptTokenizer.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/store/MemoryStore.h"

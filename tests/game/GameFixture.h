@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"

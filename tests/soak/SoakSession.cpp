@@ -1,7 +1,7 @@
 #include "tests/soak/SoakSession.h"
 
-#include "app/GameSession.h"
-#include "app/Recorder.h"
+#include "app/automation/Recorder.h"
+#include "app/program/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"

@@ -1,7 +1,7 @@
 // The soak: seeded sessions of random play through every scene, each followed by a way back to the
 // main menu through input alone. A session that cannot get back, an unexpected engine error, a
 // sanitizer report or memory that keeps growing fails the run.
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/reflect/Format.h"
 #include "tests/soak/ResidentMemory.h"
 #include "tests/soak/SoakSession.h"

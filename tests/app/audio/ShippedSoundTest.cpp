@@ -1,6 +1,6 @@
-#include "app/Assets.h"
 #include "app/audio/Sequencer.h"
 #include "app/audio/Synth.h"
+#include "app/program/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Json.h"

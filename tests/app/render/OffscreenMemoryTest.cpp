@@ -1,4 +1,4 @@
-#include "app/WindowRunner.h"
+#include "app/program/WindowRunner.h"
 #include "app/render/GlContext.h"
 #include "app/render/UiRenderer.h"
 #include "engine/core/GameObject.h"

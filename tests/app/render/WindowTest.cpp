@@ -1,5 +1,5 @@
-#include "app/Options.h"
 #include "app/Program.h"
+#include "app/program/Options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"

@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/core/Transform.h"

@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/anim/Clip.h"
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"

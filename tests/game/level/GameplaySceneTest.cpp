@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Screen.h"

@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Clip.h"
 #include "engine/core/Transform.h"

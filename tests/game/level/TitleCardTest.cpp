@@ -1,4 +1,4 @@
-#include "app/Assets.h"
+#include "app/program/Assets.h"
 #include "engine/core/Time.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"

@@ -1,4 +1,4 @@
-#include "app/JsonStyle.h"
+#include "app/tools/JsonStyle.h"
 
 #include <algorithm>
 

@@ -21,8 +21,8 @@ struct SessionSettings {
     std::filesystem::path assets;
     // Open external links in the desktop's browser; headless runs only log them.
     bool open_links = false;
-    // Where to say "stored KEY = VALUE" as each write returns; nullptr says nothing.
-    std::ostream* trace_store = nullptr;
+    // Wraps the store once it is open (a tracer of its writes, say); empty: the store as opened.
+    std::function<std::unique_ptr<engine::Store>(std::unique_ptr<engine::Store>)> wrap_store;
     // Called after each commit to the store has returned; empty: nothing is told.
     std::function<void()> on_commit;
 };

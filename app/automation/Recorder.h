@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/input/InputListener.h"
+#include "app/program/SessionRecorder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +25,7 @@ namespace app {
 //
 // Start recording after the first scene is loaded and before it runs a frame: the script's "load"
 // runs that first frame itself.
-class Recorder : public InputListener {
+class Recorder : public SessionRecorder {
 public:
     // Frame times written on one "step" line.
     static constexpr std::size_t kStepsPerLine = 8;
@@ -39,7 +39,7 @@ public:
     // Once a frame, before world.step(unscaled_dt), with the same time. The frame's input may be
     // reported before or after this call: the world's frame count tells which frames have run when an
     // action comes.
-    void frame(float unscaled_dt);
+    void frame(float unscaled_dt) override;
     // Writes the frames run since the last action and closes the file; nothing is written after it.
     // The destructor calls it.
     void finish();

@@ -1,7 +1,6 @@
-#include "app/GameSession.h"
+#include "app/program/GameSession.h"
 
-#include "app/CommitWatchStore.h"
-#include "app/TracingStore.h"
+#include "app/program/CommitWatchStore.h"
 
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
@@ -31,8 +30,7 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
     else
         store_ = engine::SqliteStore::open(settings.store,
                                            [this](const std::string& line) { report_store_fault(line); });
-    if (settings.trace_store)
-        store_ = std::make_unique<TracingStore>(std::move(store_), *settings.trace_store);
+    if (settings.wrap_store) store_ = settings.wrap_store(std::move(store_));
     if (settings.on_commit)
         store_ = std::make_unique<CommitWatchStore>(std::move(store_), settings.on_commit);
     world_->set_store(store_.get());

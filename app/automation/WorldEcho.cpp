@@ -1,4 +1,4 @@
-#include "app/WorldEcho.h"
+#include "app/automation/WorldEcho.h"
 
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"

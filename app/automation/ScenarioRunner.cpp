@@ -1,7 +1,7 @@
-#include "app/ScenarioRunner.h"
+#include "app/automation/ScenarioRunner.h"
 
-#include "app/HeadlessRunner.h"
-#include "app/OverheadView.h"
+#include "app/program/HeadlessRunner.h"
+#include "app/program/OverheadView.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

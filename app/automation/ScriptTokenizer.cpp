@@ -1,4 +1,4 @@
-#include "app/ScriptTokenizer.h"
+#include "app/automation/ScriptTokenizer.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/SceneDemands.h"
+#include "app/tools/SceneDemands.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"

@@ -13,8 +13,8 @@ namespace app {
 // is not exact in binary (1/60) from costing one frame too many: 1 second at 1/60 is 60 frames.
 int frames_for(double seconds, float dt);
 
-// The game without a window or a script: boots, then runs a fixed number of frames, telling what
-// happens on `out` (each scene switch as "scene = NAME", each engine log line as "log: LINE").
+// The game without a window or a script: boots, then runs a fixed number of frames. What happens is
+// told by whatever watches the world (the program's echo prints each scene switch and log line).
 class HeadlessRunner {
 public:
     HeadlessRunner(engine::World& world, float dt, std::ostream& out, std::ostream& err);

@@ -1,6 +1,5 @@
-#include "app/Options.h"
+#include "app/program/Options.h"
 
-#include "app/SceneArranger.h"
 #include "engine/reflect/Format.h"
 
 #include <charconv>
@@ -144,12 +143,8 @@ Options parse_options(const std::vector<std::string>& args) {
             o.arrange = value();
             if (o.arrange.empty()) throw OptionError("--arrange needs a scene name");
         } else if (name == "--author") {
-            const std::string op = value();
-            if (!valid_authoring_operation(op))
-                throw OptionError("--author takes ResetItemRotation, LookAtRotation or "
-                                  "UpdateLinearVector=X,Y,Z, not \"" +
-                                  op + "\"");
-            o.author_operations.push_back(op);
+            // Which operations there are is the arranger's to say: the program checks them before it runs.
+            o.author_operations.push_back(value());
         } else if (name == "--script") {
             o.script = value();
             if (o.script.empty()) throw OptionError("--script needs a file name");

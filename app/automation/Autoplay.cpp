@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "app/automation/Autoplay.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"

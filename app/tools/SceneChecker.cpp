@@ -1,6 +1,6 @@
-#include "app/SceneChecker.h"
+#include "app/tools/SceneChecker.h"
 
-#include "app/SceneDemands.h"
+#include "app/tools/SceneDemands.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Json.h"

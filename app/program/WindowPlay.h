@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SceneFade.h"
 #include "app/input/InputMapper.h"
+#include "app/program/SceneFade.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class World;
 
 namespace app {
 
-class Recorder;
+class SessionRecorder;
 
 // The window's play as the game sees it: the events a frame polled, then the frame's real time. It
 // holds the input mapper and the scene fade, and tells the recorder of each frame the world steps,
@@ -31,7 +31,7 @@ public:
     };
 
     // `recorder` may be null; it must outlive this.
-    WindowPlay(engine::World& world, Recorder* recorder);
+    WindowPlay(engine::World& world, SessionRecorder* recorder);
 
     // Each event the window polled, in window units. While the fade holds the world, what would
     // start an action waits (is dropped); what ends one goes on.
@@ -45,7 +45,7 @@ public:
 
 private:
     engine::World& world_;
-    Recorder* recorder_;
+    SessionRecorder* recorder_;
     SceneFade fade_;
     InputMapper input_;
 };

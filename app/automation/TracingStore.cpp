@@ -1,4 +1,4 @@
-#include "app/TracingStore.h"
+#include "app/automation/TracingStore.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "app/SceneArranger.h"
+#include "app/tools/SceneArranger.h"
 
-#include "app/JsonStyle.h"
+#include "app/tools/JsonStyle.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -1,6 +1,6 @@
-#include "app/WindowFrontend.h"
+#include "app/program/WindowFrontend.h"
 
-#include "app/Recorder.h"
+#include "app/program/SessionRecorder.h"
 #include "engine/ui/CanvasMapping.h"
 
 #include <algorithm>

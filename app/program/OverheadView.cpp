@@ -1,4 +1,4 @@
-#include "app/OverheadView.h"
+#include "app/program/OverheadView.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -1,6 +1,5 @@
-#include "app/HeadlessRunner.h"
+#include "app/program/HeadlessRunner.h"
 
-#include "app/WorldEcho.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 
@@ -20,7 +19,6 @@ HeadlessRunner::HeadlessRunner(engine::World& world, float dt, std::ostream& out
     : world_(world), dt_(dt), out_(out), err_(err) {}
 
 int HeadlessRunner::run(double seconds, const std::string& first_scene) {
-    const WorldEcho echo(world_, out_, WorldEcho::Backlog::Tell);
     try {
         world_.scenes().load_now(first_scene);
     } catch (const std::exception& e) {

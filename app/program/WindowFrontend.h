@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/WindowPlay.h"
 #include "app/audio/AudioMixer.h"
+#include "app/program/WindowPlay.h"
 #include "app/render/GlContext.h"
 #include "app/render/Overlay.h"
 #include "app/render/SceneRenderer.h"
@@ -16,7 +16,7 @@ class World;
 
 namespace app {
 
-class Recorder;
+class SessionRecorder;
 
 // Everything that lives exactly as long as a window (or a page's canvas), declared in the order it
 // is made: the renderers need the context, and the play's input mapper, which reports to the
@@ -28,7 +28,7 @@ public:
     UiRenderer ui;
     Overlay overlay;
     std::unique_ptr<AudioMixer> audio;
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<SessionRecorder> recorder;
     std::unique_ptr<WindowPlay> play;
 
     // Throws GlContextError when there is no window or context to be had.

@@ -1,13 +1,11 @@
-#include "app/WindowRunner.h"
+#include "app/program/WindowRunner.h"
 
-#include "app/FrameLimiter.h"
-#include "app/HeadlessRunner.h"
-#include "app/Recorder.h"
-#include "app/ScenarioRunner.h"
-#include "app/WindowFrontend.h"
-#include "app/WindowPlay.h"
-#include "app/WorldEcho.h"
 #include "app/audio/AudioMixer.h"
+#include "app/program/FrameLimiter.h"
+#include "app/program/HeadlessRunner.h"
+#include "app/program/SessionRecorder.h"
+#include "app/program/WindowFrontend.h"
+#include "app/program/WindowPlay.h"
 #include "app/render/Overlay.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
@@ -69,7 +67,7 @@ WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std
                            std::ostream& err)
     : world_(world), settings_(std::move(settings)), out_(out), err_(err) {}
 
-int WindowRunner::run(std::istream* script, const std::string& first_scene) {
+int WindowRunner::run(const Prelude& prelude, const std::string& first_scene) {
     const bool shooting = !settings_.screenshots.empty();
     settings_.window.offscreen = shooting;
     std::unique_ptr<WindowFrontend> frontend;
@@ -83,11 +81,9 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
         return 1;
     }
 
-    std::optional<WorldEcho> echo;
-    if (script == nullptr || settings_.trace) echo.emplace(world_, out_, WorldEcho::Backlog::Tell);
     try {
-        if (script != nullptr) {
-            const int code = ScenarioRunner(world_, settings_.dt, out_, err_).run(*script);
+        if (prelude) {
+            const int code = prelude();
             if (code != 0) return code;
         } else {
             try {
@@ -136,7 +132,7 @@ int WindowRunner::play(WindowFrontend& frontend) {
     frontend.audio = std::make_unique<AudioMixer>(world_.log());
     // The recorder starts after the first scene is in and before it has run a frame, so the script's
     // own "load" replays that frame.
-    if (!settings_.record.empty()) frontend.recorder = std::make_unique<Recorder>(settings_.record, world_);
+    if (settings_.recorder) frontend.recorder = settings_.recorder(world_);
     const PadSubsystem pads;
     frontend.play = std::make_unique<WindowPlay>(world_, frontend.recorder.get());
     InputMapper& input = frontend.play->input();

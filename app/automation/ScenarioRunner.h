@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ScriptTokenizer.h"
+#include "app/automation/ScriptTokenizer.h"
 #include "engine/reflect/Value.h"
 
 #include <iosfwd>

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/Options.h"
+#include "app/program/Options.h"
 #include "app/render/GlContext.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ class World;
 
 namespace app {
 
+class SessionRecorder;
 class WindowFrontend;
 
 struct WindowRunSettings {
@@ -22,9 +25,9 @@ struct WindowRunSettings {
     float dt = 1.0f / 60.0f;
     // Any at all makes the run offscreen and deterministic; it ends after the last one.
     std::vector<ScreenshotRequest> screenshots;
-    std::filesystem::path record; // empty: nothing is written down
-    std::filesystem::path font;   // the UI's typeface
-    bool trace = false;           // with a script: print scene changes and log lines as they happen
+    // Makes what writes the played session down, once the first scene is in; empty: nothing is.
+    std::function<std::unique_ptr<SessionRecorder>(engine::World&)> recorder;
+    std::filesystem::path font; // the UI's typeface
 };
 
 // The font the UI draws with: the one the assets ship, else the system's DejaVu Sans.
@@ -41,11 +44,12 @@ public:
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    // Runs `script` first when given (as the headless scenario runner does, drawing nothing) and then
-    // the window from where it left off; without one it starts at `first_scene`. Returns the exit
-    // code: 0, or 1 when the window cannot open, the script fails or a scene or file cannot be loaded
-    // or written.
-    int run(std::istream* script = nullptr, const std::string& first_scene = "Boot");
+    // Runs `prelude` first when given (a script that sets the game up, drawing nothing; it returns
+    // an exit code) and then the window from where it left off; without one it starts at
+    // `first_scene`. Returns the exit code: 0, or 1 when the window cannot open, the prelude fails or
+    // a scene or file cannot be loaded or written.
+    using Prelude = std::function<int()>;
+    int run(const Prelude& prelude = {}, const std::string& first_scene = "Boot");
 
 private:
     int play(WindowFrontend& frontend);

@@ -1,7 +1,7 @@
-#include "app/WindowPlay.h"
+#include "app/program/WindowPlay.h"
 
-#include "app/OverheadView.h"
-#include "app/Recorder.h"
+#include "app/program/OverheadView.h"
+#include "app/program/SessionRecorder.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 
@@ -22,7 +22,7 @@ bool starts_an_action(const SDL_Event& e) {
 
 } // namespace
 
-WindowPlay::WindowPlay(engine::World& world, Recorder* recorder)
+WindowPlay::WindowPlay(engine::World& world, SessionRecorder* recorder)
     : world_(world), recorder_(recorder), input_(world, recorder) {}
 
 void WindowPlay::handle(const SDL_Event& event, int window_w, int window_h) {

@@ -1,4 +1,4 @@
-#include "app/QueryOptions.h"
+#include "app/program/QueryOptions.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "app/automation/Recorder.h"
 
 #include "engine/core/Error.h"
 #include "engine/core/World.h"
