@@ -5,7 +5,7 @@
 # that share a name (.field("Stars", ...)) do not count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-names='coins|Level|Unlocked_level|Selected_Player|Stars|GDPR|Charlocknew[0-9]*|Volumes_Set|Music_Volume|Sound_Volume'
+names='coins|Level|Unlocked_level|Selected_Player|Stars|Best_Stars_[0-9]*|GDPR|Charlocknew[0-9]*|[A-Za-z0-9_]*_Skin|Volumes_Set|Music_Volume|Sound_Volume'
 found="$(grep -rnE --include='*.h' --include='*.cpp' \
     -e '(get_int|set_int|add_int)\([[:space:]]*"' -e "\"($names)\"" game app |
   grep -vE '^game/shell/ProgressKeys\.(h|cpp):' |

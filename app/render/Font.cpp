@@ -133,16 +133,25 @@ bool is_space(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\r';
 }
 
-std::vector<std::u32string> split_words(std::u32string_view paragraph) {
-    std::vector<std::u32string> words;
+// A word and the spaces written before it, which it keeps unless it starts a line.
+struct Word {
+    std::u32string gap;
+    std::u32string text;
+};
+
+std::vector<Word> split_words(std::u32string_view paragraph) {
+    std::vector<Word> words;
     std::size_t i = 0;
     while (i < paragraph.size()) {
+        const std::size_t gap = i;
         while (i < paragraph.size() && is_space(paragraph[i]))
             ++i;
         std::size_t end = i;
         while (end < paragraph.size() && !is_space(paragraph[end]))
             ++end;
-        if (end > i) words.emplace_back(paragraph.substr(i, end - i));
+        if (end > i)
+            words.push_back({std::u32string(paragraph.substr(gap, i - gap)),
+                             std::u32string(paragraph.substr(i, end - i))});
         i = end;
     }
     return words;
@@ -157,7 +166,7 @@ std::vector<std::u32string> wrap(const Font& font, std::u32string_view text, flo
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(U'\n', start), text.size());
         std::u32string line;
-        for (const std::u32string& word : split_words(text.substr(start, end - start))) {
+        for (const auto& [gap, word] : split_words(text.substr(start, end - start))) {
             if (break_words && font.width(word, size) > max_width) {
                 if (!line.empty()) lines.push_back(std::move(line));
                 line.clear();
@@ -170,7 +179,8 @@ std::vector<std::u32string> wrap(const Font& font, std::u32string_view text, flo
                 }
                 continue;
             }
-            std::u32string candidate = line.empty() ? word : line + U' ' + word;
+            // Spacing as written ("level 3    $500") stays within a line; a break swallows it.
+            std::u32string candidate = line.empty() ? word : line + gap + word;
             if (line.empty() || font.width(candidate, size) <= max_width) {
                 line = std::move(candidate);
             } else {

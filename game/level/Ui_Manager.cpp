@@ -69,6 +69,10 @@ void Ui_Manager::SkipBtn() {
 // and leave the level locked.
 void Ui_Manager::Unlock_Level() {
     const progress::Together together(store());
+    pay_and_unlock();
+}
+
+void Ui_Manager::pay_and_unlock() {
     credit_coins(store(), kLevelReward);
     unlock_next_level();
 }
@@ -95,7 +99,12 @@ engine::Routine Ui_Manager::LoadNewScene(std::string sceneName) {
 }
 
 engine::Routine Ui_Manager::LevelPassed() {
-    Unlock_Level();
+    {
+        // The level's card keeps its best stars, saved in the commit of the reward they came with.
+        const progress::Together together(store());
+        pay_and_unlock();
+        progress::keep_best_stars(store(), played_level(), progress::stars(store(), log()));
+    }
     controls->set_active(false);
     call_the_end(true);
     for (int i = 0; i < stars_to_show(); ++i)

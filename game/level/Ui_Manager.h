@@ -55,6 +55,7 @@ public:
 private:
     void request_interstitial();
     void unlock_next_level();
+    void pay_and_unlock();
     void store_next_level(int level);
     void leave_for(std::string scene);
     void begin_leaving();

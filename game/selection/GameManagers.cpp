@@ -29,6 +29,11 @@ void GameManagers::on_start() {
 
 void GameManagers::Update_Coins() {
     Coins_Text->require_component<engine::Text>().text = std::to_string(coins(store()));
+    if (SelectorManager* carousel = Manager.try_get()) carousel->show_figures();
+}
+
+int GameManagers::player_level() const {
+    return Level + progress::unlocked_level(store(), log());
 }
 
 void GameManagers::SelectedCharacter(engine::Transform* item) {
@@ -80,8 +85,10 @@ void GameManagers::RateUs() {
     play_sound(0);
 }
 
+// Opening levels raises the player's level, which the chip and the requirement lines show.
 void GameManagers::Unlock_All_Levels() {
     Level_Manager->Unlock_All_Levels();
+    Manager->UpdateValues();
 }
 
 void GameManagers::Unlock_All_Character() {

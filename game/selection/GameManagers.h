@@ -67,6 +67,8 @@ public:
     void ChangeToScene(const std::string& SceneName);
     engine::Routine LoadNewScene(std::string sceneName);
 
+    // The player's level: `Level` on a first run, one more for every level opened since.
+    int player_level() const;
     // Entry `index` of Sounds, played.
     void play_sound(int index);
     static void describe(engine::ClassBuilder<GameManagers>& c);

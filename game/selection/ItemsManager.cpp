@@ -46,10 +46,21 @@ void ItemsManager::SetNewMaterial(bool up) {
     // Stepping down before any skin was chosen gives -2 with three or more skins: wrap it like any
     // other step, to skin n - 2.
     if (materialSelected < 0) materialSelected += n;
+    show_skin();
+}
+
+void ItemsManager::show_skin() {
     if (engine::Renderer* renderer = ItemMesh())
         renderer->set_shared_material(engine::at(Materials, materialSelected));
     else
         log().write("No Renderer Found");
+}
+
+void ItemsManager::take_chosen_skin() {
+    if (Materials.empty()) return;
+    materialSelected =
+        progress::chosen_skin(store(), log(), game_object().name(), static_cast<int>(Materials.size()));
+    if (!Locked) show_skin();
 }
 
 void ItemsManager::wear_lock(const std::shared_ptr<engine::Material>& lock) {
@@ -57,8 +68,13 @@ void ItemsManager::wear_lock(const std::shared_ptr<engine::Material>& lock) {
     if (engine::Renderer* renderer = ItemMesh()) renderer->set_shared_material(lock);
 }
 
+// A record whose skin was never taken up steps to skin 0, as a fresh one does.
 void ItemsManager::reveal_if_unlocked(bool was_locked) {
-    if (was_locked && !Locked) SetNewMaterial(true);
+    if (!was_locked || Locked) return;
+    if (materialSelected < 0 || Materials.empty())
+        SetNewMaterial(true);
+    else
+        show_skin();
 }
 
 void ItemsManager::DestroyItem() {

@@ -35,13 +35,19 @@ public:
     void SetNewMaterial(bool up);
     void DestroyItem();
 
-    // The carousel dresses a locked item in its lock material; once unlocked it wears skin 0.
+    // The carousel dresses a locked item in its lock material; once unlocked it wears its chosen skin.
     void wear_lock(const std::shared_ptr<engine::Material>& lock);
     void reveal_if_unlocked(bool was_locked);
+    // Takes up the skin the player chose for this character in an earlier visit (skin 0 until one
+    // was chosen) and shows it unless the item is locked, so that a skin step starts from what the
+    // player sees.
+    void take_chosen_skin();
     int material_selected() const { return materialSelected; }
     static void describe(engine::ClassBuilder<ItemsManager>& c);
 
 private:
+    void show_skin();
+
     int materialSelected = -1;
 };
 

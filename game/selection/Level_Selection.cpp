@@ -6,6 +6,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TweenPlayer.h"
+#include "game/selection/Levels_Data.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/ProgressKeys.h"
 
@@ -17,6 +18,7 @@ constexpr int kLastCard = 4;
 
 void Level_Selection::on_enable() {
     lock_Cherker();
+    show_best_stars();
     log().write("Unlock value = " + std::to_string(progress::unlocked_level(store(), log())));
     i = 0;
     for (const auto& level : Levels)
@@ -41,6 +43,12 @@ void Level_Selection::lock_Cherker() {
     const int unlocked = progress::unlocked_level(store(), log());
     for (int k = 0; k <= unlocked; ++k)
         overlay(k).set_active(false);
+}
+
+void Level_Selection::show_best_stars() {
+    for (int k = 0; k <= kLastCard; ++k)
+        if (auto* record = card(k).get_component<Levels_Data>())
+            record->show_stars(progress::best_stars(store(), log(), k));
 }
 
 void Level_Selection::Unlock_Checker() {
@@ -86,8 +94,10 @@ void Level_Selection::Select() {
     start_routine(LoadNewScene("Gameplay"), "LoadNewScene");
 }
 
+// The open panel follows at once: the cards lose their locks as the select button comes on.
 void Level_Selection::Unlock_All_Levels() {
     progress::open_levels_up_to(store(), kLastCard);
+    lock_Cherker();
     Unlock_Checker();
 }
 

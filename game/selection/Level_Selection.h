@@ -15,7 +15,8 @@ class AudioSource;
 namespace game {
 
 // The level panel: five cards shown one at a time, a lock overlay on each card until its level is
-// unlocked, arrows, and a select button that stores the level and loads the gameplay scene.
+// unlocked, the best stars each level was passed with, arrows, and a select button that stores the
+// level and loads the gameplay scene.
 class Level_Selection : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> Left;
@@ -45,6 +46,7 @@ private:
     engine::GameObject& overlay(int card) const;
     engine::GameObject& card(int index) const { return *engine::at(Levels, index); }
     void show(int index);
+    void show_best_stars();
     void set_interactable(const engine::Ref<engine::GameObject>& button, bool interactable);
 
     int i = 0;

@@ -5,33 +5,9 @@
 #include "engine/media/Renderer.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "game/selection/ItemsManager.h"
-
-#include <algorithm>
+#include "game/selection/ModelParts.h"
 
 namespace game {
-
-namespace {
-void collect(engine::GameObject& object, std::vector<engine::Renderer*>& out) {
-    for (engine::Renderer* r : object.get_components<engine::Renderer>())
-        out.push_back(r);
-    for (const auto& child : object.children())
-        collect(*child, out);
-}
-
-engine::GameObject& descendant(engine::GameObject& from, const std::string& path) {
-    engine::GameObject* at = &from;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        const std::size_t end = std::min(path.find('/', pos), path.size());
-        const std::string name = path.substr(pos, end - pos);
-        engine::GameObject* next = at->find_child(name);
-        if (!next) throw engine::EngineError(at->path() + " has no child \"" + name + "\"");
-        at = next;
-        pos = end + 1;
-    }
-    return *at;
-}
-} // namespace
 
 void Outfit::on_start() {
     engine::Renderer* skin = game_object().require_component<ItemsManager>().ItemMesh();
@@ -39,11 +15,8 @@ void Outfit::on_start() {
     skin->set_enabled(false);
     skin_ = engine::ref_to(skin);
     engine::GameObject& model = descendant(game_object(), Model);
-    const std::shared_ptr<engine::Material> shirt =
-        descendant(model, Shirt).require_component<engine::Renderer>().shared_material();
-    std::vector<engine::Renderer*> found;
-    collect(model, found);
-    for (engine::Renderer* r : found)
+    const std::shared_ptr<engine::Material> shirt = shirt_material(model, Shirt);
+    for (engine::Renderer* r : model_renderers(model))
         parts_.push_back({engine::ref_to(r), r->shared_material(), r->shared_material() == shirt});
     late_update();
 }

@@ -10,6 +10,8 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TweenPlayer.h"
+#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiRect.h"
 #include "game/selection/GameManagers.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/SelectorEditor.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace game {
 
@@ -69,6 +72,7 @@ void SelectorManager::on_start() {
     for (const auto& item : circleS->Items) {
         auto& rec = item->game_object().require_component<ItemsManager>();
         rec.Unlock_Checker();
+        rec.take_chosen_skin();
         if (rec.Locked) rec.wear_lock(LockMaterial);
     }
     if (!find_labels()) log().write("TextGUI not found");
@@ -97,10 +101,29 @@ void SelectorManager::on_update() {
     Selector();
     CameraFix();
     const engine::Input& keys = input();
+    const bool any = keys.key_went_down(engine::Key::Left) || keys.key_went_down(engine::Key::Right) ||
+                     keys.key_went_down(engine::Key::Up) || keys.key_went_down(engine::Key::Down);
+    if (!any || !arrows_on_top()) return;
     if (keys.key_went_down(engine::Key::Left)) step(-1);
     if (keys.key_went_down(engine::Key::Right)) step(+1);
     if (keys.key_went_down(engine::Key::Up)) step(+1);
     if (keys.key_went_down(engine::Key::Down)) step(-1);
+}
+
+// The keys stand in for the on-screen arrows: they turn the carousel only when a tap on the right
+// arrow would reach it. Not while the chosen character dances, nor under the level panel, the no-cash
+// panel or the consent dialog, where the player cannot see what they would turn.
+bool SelectorManager::arrows_on_top() {
+    engine::Button& arrow = GlobalVariables->Right->require_component<engine::Button>();
+    if (!arrow.can_receive()) return false;
+    if (!arrow.game_object().get_component<engine::UiRect>()) return true;
+    std::optional<engine::Vec2> centre;
+    engine::for_each_widget(world(),
+                            [&](engine::GameObject& object, const engine::WidgetPlacement& placement) {
+                                if (&object == &arrow.game_object())
+                                    centre = placement.apply(placement.rect.center());
+                            });
+    return centre && engine::ui_raycast(world(), *centre) == &arrow;
 }
 
 void SelectorManager::step(int delta) {
@@ -117,14 +140,21 @@ void SelectorManager::UpdateValues() {
         IndexSelected = count - 1;
     const GameManagers& controller = *GlobalVariables;
     write(TextSelectedName, selected_item().name());
-    write(TextLevel, "LVL " + std::to_string(controller.Level));
-    write(TextTotalCoins, "$" + std::to_string(controller.Coins));
+    show_figures();
     Unlock_Checker();
     current = engine::ref_to(&selected_record());
-    if (controller.Level < current->AvailableAtLvl && current->Locked)
+    if (controller.player_level() < current->AvailableAtLvl && current->Locked)
         write(ItemData, requirement_text(current->AvailableAtLvl, current->value));
     else
         write(ItemData, current->ItemData);
+}
+
+// The chip beside Back tells the player's level and the purse they spend from, the same figures the
+// requirement line and the purchases go by.
+void SelectorManager::show_figures() {
+    const GameManagers& controller = *GlobalVariables;
+    write(TextLevel, "LVL " + std::to_string(controller.player_level()));
+    write(TextTotalCoins, "$" + std::to_string(coins(store())));
 }
 
 void SelectorManager::Unlock_Checker() {
@@ -194,8 +224,13 @@ void SelectorManager::Pressed(bool next) {
     step(next ? +1 : -1);
 }
 
+// The skin chosen is the one the character wears into the levels, and on the next visit.
 void SelectorManager::SwapMaterial(bool up) {
-    if (!isLocked()) selected_record().SetNewMaterial(up);
+    if (isLocked()) return;
+    ItemsManager& rec = selected_record();
+    rec.SetNewMaterial(up);
+    if (rec.material_selected() >= 0)
+        progress::set_chosen_skin(store(), selected_item().name(), rec.material_selected());
 }
 
 bool SelectorManager::isLocked() const {
@@ -248,12 +283,20 @@ void SelectorManager::set_browsing(bool interactable) {
 }
 
 void SelectorManager::Select_Btn() {
+    if (opening_) return;
     progress::set_selected_player(store(), IndexSelected);
     if (auto* animator = selected_item().get_component<engine::Animator>())
         animator->cross_fade("Dance", 0.0f);
+    open_levels();
+    GlobalVariables->play_sound(0);
+}
+
+// One opening at a time: a LEVELS tap while the chosen character dances would otherwise bring the
+// panel in a second time over the first.
+void SelectorManager::open_levels() {
+    opening_ = true;
     set_browsing(false);
     start_routine("Level_Sel");
-    GlobalVariables->play_sound(0);
 }
 
 engine::Routine SelectorManager::Level_Sel() {
@@ -264,14 +307,16 @@ engine::Routine SelectorManager::Level_Sel() {
 }
 
 void SelectorManager::Back_Btn() {
+    if (opening_) return;
     GlobalVariables->play_sound(0);
-    set_browsing(false);
-    start_routine("Level_Sel");
+    open_levels();
     GlobalVariables->play_sound(1);
 }
 
 void SelectorManager::Back_To_CharSel() {
     GameManagers& controller = *GlobalVariables;
+    opening_ = false;
+    stop_dance();
     set_browsing(true);
     tweens().play_backwards(*controller.Level_Selection, "Level_Sel");
     controller.play_sound(0);
@@ -279,12 +324,19 @@ void SelectorManager::Back_To_CharSel() {
     controller.Char_Sel_Props->set_active(true);
 }
 
+// Back on the carousel the chosen character rests again in its controller's first state.
+void SelectorManager::stop_dance() {
+    auto* animator = selected_item().get_component<engine::Animator>();
+    if (!animator || !animator->controller() || animator->current_state() != "Dance") return;
+    animator->cross_fade(engine::at(animator->controller()->states, 0).name, 0.2f);
+}
+
 void SelectorManager::Purchase() {
     ItemsManager& rec = selected_record();
     GameManagers& controller = *GlobalVariables;
     if (controller.Coins >= rec.value && rec.Locked) {
         rec.Locked = false;
-        rec.SetNewMaterial(true);
+        rec.reveal_if_unlocked(true);
         controller.Purchase(rec.value);
         UpdateValues();
     } else if (controller.Coins < rec.value) {
@@ -299,7 +351,7 @@ void SelectorManager::ResetPurchase() {
     controller.ResetPurshase();
     for (const auto& child : game_object().children()) {
         auto& rec = child->require_component<ItemsManager>();
-        if (controller.Level < rec.AvailableAtLvl) {
+        if (controller.player_level() < rec.AvailableAtLvl) {
             if (engine::Renderer* mesh = rec.ItemMesh()) mesh->set_shared_material(LockMaterial);
             rec.Locked = true;
         }

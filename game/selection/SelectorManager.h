@@ -69,6 +69,8 @@ public:
     engine::Vec3 initial_camera_position() const { return InitialPosCam; }
     ItemsManager* current_record() const { return current.try_get(); }
     bool has_labels() const { return !TextSelectedName.empty(); }
+    // Writes the level and coin figures of the chip; safe before the carousel starts.
+    void show_figures();
     static void describe(engine::ClassBuilder<SelectorManager>& c);
 
 private:
@@ -79,6 +81,9 @@ private:
     void step(int delta);
     void set_browsing(bool interactable);
     bool find_labels();
+    bool arrows_on_top();
+    void open_levels();
+    void stop_dance();
 
     engine::Ref<SelectorEditor> circleS;
     engine::Vec3 linear{0.0f};
@@ -92,6 +97,7 @@ private:
     float distance = 0.0f;
     engine::Vec3 InitialPosCam{0.0f};
     engine::Ref<ItemsManager> current;
+    bool opening_ = false; // the level panel is coming in or on show
 };
 
 // The requirement line of a locked character the player's level does not reach yet.

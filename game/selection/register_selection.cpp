@@ -10,6 +10,7 @@
 #include "game/selection/Outfit.h"
 #include "game/selection/SelectorEditor.h"
 #include "game/selection/SelectorManager.h"
+#include "game/selection/Wardrobe.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void register_selection(engine::Registry& registry) {
     registry.add<Levels_Data>("Levels_Data");
     registry.add<CoinCounter>("CoinCounter");
     registry.add<Outfit>("Outfit");
+    registry.add<Wardrobe>("Wardrobe");
 }
 
 } // namespace game

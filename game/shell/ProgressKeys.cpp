@@ -16,19 +16,27 @@ std::string out_of_range(const char* key, int value, int highest) {
            std::to_string(highest);
 }
 
-int index_or_zero(const engine::Store& store, engine::Log& log, Key key, int count) {
-    const int value = raw(store, key);
+int index_or_zero(const engine::Store& store, engine::Log& log, const std::string& key, int count) {
+    const int value = store.get_int(key);
     if (value >= 0 && value < count) return value;
-    log.write_once(out_of_range(name(key), value, count - 1) + "; it reads as 0 this run");
+    log.write_once(out_of_range(key.c_str(), value, count - 1) + "; it reads as 0 this run");
     return 0;
 }
 
-int clamped(const engine::Store& store, engine::Log& log, Key key, int highest) {
-    const int value = raw(store, key);
+int index_or_zero(const engine::Store& store, engine::Log& log, Key key, int count) {
+    return index_or_zero(store, log, name(key), count);
+}
+
+int clamped(const engine::Store& store, engine::Log& log, const std::string& key, int highest) {
+    const int value = store.get_int(key);
     const int inside = std::clamp(value, 0, highest);
     if (inside != value)
-        log.write_once(out_of_range(name(key), value, highest) + "; it reads as " + std::to_string(inside));
+        log.write_once(out_of_range(key.c_str(), value, highest) + "; it reads as " + std::to_string(inside));
     return inside;
+}
+
+int clamped(const engine::Store& store, engine::Log& log, Key key, int highest) {
+    return clamped(store, log, name(key), highest);
 }
 
 void set(engine::Store& store, Key key, int value) {
@@ -114,6 +122,36 @@ int stars(const engine::Store& store, engine::Log& log) {
 
 void set_stars(engine::Store& store, int stars) {
     set(store, Key::Stars, stars);
+}
+
+std::string best_stars_name(int level) {
+    if (level < 0 || level > last_level)
+        throw engine::EngineError("progress: there is no level " + std::to_string(level) +
+                                  " to keep stars for");
+    return "Best_Stars_" + std::to_string(level);
+}
+
+int best_stars(const engine::Store& store, engine::Log& log, int level) {
+    return clamped(store, log, best_stars_name(level), max_stars);
+}
+
+void keep_best_stars(engine::Store& store, int level, int stars) {
+    const std::string key = best_stars_name(level);
+    const int earned = std::clamp(stars, 0, max_stars);
+    if (earned > std::clamp(store.get_int(key), 0, max_stars)) store.set_int(key, earned);
+}
+
+std::string skin_name(const std::string& character) {
+    return character + "_Skin";
+}
+
+int chosen_skin(const engine::Store& store, engine::Log& log, const std::string& character, int skins) {
+    if (skins < 1) return 0;
+    return index_or_zero(store, log, skin_name(character), skins);
+}
+
+void set_chosen_skin(engine::Store& store, const std::string& character, int skin) {
+    store.set_int(skin_name(character), skin);
 }
 
 bool character_unlocked(const engine::Store& store, const std::string& character) {

@@ -68,10 +68,26 @@ void open_levels_up_to(engine::Store& store, int level);
 int stars(const engine::Store& store, engine::Log& log);
 void set_stars(engine::Store& store, int stars);
 
+// "Best_Stars_0" to "Best_Stars_4": the most stars each level was ever passed with, which its level
+// card shows. "Stars" keeps telling the last pass alone.
+std::string best_stars_name(int level);
+// Clamped to 0 to 3.
+int best_stars(const engine::Store& store, engine::Log& log, int level);
+// Raises the level's best to `stars` (clamped to 0 to 3) and never lowers it: a poorer replay keeps
+// what was earned before.
+void keep_best_stars(engine::Store& store, int level, int stars);
+
 // A character's unlock flag, stored under the name of its scene object: 1 is unlocked, any other
 // value locked.
 bool character_unlocked(const engine::Store& store, const std::string& character);
 void unlock_character(engine::Store& store, const std::string& character);
+
+// The skin a character wears, stored under its scene object's name followed by "_Skin": an index
+// into the character's skins. A missing key reads 0, the skin a character first wears.
+std::string skin_name(const std::string& character);
+// 0 to `skins` - 1; any other value reads as 0 this run.
+int chosen_skin(const engine::Store& store, engine::Log& log, const std::string& character, int skins);
+void set_chosen_skin(engine::Store& store, const std::string& character, int skin);
 
 // Each coin-priced unlock button writes its own number under its mark.
 void set_offer_mark(engine::Store& store, int offer);

@@ -118,6 +118,21 @@ TEST(TextLayoutAlignTest, AlignsEachLineAndCentresTheBlock) {
     }
 }
 
+// Spaces written between words stay within a line (a requirement's "level 3    $500"); where a line
+// breaks they go, and a line never starts with them.
+TEST(TextLayoutSpacingTest, KeepsTheSpacingWrittenWithinALineAndDropsItAtABreak) {
+    const TextLayout one = layout_text(font(), "Available at level 3    $500", {0, 0, 680, 44}, 26);
+    ASSERT_EQ(one.lines.size(), 1u);
+    EXPECT_EQ(utf8(one.lines[0].text), "Available at level 3    $500");
+    const TextLayout two = layout_text(font(), "left    right", {0, 0, 60, 200}, 20);
+    ASSERT_EQ(two.lines.size(), 2u);
+    EXPECT_EQ(utf8(two.lines[0].text), "left");
+    EXPECT_EQ(utf8(two.lines[1].text), "right");
+    const TextLayout lead = layout_text(font(), "  centred  ", {0, 0, 300, 44}, 20);
+    ASSERT_EQ(lead.lines.size(), 1u);
+    EXPECT_EQ(utf8(lead.lines[0].text), "centred");
+}
+
 TEST(TextLayoutCutTest, WhatCannotFitEvenAtTheSmallestSizeIsCutNotSpilled) {
     const ScreenRect r{10, 10, 40, 8}; // room for one line at the smallest size
     const TextLayout layout = layout_text(font(), "a label far too long for a box this small", r, 30);

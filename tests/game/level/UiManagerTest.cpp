@@ -6,6 +6,7 @@
 #include "game/level/Ui_Manager.h"
 #include "tests/game/GameFixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -161,6 +162,43 @@ TEST_F(UiManagerTest, TheRewardAndTheUnlockAreSavedTogether) {
     hud.ActivityComplete();
     EXPECT_EQ(recording.events, (std::vector<std::string>{"begin", "coins=540", "Unlocked_level=1", "end"}));
     frames(60);
+    world.set_store(nullptr);
+}
+
+// Each pass keeps the level's best stars for its card, in the commit of the reward; a poorer pass, or
+// a pass of another level, leaves them.
+TEST_F(UiManagerTest, PassesKeepEachLevelsBestStarsWithTheReward) {
+    RecordingStore recording;
+    world.set_store(&recording);
+    const struct {
+        int level, stars;
+        const char* best; // Best_Stars_0 to Best_Stars_2 after the pass
+        bool raised;
+    } passes[] = {{0, 2, "200", true},
+                  {0, 1, "200", false},
+                  {1, 1, "210", true},
+                  {0, 3, "310", true},
+                  {2, 0, "310", false}};
+    for (const auto& pass : passes) {
+        SCOPED_TRACE("level " + std::to_string(pass.level) + ", " + std::to_string(pass.stars) + " stars");
+        recording.MemoryStore::set_int("Level", pass.level);
+        recording.MemoryStore::set_int("Stars", pass.stars);
+        recording.events.clear();
+        start_level().ActivityComplete();
+        std::string best;
+        for (int level = 0; level < 3; ++level)
+            best += std::to_string(recording.get_int("Best_Stars_" + std::to_string(level)));
+        EXPECT_EQ(best, pass.best);
+        const auto& events = recording.events;
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "begin");
+        EXPECT_EQ(events.back(), "end");
+        EXPECT_EQ(std::count(events.begin(), events.end(), "begin"), 1) << "one commit";
+        const std::string kept =
+            "Best_Stars_" + std::to_string(pass.level) + "=" + std::to_string(pass.stars);
+        EXPECT_EQ(std::count(events.begin(), events.end(), kept), pass.raised ? 1 : 0);
+        frames(70);
+    }
     world.set_store(nullptr);
 }
 

@@ -1,6 +1,9 @@
+#include "engine/anim/Animator.h"
 #include "engine/io/SceneManager.h"
 #include "engine/media/MeshRenderer.h"
 #include "game/ads/ADNETCALL.h"
+#include "game/shell/Coins.h"
+#include "game/shell/ProgressKeys.h"
 #include "tests/game/selection/SelectionFixture.h"
 
 namespace {
@@ -133,6 +136,61 @@ TEST_F(BuyingTest, ChoosingStoresTheIndexAndBringsTheLevelPanelInLater) {
         EXPECT_TRUE(interactable(button)) << button;
 }
 
+// The chip beside Back: the player's level (the scene's level on a first run, one more for each level
+// opened) and the purse, after a purchase, a free-coins tap, and a pass of the first level.
+TEST_F(BuyingTest, TheChipShowsThePlayersLevelAndPurseAfterAPurchaseAndAPass) {
+    world.store().set_int("coins", 700);
+    open(setup([](SceneSetup& s) { s.level = 1; }));
+    EXPECT_EQ(text("/UI/TextLevel"), "LVL 1");
+    EXPECT_EQ(text("/UI/TotalCoins"), "$700");
+    select(1);
+    carousel().Purchase_Player();
+    EXPECT_EQ(text("/UI/TotalCoins"), "$200");
+    controller().Add_Cash();
+    EXPECT_EQ(text("/UI/TotalCoins"), "$400");
+    carousel().Free_Cash();
+    EXPECT_EQ(text("/UI/TotalCoins"), "$500");
+
+    // What passing the first level saves (the level's own tests show the HUD saving it), then the
+    // way back to this screen: Zoe's requirement (1) was met, Max's (3) is not yet.
+    game::credit_coins(world.store(), 500);
+    game::progress::open_levels_up_to(world.store(), 1);
+    world.clear_scene();
+    open(setup([](SceneSetup& s) { s.level = 1; }));
+    EXPECT_EQ(text("/UI/TextLevel"), "LVL 2");
+    EXPECT_EQ(text("/UI/TotalCoins"), "$1000");
+    select(3);
+    EXPECT_EQ(text("/UI/ItemData"), "Available at level 3    $500");
+    // Opening every level raises the level at once; the requirement line follows.
+    controller().Unlock_All_Levels();
+    EXPECT_EQ(text("/UI/TextLevel"), "LVL 5");
+    EXPECT_EQ(text("/UI/ItemData"), "about Max");
+}
+
+// A LEVELS tap while the chosen character dances brings no second panel in after the first; back
+// on the carousel the dance stops.
+TEST_F(BuyingTest, TheLevelPanelComesInOnceAndTheDanceStopsOnTheWayBack) {
+    open({});
+    carousel().Select_Btn();
+    auto& animator = component<engine::Animator>("/Carousel/Mia");
+    EXPECT_EQ(animator.current_state(), "Dance");
+    frames(30);
+    carousel().Back_Btn();
+    frames(62);
+    ASSERT_TRUE(active("/Levels"));
+    // Back from the panel at 1.6 s, as its Back button does; a second opening would come at 2 s.
+    carousel().Back_To_CharSel();
+    at("/Levels").set_active(false);
+    EXPECT_EQ(animator.current_state(), "Idle");
+    frames(40);
+    EXPECT_FALSE(active("/Levels"));
+    EXPECT_TRUE(interactable("/UI/Right"));
+    // And the panel opens again from the carousel as before.
+    carousel().Back_Btn();
+    frames(92);
+    EXPECT_TRUE(active("/Levels"));
+}
+
 TEST_F(BuyingTest, GoingOnToTheLevelsKeepsTheStoredChoice) {
     world.store().set_int("Selected_Player", 3);
     open({});
@@ -148,6 +206,7 @@ TEST_F(BuyingTest, GoingOnToTheLevelsKeepsTheStoredChoice) {
 TEST_F(BuyingTest, InSceneBuyingAndItsReset) {
     auto items = selection_test::five_items();
     items[2].price = 60;
+    world.store().set_int("coins", 700);
     open(setup([&](SceneSetup& s) {
         s.items = items;
         s.level = 1;
@@ -176,7 +235,9 @@ TEST_F(BuyingTest, InSceneBuyingAndItsReset) {
     EXPECT_FALSE(record("Zoe").Locked);
     EXPECT_TRUE(record("Max").Locked);
     EXPECT_FLOAT_EQ(component<engine::MeshRenderer>("/Carousel/Max/Body").shared_material()->color.x, 0.1f);
-    EXPECT_EQ(text("/UI/TotalCoins"), "$100");
+    // The chip tells the purse the player owns, which the in-scene balance never touches.
+    EXPECT_EQ(text("/UI/TotalCoins"), "$700");
+    EXPECT_EQ(stored("coins"), 700);
 }
 
 TEST_F(BuyingTest, ChoosingOnTheMainScreenShowsTheCharacterAndHidesTheCarousel) {

@@ -62,6 +62,68 @@ TEST_F(CarouselInteractionTest, BothArrowKeysInOneFrameCancelOut) {
     EXPECT_EQ(carousel().IndexSelected, 2);
 }
 
+// The keys stand in for the arrows, so they act only when a tap on the arrows would: not while the
+// chosen character dances, nor under the level panel, nor under a panel laid over the arrows.
+TEST_F(CarouselInteractionTest, ArrowKeysAreIgnoredUnderWhateverIsOnTop) {
+    open({});
+    const auto press = [&](engine::Key key) {
+        world.input().press_key(key);
+        frames(1);
+        return carousel().IndexSelected;
+    };
+    carousel().Select_Btn();
+    EXPECT_EQ(press(engine::Key::Right), 0) << "while the chosen character dances";
+    frames(92);
+    ASSERT_TRUE(active("/Levels"));
+    for (const engine::Key key : {engine::Key::Left, engine::Key::Right, engine::Key::Up, engine::Key::Down})
+        EXPECT_EQ(press(key), 0) << "under the level panel";
+    EXPECT_EQ(yaw(), 0.0f);
+    carousel().Back_To_CharSel();
+    at("/Levels").set_active(false);
+    at("/UI/NoCash").set_active(true);
+    EXPECT_EQ(press(engine::Key::Right), 0) << "under the no-cash panel";
+    at("/UI/NoCash").set_active(false);
+    EXPECT_EQ(press(engine::Key::Right), 1) << "back on top";
+    EXPECT_EQ(press(engine::Key::Down), 0);
+}
+
+// STYLE steps both ways from the skin on show, and the choice is kept for each character: it is the
+// one the character wears again on the next visit (and in the levels).
+TEST_F(CarouselInteractionTest, TheChosenSkinStepsBothWaysAndIsKeptForEachCharacter) {
+    world.store().set_int("Zoe", 1);
+    open({});
+    auto& zoe = component<engine::MeshRenderer>("/Carousel/Zoe/Body");
+    EXPECT_EQ(record("Zoe").material_selected(), 0);
+    select(2);
+    const struct {
+        bool up;
+        int skin;
+    } steps[] = {{true, 1}, {false, 0}, {false, 2}, {true, 0}, {false, 2}};
+    for (const auto& step : steps) {
+        carousel().SwapMaterial(step.up);
+        EXPECT_EQ(record("Zoe").material_selected(), step.skin);
+        EXPECT_EQ(zoe.shared_material(), record("Zoe").Materials.at(static_cast<std::size_t>(step.skin)));
+        EXPECT_EQ(stored("Zoe_Skin"), step.skin);
+    }
+    select(0);
+    carousel().SwapMaterial(true);
+    EXPECT_EQ(stored("Mia_Skin"), 1);
+    EXPECT_EQ(stored("Zoe_Skin"), 2) << "each character keeps its own";
+
+    world.clear_scene();
+    open({});
+    EXPECT_EQ(record("Zoe").material_selected(), 2);
+    EXPECT_EQ(component<engine::MeshRenderer>("/Carousel/Zoe/Body").shared_material()->color,
+              engine::Vec4(1, 1, 0, 1));
+    EXPECT_EQ(record("Mia").material_selected(), 1);
+    // A stored skin the character does not have reads as its first, and says so once.
+    world.clear_scene();
+    world.store().set_int("Zoe_Skin", 3);
+    open({});
+    EXPECT_EQ(record("Zoe").material_selected(), 0);
+    EXPECT_EQ(log_count("progress: stored \"Zoe_Skin\" = 3 is outside 0 to 2; it reads as 0 this run"), 1);
+}
+
 // Max is locked, needs level 3 and costs 500: what the labels and buttons show at two player levels.
 TEST_F(CarouselInteractionTest, LockedCharacterShowsPriceAndTheRequirementUntilTheLevelIsReached) {
     const struct {
@@ -83,7 +145,8 @@ TEST_F(CarouselInteractionTest, LockedCharacterShowsPriceAndTheRequirementUntilT
 }
 
 TEST_F(CarouselInteractionTest, UnlockedCharacterShowsSelectAndItsNameInWhite) {
-    open(setup([&](SceneSetup& s) { s.coins = 40; }));
+    world.store().set_int("coins", 40);
+    open({});
     select(3);
     select(0);
     EXPECT_EQ(text("/UI/TextItemSelected"), "Mia");
@@ -120,19 +183,22 @@ TEST_F(CarouselInteractionTest, SkinsSwapOnlyOnUnlockedCharacters) {
     select(1);
     auto& body = component<engine::MeshRenderer>("/Carousel/Leo/Body");
     const auto lock_look = body.shared_material();
+    const int before = record("Leo").material_selected();
     carousel().SwapMaterial(true);
-    EXPECT_EQ(record("Leo").material_selected(), -1);
+    EXPECT_EQ(record("Leo").material_selected(), before);
     EXPECT_EQ(body.shared_material(), lock_look);
+    EXPECT_EQ(stored("Leo_Skin"), 0) << "a locked character's skin is not chosen";
     select(0);
-    carousel().SwapMaterial(true);
     carousel().SwapMaterial(true);
     EXPECT_EQ(record("Mia").material_selected(), 1);
 }
 
+// An unlocked character wears its chosen skin from the start, its first until one is chosen.
 TEST_F(CarouselInteractionTest, LockedCharactersWearTheLockMaterialFromTheStart) {
     open({});
     EXPECT_FLOAT_EQ(component<engine::MeshRenderer>("/Carousel/Leo/Body").shared_material()->color.x, 0.1f);
-    EXPECT_FLOAT_EQ(component<engine::MeshRenderer>("/Carousel/Mia/Body").shared_material()->color.x, 1.0f);
+    EXPECT_EQ(component<engine::MeshRenderer>("/Carousel/Mia/Body").shared_material()->color,
+              engine::Vec4(0, 1, 0, 1));
 }
 
 // Without its labels the carousel says so once and goes on: browsing, buttons and records still work.

@@ -128,4 +128,49 @@ TEST_F(LevelSelectionTest, UnlockingAllLevelsWithThePanelClosedShowsThemAllAtThe
     EXPECT_EQ(selectable(), "ooooo");
 }
 
+// On the open panel the cards lose their locks at once, the card on show included.
+TEST_F(LevelSelectionTest, UnlockingAllLevelsRefreshesTheOpenPanel) {
+    world.store().set_int("Unlocked_level", 1);
+    open({});
+    open_panel();
+    levels().Right_Function();
+    levels().Right_Function();
+    frames(15);
+    EXPECT_FALSE(interactable("/Levels/Play"));
+    controller().Unlock_All_Levels();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(at(card(i)).child(3).active_self()) << i;
+    EXPECT_TRUE(interactable("/Levels/Play")) << "card 2, on show";
+    for (const int next : {3, 4}) {
+        levels().Right_Function();
+        frames(15);
+        EXPECT_TRUE(interactable("/Levels/Play")) << "card " << next;
+    }
+}
+
+// Each card shows the most stars its level was passed with: filled up to them, outlined after. A
+// stored value out of range reads clamped; a level never passed shows three outlines.
+TEST_F(LevelSelectionTest, EachCardShowsItsBestStarsFilledAndTheRestOutlined) {
+    const int best[] = {3, 1, 0, 9, -2};
+    for (int i = 0; i < 5; ++i)
+        world.store().set_int("Best_Stars_" + std::to_string(i), best[i]);
+    world.store().set_int("Unlocked_level", 4);
+    open({});
+    open_panel();
+    const auto stars = [&](int i) {
+        std::string s;
+        for (int j = 0; j < 3; ++j)
+            s += at(card(i) + "/Number/Star_" + std::to_string(j) + "/Hollow").active_self() ? "." : "*";
+        return s;
+    };
+    const char* const shown[] = {"***", "*..", "...", "***", "..."};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(stars(i), shown[i]) << "card " << i;
+    // A better pass shows at the next opening.
+    world.store().set_int("Best_Stars_1", 2);
+    at("/Levels").set_active(false);
+    open_panel();
+    EXPECT_EQ(stars(1), "**.");
+}
+
 } // namespace

@@ -116,11 +116,19 @@ TEST(ShippedCarouselTest, ShowsTheGamesCharactersInTheirSkins) {
             ->color;
     };
     const engine::Vec4 first = shirt();
-    // The STYLE button: one tap, a new look.
-    ASSERT_TRUE(world.find_path("/CanvasSelector/Style")->require_component<engine::Button>().click());
-    world.step(1.0f / 60.0f);
-    EXPECT_NE(shirt(), first);
-    EXPECT_EQ(shirt(), carousel.child(0).require_component<game::ItemsManager>().Materials.at(1)->color);
+    const auto& skins = carousel.child(0).require_component<game::ItemsManager>().Materials;
+    EXPECT_EQ(first, skins.at(0)->color);
+    // The STYLE button's halves: each tap a new look, forward or back.
+    const auto tap = [&](const char* half) {
+        EXPECT_TRUE(world.find_path(std::string("/CanvasSelector/Style/") + half)
+                        ->require_component<engine::Button>()
+                        .click());
+        world.step(1.0f / 60.0f);
+        return shirt();
+    };
+    EXPECT_EQ(tap("Next"), skins.at(1)->color);
+    EXPECT_EQ(tap("Previous"), first);
+    EXPECT_EQ(tap("Previous"), skins.at(2)->color);
 }
 
 } // namespace

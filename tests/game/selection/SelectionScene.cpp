@@ -40,15 +40,34 @@ std::string label(const std::string& name) {
     return R"({"name": )" + q(name) + R"(, "components": [{"type": "Text", "text": "-"}]})";
 }
 
+std::string star_paths(int card) {
+    std::string s;
+    for (int j = 0; j < 3; ++j)
+        s += std::string(j ? ", " : "") +
+             q("/Levels/Card_" + std::to_string(card) + "/Number/Star_" + std::to_string(j));
+    return s;
+}
+
+// A card's three stars, each with the hollow that outlines it.
+std::string stars() {
+    std::string s;
+    for (int j = 0; j < 3; ++j)
+        s += (j ? ",{\"name\": \"Star_" : "{\"name\": \"Star_") + std::to_string(j) +
+             R"(", "children": [{"name": "Hollow"}]})";
+    return s;
+}
+
 std::string cards() {
     std::string s;
     for (int i = 0; i < 5; ++i)
         s += (i ? ",{\"name\": \"Card_" : "{\"name\": \"Card_") + std::to_string(i) + R"(", "components": [
-            {"type": "Levels_Data", "Scene_String": "Gameplay"},
+            {"type": "Levels_Data", "Scene_String": "Gameplay", "Stars": [)" +
+             star_paths(i) + R"(]},
             {"type": "Tween", "id": "Selected", "kind": 1, "from": [0.8, 0.8, 1, 0], "to": [1, 1, 1, 0],
              "duration": 0.2, "autoplay": false,
              "on_complete": [{"target": "/Levels", "component": "Level_Selection", "op": "Tween_Complete"}]}],
-          "children": [{"name": "Title"}, {"name": "Picture"}, {"name": "Number"}, {"name": "Lock"}]})";
+          "children": [{"name": "Title"}, {"name": "Picture"}, {"name": "Number", "children": [)" +
+             stars() + R"(]}, {"name": "Lock"}]})";
     return s;
 }
 
@@ -118,8 +137,13 @@ std::string selection_scene(const SceneSetup& setup) {
              "children": [)" +
            label("Price") + R"(]}]},
           )" +
-           label("Coins") + "," + button("Left") + "," + button("Right") + "," + button("Back") + R"(,
-          {"name": "NoCash", "active": false, "components": [{"type": "Tween", "id": "No_Cash", "kind": 1,
+           label("Coins") + "," + button("Left") + R"(,
+          {"name": "Right", "components": [{"type": "UiRect", "anchor": [1, 0.5], "size": [100, 100],
+            "offset": [-80, 0]}, {"type": "Button"}]},)" +
+           button("Back") + R"(,
+          {"name": "NoCash", "active": false, "components": [{"type": "UiRect", "fill": true},
+            {"type": "Image", "color": [0, 0, 0, 0.5]},
+            {"type": "Tween", "id": "No_Cash", "kind": 1,
             "from": [0.5, 0.5, 1, 0], "to": [1, 1, 1, 0], "duration": 0.2, "autoplay": false}]}]},
         {"name": "Levels", "active": false, "components": [
           {"type": "Level_Selection", "Left": "/Levels/Left", "Right": "/Levels/Right", "Select_Btn": "/Levels/Play",

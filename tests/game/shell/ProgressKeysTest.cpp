@@ -72,6 +72,18 @@ const KeyCase key_cases[] = {
     {"Mia", [](engine::Store& s) { progress::unlock_character(s, "Mia"); }, 1, 1,
      [](const engine::Store& s, engine::Log&) { return progress::character_unlocked(s, "Mia") ? 1 : 0; }, 2,
      0, false},
+    // A character's skin is kept under its name and "_Skin": an index into its skins.
+    {"Mia_Skin", [](engine::Store& s) { progress::set_chosen_skin(s, "Mia", 2); }, 2, 2,
+     [](const engine::Store& s, engine::Log& log) { return progress::chosen_skin(s, log, "Mia", 3); }, 3, 0,
+     true},
+    // Each level keeps its best stars beside "Stars"; a poorer pass leaves them.
+    {"Best_Stars_2",
+     [](engine::Store& s) {
+         progress::keep_best_stars(s, 2, 3);
+         progress::keep_best_stars(s, 2, 1);
+     },
+     3, 3, [](const engine::Store& s, engine::Log& log) { return progress::best_stars(s, log, 2); }, 7, 3,
+     true},
     {"Charlocknew1", [](engine::Store& s) { progress::set_offer_mark(s, 1); }, 1, 1,
      [](const engine::Store& s, engine::Log&) { return s.get_int("Charlocknew1"); }, -1, -1, false},
     {"Charlocknew5", [](engine::Store& s) { progress::set_offer_mark(s, 5); }, 5, 5,
@@ -127,6 +139,26 @@ TEST(ProgressKeysTest, TheOfferMarksAreTheFiveButtonsOnly) {
     for (const int offer : {0, 6, -1})
         EXPECT_THROW(progress::set_offer_mark(store, offer), engine::EngineError) << offer;
     EXPECT_TRUE(store.keys().empty());
+}
+
+// Only the five levels keep stars, and only 0 to 3 of them: more is kept as 3, less writes nothing.
+TEST(ProgressKeysTest, BestStarsAreKeptForTheFiveLevelsWithinTheStarsALevelAwards) {
+    for (int level = 0; level <= progress::last_level; ++level)
+        EXPECT_EQ(progress::best_stars_name(level), "Best_Stars_" + std::to_string(level));
+    engine::MemoryStore store;
+    for (const int level : {-1, 5})
+        EXPECT_THROW(progress::keep_best_stars(store, level, 2), engine::EngineError) << level;
+    progress::keep_best_stars(store, 0, -4);
+    EXPECT_TRUE(store.keys().empty());
+    progress::keep_best_stars(store, 0, 8);
+    EXPECT_EQ(store.get_int("Best_Stars_0"), 3);
+    // A hand-edited best above 3 counts as 3; one below 0 as none, so a pass raises it.
+    store.set_int("Best_Stars_1", 12);
+    progress::keep_best_stars(store, 1, 3);
+    EXPECT_EQ(store.get_int("Best_Stars_1"), 12);
+    store.set_int("Best_Stars_1", -6);
+    progress::keep_best_stars(store, 1, 1);
+    EXPECT_EQ(store.get_int("Best_Stars_1"), 1);
 }
 
 // Raising never lowers: an unlock another copy of the game saved meanwhile stays.
