@@ -9,6 +9,8 @@
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/AdPlaceholder.h"
+#include "engine/services/AdService.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
@@ -45,6 +47,15 @@ int bounded_frames(int frames, const std::string& command) {
 
 void require_count(const std::vector<ScriptToken>& t, std::size_t count, const char* usage) {
     if (t.size() != count) fail(std::string("expected: ") + usage);
+}
+
+// A full-screen ad takes every tap, as it does in the window: only its own buttons (the
+// interstitial's close button) are within reach while it is up.
+bool reaches_under_ad(const engine::GameObject& target) {
+    if (!target.world().services().ads().covers_screen()) return true;
+    for (const engine::GameObject* o = &target; o; o = o->parent())
+        if (o->get_component<engine::AdPlaceholder>()) return true;
+    return false;
 }
 
 const char* yes_no(bool b) {
@@ -254,6 +265,10 @@ void ScenarioRunner::button_command(const Tokens& t) {
         if (!o.active_in_scene()) fail(o.path() + " is not active in the scene");
         if (!button->interactable) fail(o.path() + " is not interactable");
         fail("the Button of " + o.path() + " is disabled");
+    }
+    if (!reaches_under_ad(o)) {
+        out_ << command << ' ' << o.path() << ": taken by the advertisement\n";
+        return;
     }
     if (command == "tap") {
         world_.guarded(*button, "click", [&] { button->click(); });

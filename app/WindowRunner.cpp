@@ -85,6 +85,10 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
 
     std::optional<WorldEcho> echo;
     if (script == nullptr || settings_.trace) echo.emplace(world_, out_, WorldEcho::Backlog::Tell);
+    // The window shows where the ads would be, and so do its pictures: an interstitial at a level's
+    // opening is part of what the player sees there. A script may still hide them (ads hidden).
+    if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
+        offline->set_placeholders_shown(true);
     try {
         if (script != nullptr) {
             const int code = ScenarioRunner(world_, settings_.dt, out_, err_).run(*script);
@@ -97,10 +101,6 @@ int WindowRunner::run(std::istream* script, const std::string& first_scene) {
                 return 1;
             }
         }
-        // A player in the window sees where the ads would be; pictures show the game alone.
-        if (!shooting)
-            if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
-                offline->set_placeholders_shown(true);
         return shooting ? shoot(*frontend) : play(*frontend);
     } catch (const std::exception& e) {
         err_ << "sports_game: " << e.what() << '\n';
