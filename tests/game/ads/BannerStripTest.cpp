@@ -1,15 +1,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/services/AdPlaceholder.h"
+#include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRaycast.h"
-#include "game/ads/AdKitDemoGUI.h"
 #include "tests/game/GameFixture.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +70,7 @@ protected:
                 if (labelled || (button && button->enabled())) widgets.emplace_back(o.path(), shown_rect(p));
             });
             EXPECT_TRUE(banner_seen) << "the banner is on screen";
+            EXPECT_GT(widgets.size(), 5u) << "the screen's buttons and labels are found";
             EXPECT_GE(banner.y + banner.height, engine::Screen::kBannerStrip - 4.0f);
             EXPECT_LE(banner.y + banner.height, engine::Screen::kBannerStrip);
             for (const auto& [path, rect] : widgets)
@@ -92,8 +92,12 @@ TEST_F(BannerStripTest, TheCharacterScreenKeepsTheBannerStripClearAtThreeShapes)
 
 TEST_F(BannerStripTest, TheLevelHudKeepsTheBannerStripClearAtThreeShapes) {
     open_shipped_level(0);
+    // In play, where the HUD shows all its counters.
+    frames(70);
+    ASSERT_TRUE(component<engine::Button>("/HUD/Canvas/Skip").click());
+    frames(60);
     show_banner();
-    frames(2);
+    frames(1);
     EXPECT_EQ(covered_at_three_shapes(), std::vector<std::string>{});
 }
 
