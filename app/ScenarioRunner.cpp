@@ -10,7 +10,6 @@
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/AdPlaceholder.h"
-#include "engine/services/AdService.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
@@ -47,15 +46,6 @@ int bounded_frames(int frames, const std::string& command) {
 
 void require_count(const std::vector<ScriptToken>& t, std::size_t count, const char* usage) {
     if (t.size() != count) fail(std::string("expected: ") + usage);
-}
-
-// A full-screen ad takes every tap, as it does in the window: only its own buttons (the
-// interstitial's close button) are within reach while it is up.
-bool reaches_under_ad(const engine::GameObject& target) {
-    if (!target.world().services().ads().covers_screen()) return true;
-    for (const engine::GameObject* o = &target; o; o = o->parent())
-        if (o->get_component<engine::AdPlaceholder>()) return true;
-    return false;
 }
 
 const char* yes_no(bool b) {
@@ -266,7 +256,7 @@ void ScenarioRunner::button_command(const Tokens& t) {
         if (!button->interactable) fail(o.path() + " is not interactable");
         fail("the Button of " + o.path() + " is disabled");
     }
-    if (!reaches_under_ad(o)) {
+    if (!engine::within_reach_of_taps(o)) {
         out_ << command << ' ' << o.path() << ": taken by the advertisement\n";
         return;
     }

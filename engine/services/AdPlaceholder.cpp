@@ -1,6 +1,8 @@
 #include "engine/services/AdPlaceholder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/services/AdService.h"
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
@@ -32,6 +34,13 @@ void AdPlaceholder::on_update() {
 
 void AdPlaceholder::Close() {
     if (auto* offline = dynamic_cast<OfflineAdService*>(&services().ads())) offline->close_placeholder();
+}
+
+bool within_reach_of_taps(const GameObject& target) {
+    if (!target.world().services().ads().covers_screen()) return true;
+    for (const GameObject* o = &target; o; o = o->parent())
+        if (o->get_component<AdPlaceholder>()) return true;
+    return false;
 }
 
 void AdPlaceholder::describe(ClassBuilder<AdPlaceholder>& c) {

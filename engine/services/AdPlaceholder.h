@@ -26,4 +26,9 @@ public:
     static void describe(ClassBuilder<AdPlaceholder>& c);
 };
 
+// Whether a tap meant for `target` reaches it: while a full-screen ad is up it takes every tap, and
+// only its own panels (the interstitial's close button) are within reach. Checked by whatever taps,
+// so a tap in the frame the ad appears, before its panel is drawn, goes to the ad too.
+bool within_reach_of_taps(const GameObject& target);
+
 } // namespace engine
