@@ -142,7 +142,8 @@ void InputMapper::pointer_up(engine::Vec2 canvas) {
     engine::Button* button = down_on_.try_get();
     down_on_ = {};
     over_down_button_ = false;
-    if (button && engine::ui_raycast(world_, canvas) == button && engine::within_reach_of_taps(button->game_object())) {
+    if (button && engine::ui_raycast(world_, canvas) == button &&
+        engine::within_reach_of_taps(button->game_object())) {
         bool clicked = false;
         const std::string path = button->game_object().path();
         world_.guarded(*button, "click", [&] { clicked = button->click(); });

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/AdService.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/services/AdService.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"

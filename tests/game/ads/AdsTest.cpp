@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/services/AdPlaceholder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
@@ -7,7 +8,6 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
-#include "engine/core/Time.h"
 #include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"
@@ -274,7 +274,8 @@ TEST_F(AdsTest, AnInterstitialOnScreenHoldsTheGamesTimeUntilItCloses) {
 // A banner on screen takes a strip across the top of the canvas: the game's widgets lay out below it,
 // the ads' own panels over the whole canvas; hidden, it gives the strip back.
 TEST_F(AdsTest, ABannerOnScreenTakesTheTopStripFromTheGamesLayout) {
-    build(R"({"objects": [{"name": "Ads", "components": [{"type": "UiRect", "fill": true, "whole_canvas": true},
+    build(
+        R"({"objects": [{"name": "Ads", "components": [{"type": "UiRect", "fill": true, "whole_canvas": true},
               {"type": "AdPlaceholder", "Banner": "/Ads/Banner"}], "children": [{"name": "Banner", "active": false}]},
               {"name": "Title", "components": [{"type": "UiRect", "anchor": [0.5, 0], "size": [400, 60],
                 "offset": [0, 30]}]},
