@@ -99,8 +99,7 @@ private:
 
 namespace app {
 // Plays from `first_scene` until the bot has a result (or ten minutes of play, ads included, have
-// passed; an hour for the whole game); the exit
-// code is the bot's.
+// passed; an hour for the whole game); the exit code is the bot's.
 int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& first_scene, float dt,
                  std::ostream& out, std::ostream& err);
 } // namespace app

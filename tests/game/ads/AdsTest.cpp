@@ -11,6 +11,7 @@
 #include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"
+#include "game/level/Score_Popup.h"
 #include "tests/game/GameFixture.h"
 
 #include <functional>
@@ -299,6 +300,20 @@ TEST_F(AdsTest, ABannerOnScreenTakesTheTopStripFromTheGamesLayout) {
     service->show_banner(unit, false);
     frames(1);
     EXPECT_EQ(component<engine::UiRect>("/Title").screen_rect().y, 0.0f);
+}
+
+// A callout pinned to a point of the 3D view stays on that point while a banner takes its strip: the
+// view itself is not moved by the strip, so neither is what marks a place in it.
+TEST_F(AdsTest, ACalloutPinnedToThe3DViewIsNotMovedByTheBannerStrip) {
+    build(R"({"objects": [{"name": "Main", "components": [{"type": "Camera", "main": true, "field_of_view": 60}]},
+              {"name": "Popup", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0], "size": [200, 80]},
+                {"type": "Text"}, {"type": "Score_Popup", "Lifetime": 1.0, "Lift": 0, "Rise": 0}]}]})");
+    frames(1);
+    world.services().screen().set_top_strip(engine::Screen::kBannerStrip);
+    component<game::Score_Popup>("/Popup").Show({0, 0, 10}, "+1", {0, 1, 0, 1});
+    const engine::Vec2 centre = component<engine::UiRect>("/Popup").screen_rect().center();
+    EXPECT_NEAR(centre.x, 640.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 360.0f, 0.01f) << "the middle of the view, not the strip's height below it";
 }
 
 } // namespace
