@@ -305,7 +305,8 @@ TEST_F(AdsTest, ABannerOnScreenTakesTheTopStripFromTheGamesLayout) {
 // A callout pinned to a point of the 3D view stays on that point while a banner takes its strip: the
 // view itself is not moved by the strip, so neither is what marks a place in it.
 TEST_F(AdsTest, ACalloutPinnedToThe3DViewIsNotMovedByTheBannerStrip) {
-    build(R"({"objects": [{"name": "Main", "components": [{"type": "Camera", "main": true, "field_of_view": 60}]},
+    build(
+        R"({"objects": [{"name": "Main", "components": [{"type": "Camera", "main": true, "field_of_view": 60}]},
               {"name": "Popup", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0], "size": [200, 80]},
                 {"type": "Text"}, {"type": "Score_Popup", "Lifetime": 1.0, "Lift": 0, "Rise": 0}]}]})");
     frames(1);
