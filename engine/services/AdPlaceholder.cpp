@@ -27,9 +27,11 @@ void AdPlaceholder::on_update() {
     show(Banner, shown && !offline->visible_banners().empty());
     show(Interstitial, placeholder && placeholder->kind == Kind::Interstitial);
     show(Rewarded, placeholder && placeholder->kind == Kind::RewardedVideo);
-    if (Countdown && placeholder && placeholder->kind == Kind::RewardedVideo)
-        Countdown->text =
-            "Reward in " + std::to_string(static_cast<int>(std::ceil(offline->placeholder_seconds_left())));
+    if (!placeholder) return;
+    const std::string seconds =
+        std::to_string(static_cast<int>(std::ceil(offline->placeholder_seconds_left())));
+    if (Countdown && placeholder->kind == Kind::RewardedVideo) Countdown->text = "Reward in " + seconds;
+    if (Closes_In && placeholder->kind == Kind::Interstitial) Closes_In->text = "Closes in " + seconds;
 }
 
 void AdPlaceholder::Close() {
@@ -48,6 +50,7 @@ void AdPlaceholder::describe(ClassBuilder<AdPlaceholder>& c) {
         .field("Interstitial", &AdPlaceholder::Interstitial)
         .field("Rewarded", &AdPlaceholder::Rewarded)
         .field("Countdown", &AdPlaceholder::Countdown)
+        .field("Closes_In", &AdPlaceholder::Closes_In)
         .operation("Close", &AdPlaceholder::Close);
 }
 

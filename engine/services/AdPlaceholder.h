@@ -19,6 +19,7 @@ public:
     Ref<GameObject> Interstitial;
     Ref<GameObject> Rewarded;
     Ref<Text> Countdown;
+    Ref<Text> Closes_In; // the interstitial's own countdown to closing by itself
 
     void on_update() override;
     // The interstitial's close button.

@@ -242,7 +242,9 @@ TEST_F(AdsTest, PlaceholdersShowOnlyWhereTheWindowAskedAndCloseAsARealAdWould) {
 // the service knows of (a run that shows no placeholders) holds nothing.
 TEST_F(AdsTest, AnInterstitialOnScreenHoldsTheGamesTimeUntilItCloses) {
     build(R"({"objects": [{"name": "Ads", "components": [{"type": "AdPlaceholder",
-              "Interstitial": "/Ads/Interstitial"}], "children": [{"name": "Interstitial", "active": false}]}]})");
+              "Interstitial": "/Ads/Interstitial", "Closes_In": "/Ads/Interstitial/Count"}],
+              "children": [{"name": "Interstitial", "active": false, "children": [{"name": "Count",
+                "components": [{"type": "Text"}]}]}]}]})");
     const std::string unit = "1111111111111111111111111111111a";
     service->request_interstitial(unit, "", "");
     frames(40);
@@ -257,6 +259,8 @@ TEST_F(AdsTest, AnInterstitialOnScreenHoldsTheGamesTimeUntilItCloses) {
     const double real = world.time().real_elapsed();
     frames(60);
     EXPECT_TRUE(at("/Ads/Interstitial").active_self());
+    EXPECT_EQ(component<engine::Text>("/Ads/Interstitial/Count").text, "Closes in 4")
+        << "up since half a second in, for five seconds of the real clock";
     EXPECT_EQ(world.time().elapsed(), scaled);
     EXPECT_EQ(world.time().unscaled_elapsed(), unscaled);
     EXPECT_EQ(world.time().delta(), 0.0f);
