@@ -17,7 +17,8 @@ mkdir -p docs
 # flight a second after the first shot.
 scenario="$(mktemp)"
 trap 'rm -f "$scenario"' EXIT
-printf 'store set Selected_Player 1\nstore set Level 0\nload Gameplay\n' >"$scenario"
+# Pictures of the level itself: its opening interstitial stays off them.
+printf 'ads hidden\nstore set Selected_Player 1\nstore set Level 0\nload Gameplay\n' >"$scenario"
 "$game" --store memory --window "$size" --script "$scenario" --screenshot docs/gameplay_cutscene.png --at 1.5
 printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
 "$game" --store memory --window "$size" --script "$scenario" --screenshot docs/gameplay.png --at 1
@@ -46,7 +47,8 @@ printf 'advance 4\ntap /HUD/Canvas/controls/Basketball/Shoot\n' >>"$scenario"
 sheet="$(mktemp -d)"
 trap 'rm -f "$scenario"; rm -rf "$sheet"' EXIT
 for level in 0 1 2 3 4; do
-  "$game" --store memory --window "$size" --level "$level" --screenshot "$sheet/$level.png" --at 7
+  printf 'ads hidden\nstore set Level %d\nload Gameplay\n' "$level" >"$sheet/$level.scenario"
+  "$game" --store memory --window "$size" --script "$sheet/$level.scenario" --screenshot "$sheet/$level.png" --at 7
 done
 if ! command -v montage >/dev/null; then
   sudo_cmd=()

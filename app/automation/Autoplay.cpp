@@ -6,6 +6,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -63,6 +65,8 @@ bool Autoplay::tap_named(const std::string& name) {
 
 void Autoplay::act() {
     if (done_) return;
+    if (world_.services().ads().covers_screen()) return look_at_ad();
+    ad_seen_at_ = -1.0;
     const std::string& scene = world_.scenes().active_scene();
     if (scene == "Main_Menu" || scene == "Character_Selection") {
         // The consent dialog covers the menu until it is answered, as it would for a player.
@@ -87,6 +91,15 @@ void Autoplay::act() {
         engine::GameObject& level = levels->child(static_cast<long long>(i));
         if (level.active_in_scene()) return play_level(level, static_cast<int>(i));
     }
+}
+
+// An ad takes the whole screen and every tap: like a player the bot lets go of what it held, looks at
+// it a moment and closes it where it can (an interstitial), or waits it out (a rewarded video).
+void Autoplay::look_at_ad() {
+    release_pointer();
+    const double now = world_.time().real_elapsed();
+    if (ad_seen_at_ < 0.0) ad_seen_at_ = now;
+    if (now - ad_seen_at_ >= kAdLookSeconds) tap("/Ad_Placeholder/Interstitial/Close");
 }
 
 int Autoplay::label_number(const std::string& path) const {
@@ -379,9 +392,12 @@ int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& f
                  std::ostream& out, std::ostream& err) {
     world.scenes().load_now(first_scene);
     // From the boot scene the bot plays the whole game; from a level, that level.
+    // The bot sees the ads a player sees, and deals with them as a player does.
+    if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world.services().ads()))
+        offline->set_placeholders_shown(true);
     Autoplay bot(world, goal, out, first_scene == "Boot");
     const double limit = first_scene == "Boot" ? 3600.0 : 600.0;
-    while (!bot.done() && world.time().unscaled_elapsed() < limit) {
+    while (!bot.done() && world.time().real_elapsed() < limit) {
         bot.act();
         world.step(dt);
     }

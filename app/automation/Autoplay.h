@@ -56,6 +56,10 @@ private:
     // Turns the steerable view so the centre of the screen points at `point`; true once it does.
     bool aim_at(engine::Vec3 point);
     void release_pointer();
+    void look_at_ad();
+
+    // How long the bot looks at an interstitial before it taps its close button, in real seconds.
+    static constexpr double kAdLookSeconds = 1.5;
 
     engine::World& world_;
     Goal goal_;
@@ -69,6 +73,7 @@ private:
     bool leave_tapped_ = false;
     engine::Ref<engine::GameObject> menu_tapped_; // a root of the menu screen already tapped through
     int exit_code_ = 0;
+    double ad_seen_at_ = -1.0; // on the real clock; below 0 while no ad covers the screen
 
     // The character screen, reset with each load of it.
     engine::Ref<engine::GameObject> selection_scene_;
@@ -93,8 +98,8 @@ private:
 } // namespace app
 
 namespace app {
-// Plays from `first_scene` until the bot has a result (or ten minutes of game have passed); the exit
-// code is the bot's.
+// Plays from `first_scene` until the bot has a result (or ten minutes of play, ads included, have
+// passed; an hour for the whole game); the exit code is the bot's.
 int run_autoplay(engine::World& world, Autoplay::Goal goal, const std::string& first_scene, float dt,
                  std::ostream& out, std::ostream& err);
 } // namespace app

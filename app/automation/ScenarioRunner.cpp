@@ -9,6 +9,7 @@
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/Format.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/AdPlaceholder.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
@@ -254,6 +255,10 @@ void ScenarioRunner::button_command(const Tokens& t) {
         if (!o.active_in_scene()) fail(o.path() + " is not active in the scene");
         if (!button->interactable) fail(o.path() + " is not interactable");
         fail("the Button of " + o.path() + " is disabled");
+    }
+    if (!engine::within_reach_of_taps(o)) {
+        out_ << command << ' ' << o.path() << ": taken by the advertisement\n";
+        return;
     }
     if (command == "tap") {
         world_.guarded(*button, "click", [&] { button->click(); });

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
+#include "engine/services/AdPlaceholder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/ui/UiRaycast.h"
@@ -105,6 +106,7 @@ void InputMapper::pointer_down(engine::Vec2 canvas) {
     if (listener_) listener_->pointer(true);
 
     engine::Button* button = engine::ui_raycast(world_, canvas);
+    if (button && !engine::within_reach_of_taps(button->game_object())) button = nullptr;
     down_on_ = engine::ref_to(button);
     over_down_button_ = button != nullptr;
     if (!button || !button->reports_held) return;
@@ -140,7 +142,8 @@ void InputMapper::pointer_up(engine::Vec2 canvas) {
     engine::Button* button = down_on_.try_get();
     down_on_ = {};
     over_down_button_ = false;
-    if (button && engine::ui_raycast(world_, canvas) == button) {
+    if (button && engine::ui_raycast(world_, canvas) == button &&
+        engine::within_reach_of_taps(button->game_object())) {
         bool clicked = false;
         const std::string path = button->game_object().path();
         world_.guarded(*button, "click", [&] { clicked = button->click(); });
@@ -289,6 +292,7 @@ bool InputMapper::tap_named(const std::string& name) {
 }
 
 bool InputMapper::tap(engine::Button& button) {
+    if (!engine::within_reach_of_taps(button.game_object())) return false;
     bool clicked = false;
     const std::string path = button.game_object().path();
     world_.guarded(button, "click", [&] { clicked = button.click(); });

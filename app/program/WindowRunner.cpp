@@ -81,6 +81,10 @@ int WindowRunner::run(const Prelude& prelude, const std::string& first_scene) {
         return 1;
     }
 
+    // The window shows where the ads would be, and so do its pictures: an interstitial at a level's
+    // opening is part of what the player sees there. A script may still hide them (ads hidden).
+    if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
+        offline->set_placeholders_shown(true);
     try {
         if (prelude) {
             const int code = prelude();
@@ -93,10 +97,6 @@ int WindowRunner::run(const Prelude& prelude, const std::string& first_scene) {
                 return 1;
             }
         }
-        // A player in the window sees where the ads would be; pictures show the game alone.
-        if (!shooting)
-            if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
-                offline->set_placeholders_shown(true);
         return shooting ? shoot(*frontend) : play(*frontend);
     } catch (const std::exception& e) {
         err_ << "sports_game: " << e.what() << '\n';

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// Once a frame, on the main thread, hands the advertising service's news to its listeners. Ads run
-// on unscaled time: a paused game still finishes loading and closing them.
+// Once a frame, on the main thread, hands the advertising service's news to its listeners, then lets
+// what the service has on screen act on the game: a full-screen ad holds its time (Time::hold_still),
+// a banner takes its strip of the canvas (Screen::set_top_strip).
 class AdEventPump : public System {
 public:
     explicit AdEventPump(World& world) : world_(world) {}

@@ -1,7 +1,9 @@
 #include "engine/services/AdPlaceholder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/services/AdService.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
@@ -25,13 +27,22 @@ void AdPlaceholder::on_update() {
     show(Banner, shown && !offline->visible_banners().empty());
     show(Interstitial, placeholder && placeholder->kind == Kind::Interstitial);
     show(Rewarded, placeholder && placeholder->kind == Kind::RewardedVideo);
-    if (Countdown && placeholder && placeholder->kind == Kind::RewardedVideo)
-        Countdown->text =
-            "Reward in " + std::to_string(static_cast<int>(std::ceil(offline->placeholder_seconds_left())));
+    if (!placeholder) return;
+    const std::string seconds =
+        std::to_string(static_cast<int>(std::ceil(offline->placeholder_seconds_left())));
+    if (Countdown && placeholder->kind == Kind::RewardedVideo) Countdown->text = "Reward in " + seconds;
+    if (Closes_In && placeholder->kind == Kind::Interstitial) Closes_In->text = "Closes in " + seconds;
 }
 
 void AdPlaceholder::Close() {
     if (auto* offline = dynamic_cast<OfflineAdService*>(&services().ads())) offline->close_placeholder();
+}
+
+bool within_reach_of_taps(const GameObject& target) {
+    if (!target.world().services().ads().covers_screen()) return true;
+    for (const GameObject* o = &target; o; o = o->parent())
+        if (o->get_component<AdPlaceholder>()) return true;
+    return false;
 }
 
 void AdPlaceholder::describe(ClassBuilder<AdPlaceholder>& c) {
@@ -39,6 +50,7 @@ void AdPlaceholder::describe(ClassBuilder<AdPlaceholder>& c) {
         .field("Interstitial", &AdPlaceholder::Interstitial)
         .field("Rewarded", &AdPlaceholder::Rewarded)
         .field("Countdown", &AdPlaceholder::Countdown)
+        .field("Closes_In", &AdPlaceholder::Closes_In)
         .operation("Close", &AdPlaceholder::Close);
 }
 

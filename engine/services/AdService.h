@@ -63,6 +63,12 @@ public:
     virtual bool should_show_consent_dialog() = 0;
     virtual Applicability is_gdpr_applicable() = 0;
 
+    // What the service has on the player's screen now: a full-screen ad (an interstitial or a
+    // rewarded video), which holds the game's time and takes every tap, and a banner, whose strip at
+    // the top of the screen the game keeps clear.
+    virtual bool covers_screen() const = 0;
+    virtual bool banner_on_screen() const = 0;
+
     // The service's name, as the rewarded requests' keywords carry it.
     virtual std::string name() const = 0;
 

@@ -68,6 +68,10 @@ public:
     bool should_show_consent_dialog() override;
     Applicability is_gdpr_applicable() override;
 
+    // Only what the placeholders put on screen counts: a service that shows nothing covers nothing.
+    bool covers_screen() const override { return placeholders_shown_ && placeholder_.has_value(); }
+    bool banner_on_screen() const override { return placeholders_shown_ && !visible_banners_.empty(); }
+
     std::string name() const override { return "offline"; }
     void deliver_events(double unscaled_now) override;
 
@@ -78,8 +82,9 @@ public:
     // The close button of an interstitial: it ends at once, as dismissed. A rewarded video cannot be
     // skipped.
     void close_placeholder();
-    // Only a window puts the placeholders on screen: headless runs keep them as state alone, so no
-    // panel ever covers what a test or the bot taps.
+    // Whether the placeholders go on screen: the window, its screenshots, recordings and the bot show
+    // them; other headless runs keep them as state alone, so no panel covers what a test taps and no
+    // ad holds its time.
     bool placeholders_shown() const { return placeholders_shown_; }
     void set_placeholders_shown(bool shown) { placeholders_shown_ = shown; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -16,10 +17,22 @@ public:
     // a portrait phone and an ultra-wide monitor alike. The frontend sets it each frame it draws.
     Vec2 canvas_size() const { return canvas_size_; }
     void set_canvas_size(Vec2 size) { canvas_size_ = size; }
+    // A banner ad on screen owns a strip across the top of the canvas, this many units tall; every
+    // screen lays out in what is left below it (layout_area), the ad's own panels alone use the
+    // whole canvas.
+    static constexpr float kBannerStrip = 56.0f;
+    float top_strip() const { return top_strip_; }
+    void set_top_strip(float height) { top_strip_ = height < 0.0f ? 0.0f : height; }
+    // The part of the canvas the game's widgets lay out against, in canvas units.
+    ScreenRect layout_area() const {
+        const float strip = top_strip_ < canvas_size_.y ? top_strip_ : 0.0f;
+        return {0.0f, strip, canvas_size_.x, canvas_size_.y - strip};
+    }
 
 private:
     int sleep_timeout_ = 0;
     Vec2 canvas_size_{1280.0f, 720.0f};
+    float top_strip_ = 0.0f;
 };
 
 } // namespace engine

@@ -27,7 +27,9 @@ inline constexpr float kCanvasShortSide = 720.0f;
 // shape. With `fill` the widget covers its parent's rectangle whatever the other fields say: a
 // backdrop, a fade, a group that spans the screen. `portrait_shift` moves the widget further while
 // the canvas stands taller than wide, where a row that sits side by side on a wide screen would
-// collide (a title lifted above a row of buttons, a button stacked over two others).
+// collide (a title lifted above a row of buttons, a button stacked over two others). A widget with no
+// rectangle above it lays out in what the canvas leaves to the game (Screen::layout_area: below a
+// banner's strip while one shows), or, with `whole_canvas`, on all of it: the ads' own panels.
 class UiRect : public Behaviour {
 public:
     Vec2 anchor{0.5f, 0.5f};
@@ -35,6 +37,7 @@ public:
     Vec2 offset{0.0f, 0.0f};
     bool fill = false;
     Vec2 portrait_shift{0.0f, 0.0f};
+    bool whole_canvas = false;
 
     ScreenRect screen_rect() const;
     static void describe(ClassBuilder<UiRect>& c);

@@ -15,8 +15,9 @@
 namespace engine {
 
 ScreenRect UiRect::screen_rect() const {
-    const Vec2 canvas = services().screen().canvas_size();
-    ScreenRect parent{0.0f, 0.0f, canvas.x, canvas.y};
+    const Screen& screen = services().screen();
+    const Vec2 canvas = screen.canvas_size();
+    ScreenRect parent = whole_canvas ? ScreenRect{0.0f, 0.0f, canvas.x, canvas.y} : screen.layout_area();
     for (GameObject* p = game_object().parent(); p; p = p->parent())
         if (auto* r = p->get_component<UiRect>()) {
             parent = r->screen_rect();
@@ -34,7 +35,8 @@ void UiRect::describe(ClassBuilder<UiRect>& c) {
         .field("size", &UiRect::size)
         .field("offset", &UiRect::offset)
         .field("fill", &UiRect::fill)
-        .field("portrait_shift", &UiRect::portrait_shift);
+        .field("portrait_shift", &UiRect::portrait_shift)
+        .field("whole_canvas", &UiRect::whole_canvas);
 }
 
 void Text::describe(ClassBuilder<Text>& c) {

@@ -62,6 +62,7 @@ void Score_Popup::place() {
     // A point near the edge of the view (a ball that flew past the player) keeps its callout whole
     // on the screen.
     auto& rect = game_object().require_component<engine::UiRect>();
+    rect.whole_canvas = true; // pinned to a point of the view, which a banner's strip does not move
     const engine::Vec2 half = rect.size * 0.5f;
     const engine::Vec2 wanted = *at - engine::Vec2(0.0f, Lift + Rise * life);
     rect.offset = glm::clamp(wanted, half, glm::max(half, canvas - half));

@@ -2,6 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/AdPlaceholder.h"
+#include "engine/services/OfflineAdService.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
@@ -144,6 +147,37 @@ TEST_F(InputMapperTest, AButtonThatRefusesTheClickIsNotReportedTapped) {
     click(on_play, on_play);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(listener.said, (std::vector<std::string>{"pointer down", "pointer up"}));
+}
+
+// An interstitial takes every tap from the moment the service has it up, even in the frame before
+// its panel is drawn: a click on the game's button is lost, the ad's own close button still works.
+TEST_F(InputMapperTest, UnderAnInterstitialOnlyTheAdsOwnButtonsTakeTaps) {
+    engine::GameObject& ads = world.create_object("Ads");
+    ads.add_component<engine::AdPlaceholder>();
+    engine::GameObject& close = world.create_object("Close", &ads);
+    auto* rect = close.add_component<engine::UiRect>();
+    rect->anchor = {1.0f, 0.0f};
+    rect->size = {64.0f, 64.0f};
+    rect->offset = {-50.0f, 50.0f};
+    auto* close_button = close.add_component<engine::Button>();
+    int closes = 0;
+    close_button->on_click.add_listener([&] { ++closes; });
+    auto& service = dynamic_cast<engine::OfflineAdService&>(world.services().ads());
+    service.set_placeholders_shown(true);
+    service.request_interstitial("3f2b", "", "");
+    service.deliver_events(1.0);
+    ASSERT_TRUE(service.covers_screen());
+
+    click(on_play, on_play);
+    click(on_pad, on_pad);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(presses, 0);
+    click({1230.0f, 50.0f}, {1230.0f, 50.0f});
+    EXPECT_EQ(closes, 1);
+
+    service.close_placeholder();
+    click(on_play, on_play);
+    EXPECT_EQ(clicks, 1) << "the game has its taps back once the ad is gone";
 }
 
 TEST_F(InputMapperTest, TheButtonShowsPressedWhileTheHeldPointerIsOverIt) {

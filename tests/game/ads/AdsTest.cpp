@@ -1,13 +1,17 @@
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/services/AdPlaceholder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/OfflineAdService.h"
+#include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"
+#include "game/level/Score_Popup.h"
 #include "tests/game/GameFixture.h"
 
 #include <functional>
@@ -231,6 +235,90 @@ TEST_F(AdsTest, PlaceholdersShowOnlyWhereTheWindowAskedAndCloseAsARealAdWould) {
     EXPECT_EQ(component<engine::Text>("/Ads/Rewarded/Count").text, "Reward in 3");
     frames(200);
     EXPECT_FALSE(at("/Ads/Rewarded").active_self());
+}
+
+// What covers the screen holds the game: scaled and unscaled time stand still under an interstitial,
+// whatever scale the game had set, and run on from where they stood once it is closed. What only
+// the service knows of (a run that shows no placeholders) holds nothing.
+TEST_F(AdsTest, AnInterstitialOnScreenHoldsTheGamesTimeUntilItCloses) {
+    build(R"({"objects": [{"name": "Ads", "components": [{"type": "AdPlaceholder",
+              "Interstitial": "/Ads/Interstitial", "Closes_In": "/Ads/Interstitial/Count"}],
+              "children": [{"name": "Interstitial", "active": false, "children": [{"name": "Count",
+                "components": [{"type": "Text"}]}]}]}]})");
+    const std::string unit = "1111111111111111111111111111111a";
+    service->request_interstitial(unit, "", "");
+    frames(40);
+    ASSERT_TRUE(service->placeholder());
+    EXPECT_FALSE(world.time().is_held_still()) << "not on screen: nothing is held";
+
+    service->set_placeholders_shown(true);
+    world.time().set_scale(0.5f);
+    frames(1);
+    const double scaled = world.time().elapsed();
+    const double unscaled = world.time().unscaled_elapsed();
+    const double real = world.time().real_elapsed();
+    frames(60);
+    EXPECT_TRUE(at("/Ads/Interstitial").active_self());
+    EXPECT_EQ(component<engine::Text>("/Ads/Interstitial/Count").text, "Closes in 4")
+        << "up since half a second in, for five seconds of the real clock";
+    EXPECT_EQ(world.time().elapsed(), scaled);
+    EXPECT_EQ(world.time().unscaled_elapsed(), unscaled);
+    EXPECT_EQ(world.time().delta(), 0.0f);
+    EXPECT_EQ(world.time().unscaled_delta(), 0.0f);
+    EXPECT_NEAR(world.time().real_elapsed(), real + 1.0, 1e-3) << "the ad's own clock runs on";
+    EXPECT_EQ(world.time().scale(), 0.5f) << "the game's scale is kept for after the ad";
+
+    component<engine::AdPlaceholder>("/Ads").Close();
+    frames(1);
+    frames(1);
+    EXPECT_FALSE(world.time().is_held_still());
+    EXPECT_NEAR(world.time().elapsed(), scaled + 0.5 * dt, 1e-6) << "time runs on from where it stood";
+    EXPECT_NEAR(world.time().unscaled_elapsed(), unscaled + dt, 1e-6);
+}
+
+// A banner on screen takes a strip across the top of the canvas: the game's widgets lay out below it,
+// the ads' own panels over the whole canvas; hidden, it gives the strip back.
+TEST_F(AdsTest, ABannerOnScreenTakesTheTopStripFromTheGamesLayout) {
+    build(
+        R"({"objects": [{"name": "Ads", "components": [{"type": "UiRect", "fill": true, "whole_canvas": true},
+              {"type": "AdPlaceholder", "Banner": "/Ads/Banner"}], "children": [{"name": "Banner", "active": false}]},
+              {"name": "Title", "components": [{"type": "UiRect", "anchor": [0.5, 0], "size": [400, 60],
+                "offset": [0, 30]}]},
+              {"name": "Backdrop", "components": [{"type": "UiRect", "fill": true}]}]})");
+    const std::string unit = "b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0";
+    service->show_banner(unit, true);
+    frames(1);
+    EXPECT_EQ(component<engine::UiRect>("/Title").screen_rect().y, 0.0f) << "not on screen: no strip";
+
+    service->set_placeholders_shown(true);
+    frames(1);
+    EXPECT_TRUE(at("/Ads/Banner").active_self());
+    const float strip = engine::Screen::kBannerStrip;
+    EXPECT_EQ(component<engine::UiRect>("/Title").screen_rect().y, strip);
+    const engine::ScreenRect backdrop = component<engine::UiRect>("/Backdrop").screen_rect();
+    EXPECT_EQ(backdrop.y, strip);
+    EXPECT_EQ(backdrop.height, 720.0f - strip);
+    EXPECT_EQ(component<engine::UiRect>("/Ads").screen_rect().y, 0.0f);
+    EXPECT_EQ(component<engine::UiRect>("/Ads").screen_rect().height, 720.0f);
+
+    service->show_banner(unit, false);
+    frames(1);
+    EXPECT_EQ(component<engine::UiRect>("/Title").screen_rect().y, 0.0f);
+}
+
+// A callout pinned to a point of the 3D view stays on that point while a banner takes its strip: the
+// view itself is not moved by the strip, so neither is what marks a place in it.
+TEST_F(AdsTest, ACalloutPinnedToThe3DViewIsNotMovedByTheBannerStrip) {
+    build(
+        R"({"objects": [{"name": "Main", "components": [{"type": "Camera", "main": true, "field_of_view": 60}]},
+              {"name": "Popup", "active": false, "components": [{"type": "UiRect", "anchor": [0, 0], "size": [200, 80]},
+                {"type": "Text"}, {"type": "Score_Popup", "Lifetime": 1.0, "Lift": 0, "Rise": 0}]}]})");
+    frames(1);
+    world.services().screen().set_top_strip(engine::Screen::kBannerStrip);
+    component<game::Score_Popup>("/Popup").Show({0, 0, 10}, "+1", {0, 1, 0, 1});
+    const engine::Vec2 centre = component<engine::UiRect>("/Popup").screen_rect().center();
+    EXPECT_NEAR(centre.x, 640.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 360.0f, 0.01f) << "the middle of the view, not the strip's height below it";
 }
 
 } // namespace
