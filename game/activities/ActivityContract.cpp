@@ -4,16 +4,27 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Text.h"
 #include "game/level/Game_Manager.h"
+#include "game/level/Hit_Feedback.h"
 #include "game/level/Props_Script.h"
 #include "game/level/Result_View.h"
 #include "game/level/Ui_Manager.h"
 #include "game/shell/ProgressKeys.h"
 
-#include "engine/core/World.h"
-
 namespace game::contract {
+
+namespace {
+
+Ui_Manager* find_hud(engine::Behaviour& activity) {
+    for (const auto& root : activity.world().roots())
+        if (auto* hud = root->get_component<Ui_Manager>()) return hud;
+    return nullptr;
+}
+
+} // namespace
 
 Outcome decide(int attempts_left, int successes, int required) {
     if (attempts_left >= 1) return Outcome::NextAttempt;
@@ -29,12 +40,15 @@ void write_stars(engine::Store& store, int successes, int divisor) {
     progress::set_stars(store, stars(successes, divisor));
 }
 
+void begin_attempt(engine::Behaviour& activity, const Attempt_Texts& texts, int attempts_left) {
+    if (texts.result) texts.result->game_object().set_active(false);
+    if (texts.feedback) texts.feedback->Clear();
+    if (attempts_left != 1 || texts.last_call.empty()) return;
+    if (Ui_Manager* hud = find_hud(activity)) hud->Call_Last_Attempt(texts.last_call);
+}
+
 void report_tally(engine::Behaviour& activity, const Tally& tally) {
-    for (const auto& root : activity.world().roots())
-        if (auto* hud = root->get_component<Ui_Manager>()) {
-            hud->Show_Tally(tally.final_call, tally.scored, tally.needed, tally.unit);
-            return;
-        }
+    if (Ui_Manager* hud = find_hud(activity)) hud->Show_Tally(tally.scored, tally.needed, tally.unit);
 }
 
 bool start_ending(engine::Behaviour& activity, Outcome outcome) {

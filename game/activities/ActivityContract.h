@@ -13,11 +13,13 @@ class Animator;
 class Behaviour;
 class GameObject;
 class Store;
+class Text;
 class Time;
 } // namespace engine
 
 namespace game {
 class Game_Manager;
+class Hit_Feedback;
 class Props_Script;
 } // namespace game
 
@@ -39,10 +41,21 @@ int stars(int successes, int divisor);
 // Writes "Stars" for a success. Failures never write it.
 void write_stars(engine::Store& store, int successes, int divisor);
 
-// What an ending tells the player before the result: the line called in the dead second before the
-// panel ("LAST BALL"), and what was scored against what passing needed, in the activity's unit.
+// What an activity tells the player between its attempts. Each result is told once: in the
+// activity's own result label on the HUD where it has one, otherwise by the level's callout in the
+// world. As the next attempt begins, the last result goes from both; as the last attempt begins, the
+// HUD calls it ("LAST BALL"), so the call is never heard once the level is decided.
+struct Attempt_Texts {
+    engine::Text* result = nullptr;   // the activity's result label, if it has one
+    Hit_Feedback* feedback = nullptr; // the level's callout and effects, if it has them
+    std::string last_call;
+};
+// `attempts_left` counts the attempt that begins.
+void begin_attempt(engine::Behaviour& activity, const Attempt_Texts& texts, int attempts_left);
+
+// What an ending tells the player on the result panel: what was scored against what passing
+// needed, in the activity's unit.
 struct Tally {
-    std::string final_call;
     int scored = 0;
     int needed = 0;
     std::string unit;

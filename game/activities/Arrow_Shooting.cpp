@@ -65,6 +65,7 @@ engine::Routine Arrow_Shooting::Starting_Aim() {
     view(2).set_active(true);
     Aim_Button->set_active(false);
     co_await engine::wait_seconds(1.5f);
+    contract::begin_attempt(*this, attempt_texts(), Shoot_Allocated);
     Center_Point->set_active(true);
     Shoot_Button->set_active(true);
 }
@@ -115,17 +116,11 @@ void Arrow_Shooting::Is_Hit(int Hit_Points) {
     Score += Hit_Points;
     Score_Text->text = std::to_string(Score);
     shot_points_ = Hit_Points;
-    colour_due_ = true;
     start_routine("Hit_Delay");
 }
 
-// Only the ring that scored colours the callout in the world; a ring the arrow touched after it
-// still colours the label, as it always has.
 void Arrow_Shooting::text_Color(int colorArrayIndex) {
     point_Text->color = engine::at(colorArray, colorArrayIndex);
-    if (!colour_due_) return;
-    colour_due_ = false;
-    if (Hit_Feedback* feedback = Feedback.try_get()) feedback->Recolour(point_Text->color);
 }
 
 // No guard here: the arrow stops and loses its tag, so the relays cannot report it again. The label
@@ -162,28 +157,32 @@ engine::Routine Arrow_Shooting::Hit_Delay() {
     view(4).set_active(false);
     const contract::Outcome outcome = contract::decide(Shoot_Allocated, Score, kPointsToPass);
     if (outcome == contract::Outcome::NextAttempt) {
-        // The last shot's callout goes before the next aim, or it reads as that shot's result.
-        point_Text->game_object().set_active(false);
+        // The last shot's result goes before the next aim, or it reads as that shot's result.
+        contract::begin_attempt(*this, attempt_texts(), Shoot_Allocated);
         // The next shot starts from the aiming view, which is still live.
         Shoot_Button->set_active(true);
         Center_Point->set_active(true);
         co_return;
     }
     end_round();
-    contract::report_tally(*this, {"LAST ARROW", Score, kPointsToPass, "points"});
+    contract::report_tally(*this, {Score, kPointsToPass, "points"});
     contract::start_ending(*this, outcome);
 }
 
+// The points label tells the result; the target answers with the grade's burst, crowd and push.
 void Arrow_Shooting::show_result(bool missed, engine::Vec3 struck) {
     Hit_Feedback* feedback = Feedback.try_get();
     if (!feedback) return;
     if (missed) {
-        colour_due_ = false;
-        feedback->Show(Hit_Feedback::Grade::Miss, struck, "MISS");
+        feedback->Play(Hit_Feedback::Grade::Miss, struck);
         return;
     }
-    const auto grade = shot_points_ >= Bullseye_Points ? Hit_Feedback::Grade::Best : Hit_Feedback::Grade::Hit;
-    feedback->Show(grade, struck, std::to_string(shot_points_), point_Text->color);
+    feedback->Play(shot_points_ >= Bullseye_Points ? Hit_Feedback::Grade::Best : Hit_Feedback::Grade::Hit,
+                   struck);
+}
+
+contract::Attempt_Texts Arrow_Shooting::attempt_texts() {
+    return {&*point_Text, Feedback.try_get(), "LAST ARROW"};
 }
 
 // Both outcomes put the bow away and hold the result view.

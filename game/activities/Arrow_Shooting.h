@@ -21,6 +21,9 @@ namespace game {
 class Game_Manager;
 class Hit_Feedback;
 class Props_Script;
+namespace contract {
+struct Attempt_Texts;
+}
 
 // Archery: draw the bow, take the aiming view, and release one arrow per press toward the point the
 // camera looks at. The target's rings report hits with their points; a miss is reported apart.
@@ -78,6 +81,7 @@ private:
 
     void end_round();
     void show_result(bool missed, engine::Vec3 struck);
+    contract::Attempt_Texts attempt_texts();
     engine::CameraPose aiming_pose();
     engine::GameObject& view(int index) { return *engine::at(cams, index); }
     engine::AudioSource& sound(int index) { return *engine::at(Arrow_Soundeffects, index); }
@@ -93,7 +97,6 @@ private:
     engine::Ref<Props_Script> Props;
     bool missed_ = false; // the shot being resolved was reported by the miss relay
     int shot_points_ = 0;
-    bool colour_due_ = false; // the ring that scored has yet to pass its colour
 };
 
 } // namespace game

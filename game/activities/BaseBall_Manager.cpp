@@ -61,7 +61,7 @@ void BaseBall_Manager::Throw_Ball() {
         start_routine("Throwing_Ball");
         return;
     }
-    contract::report_tally(*this, {"LAST BALL", Score, Goals_Required, "hits"});
+    contract::report_tally(*this, {Score, Goals_Required, "hits"});
     bat_prop().set_active(false);
     contract::player_animator(*manager).apply_root_motion = false;
     if (outcome == contract::Outcome::Success) Percentage_Calculator();
@@ -75,6 +75,8 @@ engine::Routine BaseBall_Manager::Throwing_Ball() {
     auto& body = Base_Ball->require_component<engine::Rigidbody>();
     body.set_kinematic(true);
     body.set_use_gravity(false);
+    // The pitch begins with the wind-up: the last one's result goes, and the last pitch is called.
+    contract::begin_attempt(*this, {Missed_Text.try_get(), Feedback.try_get(), "LAST BALL"}, Balls_Remaining);
     // The first pitch is swung from the tutorial panel, not from the button.
     if (tutorail != 0) {
         Shoot_Button->set_active(true);
@@ -123,8 +125,7 @@ void BaseBall_Manager::Hit() {
     body.add_force(view.forward() * Force);
     body.add_force(view.up() * (Force * 0.5f));
     Virtual_Cam->require_component<CameraShaker>().ShakeCamera(0.5f);
-    if (Hit_Feedback* feedback = Feedback.try_get())
-        feedback->Show(Hit_Feedback::Grade::Hit, at_ball, "HIT!");
+    if (Hit_Feedback* feedback = Feedback.try_get()) feedback->Play(Hit_Feedback::Grade::Hit, at_ball);
     movementSpeed += kSpeedUpPerHit;
     invoke("Throw_Ball", kNextPitchDelay);
 }
@@ -134,7 +135,7 @@ void BaseBall_Manager::Missed() {
     Thrown = false;
     show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
     if (Hit_Feedback* feedback = Feedback.try_get())
-        feedback->Show(Hit_Feedback::Grade::Miss, Base_Ball->transform().position(), "MISS");
+        feedback->Play(Hit_Feedback::Grade::Miss, Base_Ball->transform().position());
     Base_Ball->set_active(false);
     invoke("Throw_Ball", kNextPitchDelay);
 }

@@ -61,7 +61,7 @@ void Catch_nd_Throw_Manager::After_Delay() {
 void Catch_nd_Throw_Manager::Gameplay_Started() {
     const contract::Outcome outcome = contract::decide(Shots_Left, Player_Points, kCatchesToPass);
     if (outcome != contract::Outcome::NextAttempt) {
-        contract::report_tally(*this, {"LAST THROW", Player_Points, kCatchesToPass, "catches"});
+        contract::report_tally(*this, {Player_Points, kCatchesToPass, "catches"});
         if (outcome == contract::Outcome::Success) {
             log().write("You Won");
             Percentage_Calculator();
@@ -71,6 +71,7 @@ void Catch_nd_Throw_Manager::Gameplay_Started() {
         contract::start_ending(*this, outcome);
         return;
     }
+    contract::begin_attempt(*this, {Missed.try_get(), Feedback.try_get(), "LAST THROW"}, Shots_Left);
     // Only a new entry into the ring counts for this throw.
     in_Place = false;
     colour_ring(0);
@@ -147,7 +148,7 @@ engine::Routine Catch_nd_Throw_Manager::Catching() {
         show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
         const engine::GameObject* fallen = Shoot_Instance->Instanciated_Ball.try_get();
         if (Hit_Feedback* feedback = Feedback.try_get(); feedback && fallen)
-            feedback->Show(Hit_Feedback::Grade::Miss, fallen->transform().position(), "MISS");
+            feedback->Play(Hit_Feedback::Grade::Miss, fallen->transform().position());
         player_Anim->cross_fade("Sad", 0.0f);
         co_await engine::wait_seconds(2.0f);
         Gameplay_Started();
@@ -160,9 +161,14 @@ engine::Routine Catch_nd_Throw_Manager::Catching() {
     close_up().set_active(true);
     co_await engine::wait_seconds(Delay);
     held_frisbee().set_active(true);
+    // The catch counts the moment it is called: "Nice Catch" over a tally that still read the catches
+    // before it would tell the player the catch went unscored.
+    Player_Points += 1;
+    Points->text = std::to_string(Player_Points);
+    tweens().restart(Points->game_object(), "Score");
     show_result("Nice Catch", {0.0f, 1.0f, 0.0f, 1.0f});
     if (Hit_Feedback* feedback = Feedback.try_get())
-        feedback->Show(Hit_Feedback::Grade::Hit, held_frisbee().transform().position(), "CATCH!");
+        feedback->Play(Hit_Feedback::Grade::Hit, held_frisbee().transform().position());
     const engine::Ref<engine::GameObject> thrown = Shoot_Instance->Instanciated_Ball;
     thrown->child(0).require_component<engine::MeshRenderer>().set_enabled(false);
     thrown->child(1).set_active(false);
@@ -174,9 +180,6 @@ engine::Routine Catch_nd_Throw_Manager::Catching() {
     co_await engine::wait_seconds(0.3f);
     held_frisbee().child(0).require_component<engine::MeshRenderer>().set_enabled(true);
     co_await engine::wait_seconds(0.7f);
-    Player_Points += 1;
-    Points->text = std::to_string(Player_Points);
-    tweens().restart(Points->game_object(), "Score");
     set_blend(0.5f);
     player_Anim->cross_fade("Happy", 0.0f);
     co_await engine::wait_seconds(1.5f);
@@ -196,7 +199,9 @@ void Catch_nd_Throw_Manager::show_buttons(bool shown) {
     Left_Btn->set_active(shown);
 }
 
+// Shown here, as each attempt's start takes it down.
 void Catch_nd_Throw_Manager::show_result(const std::string& text, engine::Vec4 colour) {
+    Missed->game_object().set_active(true);
     Missed->text = text;
     Missed->color = colour;
     tweens().restart(Missed->game_object(), "Play_Animation");

@@ -61,12 +61,19 @@ engine::Routine Manager::Shoot() {
 }
 
 // A ball that never came down (resting on the rim) is a miss all the same once the shot resolves.
+// The next shot is armed in the same frame, so that miss is heard, not called: a callout would
+// outstay its shot.
 void Manager::Reset__Ball() {
-    if (shot_open_) call_miss(Goal_Partical->transform().position());
+    if (shot_open_) {
+        shot_open_ = false;
+        if (Hit_Feedback* feedback = Feedback.try_get())
+            feedback->Play(Hit_Feedback::Grade::Miss, Goal_Partical->transform().position());
+    }
     const contract::Outcome outcome = contract::decide(Balls_Remaining, Goals, Goals_Required);
     if (outcome != contract::Outcome::NextAttempt)
-        contract::report_tally(*this, {"LAST BALL", Goals, Goals_Required, "baskets"});
+        contract::report_tally(*this, {Goals, Goals_Required, "baskets"});
     if (contract::start_ending(*this, outcome)) return;
+    contract::begin_attempt(*this, {nullptr, Feedback.try_get(), "LAST BALL"}, Balls_Remaining);
     Shoot_Button->set_active(true);
     tweens().play(pointer_tween());
     Ball_Pointer->set_active(true);

@@ -30,7 +30,7 @@ void Soccer_Manager::Throw_Ball() {
         start_routine("Throwing_Ball");
         return;
     }
-    contract::report_tally(*this, {"LAST BALL", Score, Goals_Required, "goals"});
+    contract::report_tally(*this, {Score, Goals_Required, "goals"});
     if (outcome == contract::Outcome::Success) Percentage_Calculator();
     contract::player_animator(*manager).apply_root_motion = false;
     contract::start_ending(*this, outcome);
@@ -39,6 +39,8 @@ void Soccer_Manager::Throw_Ball() {
 // The count drops at the wind-up, so the decision after the last ball finds none left.
 engine::Routine Soccer_Manager::Throwing_Ball() {
     co_await engine::wait_seconds(Reset_Delay);
+    // The ball begins with the wind-up: the last one's result goes, and the last ball is called.
+    contract::begin_attempt(*this, {Missed_Text.try_get(), Feedback.try_get(), "LAST BALL"}, Balls_Remaining);
     Fake_Ball->set_active(true);
     // The first ball is kicked from the tutorial panel, not from the button.
     if (tutorail != 0) {
@@ -94,7 +96,7 @@ void Soccer_Manager::Add_Score() {
     tweens().restart("Score");
     show_result("Good Hit", {0.0f, 1.0f, 0.0f, 1.0f});
     if (Hit_Feedback* feedback = Feedback.try_get())
-        feedback->Show(Hit_Feedback::Grade::Hit, Temp_Ball->transform().position(), "GOAL!");
+        feedback->Play(Hit_Feedback::Grade::Hit, Temp_Ball->transform().position());
     tweens().pause(Temp_Ball->child(0));
     // Untagged, the kicked ball no longer sets off the level's volumes.
     Temp_Ball->set_tag("Untagged");
@@ -105,7 +107,7 @@ void Soccer_Manager::Missed() {
     Shoot_Button->set_active(false);
     show_result("Missed", {1.0f, 0.0f, 0.0f, 1.0f});
     if (Hit_Feedback* feedback = Feedback.try_get())
-        feedback->Show(Hit_Feedback::Grade::Miss, Temp_Ball->transform().position(), "MISS");
+        feedback->Play(Hit_Feedback::Grade::Miss, Temp_Ball->transform().position());
     world().destroy(*Temp_Ball);
     invoke("Throw_Ball", kNextThrowDelay);
 }

@@ -22,16 +22,13 @@ Feedback_Grade* Hit_Feedback::grade(Grade grade) const {
 
 void Hit_Feedback::Show(Grade result, engine::Vec3 point, const std::string& text) {
     const Feedback_Grade* chosen = grade(result);
-    Show(result, point, text, chosen ? chosen->Color : engine::Vec4(1.0f));
+    if (Score_Popup* popup = Popup.try_get())
+        popup->Show(point, text, chosen ? chosen->Color : engine::Vec4(1.0f));
+    Play(result, point);
 }
 
-void Hit_Feedback::Show(Grade result, engine::Vec3 point, const std::string& text, engine::Vec4 colour) {
-    if (Score_Popup* popup = Popup.try_get()) popup->Show(point, text, colour);
+void Hit_Feedback::Play(Grade result, engine::Vec3 point) {
     if (Feedback_Grade* chosen = grade(result)) chosen->play(point, Punch.try_get());
-}
-
-void Hit_Feedback::Recolour(engine::Vec4 colour) {
-    if (Score_Popup* popup = Popup.try_get()) popup->Recolour(colour);
 }
 
 void Hit_Feedback::Clear() {

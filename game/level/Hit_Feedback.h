@@ -12,10 +12,12 @@ class Camera_Punch;
 class Feedback_Grade;
 class Score_Popup;
 
-// What a result looks and sounds like where it happened, the same for every sport: a callout in
-// the world at the point, and the grade's burst, sound, crowd and push of the view. The best result
-// (a bullseye, a swish) takes the Best grade, a plain success Hit, a miss Miss; a level without a
-// Best grade gives its best results the Hit one.
+// What a result looks and sounds like where it happened, the same for every sport: the grade's
+// burst, sound, crowd and push of the view, and, for a sport that has no result line of its own on
+// the HUD, a callout in the world at the point. A result is told in one place only: a sport whose
+// HUD line says it plays the grade without the callout. The best result (a bullseye, a swish) takes
+// the Best grade, a plain success Hit, a miss Miss; a level without a Best grade gives its best
+// results the Hit one.
 class Hit_Feedback : public engine::Behaviour {
 public:
     enum class Grade { Miss = 0, Hit = 1, Best = 2 };
@@ -26,12 +28,10 @@ public:
     engine::Ref<Feedback_Grade> Hit;
     engine::Ref<Feedback_Grade> Best;
 
-    // The callout in the grade's colour.
+    // The grade with the callout in its colour.
     void Show(Grade grade, engine::Vec3 point, const std::string& text);
-    // The callout in a colour of the result's own (a ring's).
-    void Show(Grade grade, engine::Vec3 point, const std::string& text, engine::Vec4 colour);
-    // The result's colour arrives after the result: the callout on show takes it.
-    void Recolour(engine::Vec4 colour);
+    // The grade alone: the sport's own result line tells the result.
+    void Play(Grade grade, engine::Vec3 point);
     void Clear();
 
     // The grade that plays for a result: Best falls back to Hit; nullptr when the level has neither.

@@ -25,11 +25,6 @@ void Score_Popup::Show(engine::Vec3 world_point, const std::string& text, engine
     place();
 }
 
-void Score_Popup::Recolour(engine::Vec4 colour) {
-    colour_ = colour;
-    if (is_showing()) place();
-}
-
 void Score_Popup::Hide() {
     game_object().set_active(false);
 }

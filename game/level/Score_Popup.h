@@ -19,7 +19,6 @@ public:
     float Pop_Time = 0.15f;
 
     void Show(engine::Vec3 world_point, const std::string& text, engine::Vec4 colour);
-    void Recolour(engine::Vec4 colour);
     void Hide();
     bool is_showing() const;
     engine::Vec3 world_point() const { return point_; }

@@ -7,11 +7,13 @@
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/ui/TweenPlayer.h"
 #include "game/shell/Coins.h"
 #include "game/shell/LoadingScreen.h"
 #include "game/shell/ProgressKeys.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace game {
 
@@ -106,11 +108,10 @@ engine::Routine Ui_Manager::LevelPassed() {
         progress::keep_best_stars(store(), played_level(), progress::stars(store(), log()));
     }
     controls->set_active(false);
-    call_the_end(true);
+    hide_call();
     for (int i = 0; i < stars_to_show(); ++i)
         engine::at(Stars, i)->set_active(true);
     co_await engine::wait_seconds(kResultDelay);
-    call_the_end(false);
     if (leaving_) co_return;
     time().set_scale(0.0f);
     YouWin->set_active(true);
@@ -118,25 +119,44 @@ engine::Routine Ui_Manager::LevelPassed() {
 
 engine::Routine Ui_Manager::LevelFailed() {
     controls->set_active(false);
-    call_the_end(true);
+    hide_call();
     co_await engine::wait_seconds(kResultDelay);
-    call_the_end(false);
     if (leaving_) co_return;
     time().set_scale(0.0f);
     levelfailed->set_active(true);
 }
 
-// The activity tells what it ended on as it ends, before either routine starts.
-void Ui_Manager::Show_Tally(const std::string& final_call, int scored, int needed, const std::string& unit) {
-    if (Final_Call && !final_call.empty()) Final_Call->text = final_call;
+// The activity tells what it ended on as it ends, before either routine starts. The passed panel's
+// line reads as its reward line does, the number last, where it counts up.
+void Ui_Manager::Show_Tally(int scored, int needed, const std::string& unit) {
     if (Tally_Text)
         Tally_Text->text =
             "Scored " + std::to_string(scored) + " of the " + std::to_string(needed) + " " + unit + " needed";
+    if (Score_Line) {
+        std::string title = unit;
+        if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        Score_Line->text = title + "  :  " + std::to_string(scored);
+    }
 }
 
-// The second between the last shot and the result would otherwise pass in silence, the controls gone.
-void Ui_Manager::call_the_end(bool show) {
-    if (Final_Call) Final_Call->game_object().set_active(show);
+// The player hears that this is the last go while it can still be played; a call still up when the
+// level is decided goes with the result.
+void Ui_Manager::Call_Last_Attempt(const std::string& call) {
+    if (!Final_Call) return;
+    Final_Call->text = call;
+    Final_Call->game_object().set_active(true);
+    tweens().restart(Final_Call->game_object(), "Call");
+    start_routine(end_call(++calls_), "end_call");
+}
+
+// Only the latest call takes its own down.
+engine::Routine Ui_Manager::end_call(int call) {
+    co_await engine::wait_seconds(kCallTime);
+    if (call == calls_) hide_call();
+}
+
+void Ui_Manager::hide_call() {
+    if (Final_Call) Final_Call->game_object().set_active(false);
 }
 
 // Passing the highest unlocked level opens the next one; the last level has none to open.
@@ -191,6 +211,7 @@ void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {
         .field("Loading_Slider", &Ui_Manager::Loading_Slider)
         .field("Final_Call", &Ui_Manager::Final_Call)
         .field("Tally_Text", &Ui_Manager::Tally_Text)
+        .field("Score_Line", &Ui_Manager::Score_Line)
         .operation("pause_Button", &Ui_Manager::pause_Button)
         .operation("Resume_Button", &Ui_Manager::Resume_Button)
         .operation("Pause_Gameplay", &Ui_Manager::Pause_Gameplay)
@@ -202,6 +223,7 @@ void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {
         .operation("ActivityComplete", &Ui_Manager::ActivityComplete)
         .operation("ActivityFailed", &Ui_Manager::ActivityFailed)
         .operation("Double_Reward", &Ui_Manager::Double_Reward)
+        .operation("Call_Last_Attempt", &Ui_Manager::Call_Last_Attempt)
         .routine("LoadNewScene", &Ui_Manager::LoadNewScene)
         .routine("LevelPassed", &Ui_Manager::LevelPassed)
         .routine("LevelFailed", &Ui_Manager::LevelFailed);

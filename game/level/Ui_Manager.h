@@ -23,16 +23,19 @@ public:
     engine::Ref<engine::Text> Reward_Text;
     engine::Ref<engine::Text> loadingText;
     engine::Ref<engine::Slider> Loading_Slider;
-    // Optional: the line called over the level in the second before a result, and the failed
-    // panel's line of what was scored against what passing needed.
+    // Optional: the line called over the level as its last attempt begins, the failed panel's line
+    // of what was scored against what passing needed, and the passed panel's line of the score.
     engine::Ref<engine::Text> Final_Call;
     engine::Ref<engine::Text> Tally_Text;
+    engine::Ref<engine::Text> Score_Line;
 
     static constexpr int kLevelReward = 500;
     static constexpr int kDoubleReward = 500;
     static constexpr int kLastLevel = progress::level_count - 1;
     static constexpr float kResultDelay = 1.0f;
     static constexpr const char* kDoubledRewardText = "Rewarded   Coins  :  1000";
+    // Seconds the last attempt's call stays up: gone before that attempt's result can come.
+    static constexpr float kCallTime = 1.2f;
 
     void on_start() override;
     void pause_Button();
@@ -46,7 +49,8 @@ public:
     void ActivityComplete();
     void ActivityFailed();
     void Double_Reward();
-    void Show_Tally(const std::string& final_call, int scored, int needed, const std::string& unit);
+    void Show_Tally(int scored, int needed, const std::string& unit);
+    void Call_Last_Attempt(const std::string& call);
     engine::Routine LoadNewScene(std::string sceneName);
     engine::Routine LevelPassed();
     engine::Routine LevelFailed();
@@ -61,12 +65,14 @@ private:
     void begin_leaving();
     int stars_to_show() const;
     int played_level() const;
-    void call_the_end(bool show);
+    engine::Routine end_call(int call);
+    void hide_call();
 
     bool leaving_ = false;
     bool paused_ = false;
     float resume_scale_ = 1.0f;
     int left_level_ = 0;
+    int calls_ = 0;
 };
 
 } // namespace game

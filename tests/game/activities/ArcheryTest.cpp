@@ -100,17 +100,17 @@ TEST_F(ArcheryTest, AMissShowsMissedInRedThenAHitShowsItsRingsColour) {
     EXPECT_EQ(points().color, archery().colorArray[1]);
 }
 
-// The callout in the world: a bullseye takes the best grade, a lesser ring the plain one, each in the
-// colour its ring passes; a miss says so in red with a groan. Each is gone by the next aim.
-TEST_F(ArcheryTest, EachShotsCalloutShowsAtTheArrowInItsRingsColourAndTheBullseyeGetsTheBestGrade) {
+// Each shot is told once, on the points label, and no callout in the world repeats it; the target
+// answers with the grade's crowd: a bullseye the best grade, a lesser ring the plain one, a miss a
+// groan. The label is gone by the next aim.
+TEST_F(ArcheryTest, EachShotIsToldOnceOnThePointsLabelAndTheBullseyeGetsTheBestGrade) {
     const struct {
         int points, colour;
         const char* text;
         const char* grade;
-    } shots[] = {{10, 0, "10", "Best"}, {8, 1, "8", "Hit"}, {0, -1, "MISS", "Miss"}};
+    } shots[] = {{10, 0, "10 + points", "Best"}, {8, 1, "8 + points", "Hit"}, {0, -1, "Missed", "Miss"}};
     const std::string feedback = "/Levels/Archery/Feedback/";
     auto& popup = component<game::Score_Popup>(feedback + "Popup");
-    auto& label = component<engine::Text>(feedback + "Popup");
     for (const auto& s : shots) {
         SCOPED_TRACE(s.text);
         const auto crowd = component<engine::AudioSource>(feedback + s.grade + "/Crowd").play_count();
@@ -119,20 +119,17 @@ TEST_F(ArcheryTest, EachShotsCalloutShowsAtTheArrowInItsRingsColourAndTheBullsey
         if (s.points > 0) {
             archery().Is_Hit(s.points);
             archery().text_Color(s.colour);
-            // A ring the arrow touches after the one that scored leaves the callout as it was.
-            archery().text_Color(3);
         } else {
             archery().Reset();
         }
-        ASSERT_TRUE(popup.is_showing());
-        EXPECT_EQ(label.text, s.text);
-        const engine::Vec4 expected = s.points > 0 ? archery().colorArray[static_cast<std::size_t>(s.colour)]
-                                                   : engine::Vec4(1.0f, 0.24f, 0.2f, 1.0f);
-        EXPECT_TRUE(engine::math::approx_equal(engine::Vec3(label.color), engine::Vec3(expected)));
+        frames(1);
+        EXPECT_TRUE(points().game_object().active_in_scene());
+        EXPECT_EQ(points().text, s.text);
+        EXPECT_FALSE(popup.is_showing()) << "told once, on the HUD";
         EXPECT_EQ(component<engine::AudioSource>(feedback + s.grade + "/Crowd").play_count(), crowd + 1);
         while (!shoot_button().active_self())
             frames(1);
-        EXPECT_FALSE(popup.is_showing()) << "gone by the next aim";
+        EXPECT_FALSE(points().game_object().active_self()) << "gone by the next aim";
     }
 }
 

@@ -214,7 +214,8 @@ TEST_F(FrisbeeTest, ASwitchedOffMovementButtonIgnoresPressesUntilSwitchedOn) {
     EXPECT_TRUE(walker().get_bool("Right"));
 }
 
-TEST_F(FrisbeeTest, TheCatchShowsOnTheLabelDelayPlusOneSecondAfterTheCheck) {
+// The catch is counted the moment it is called: "Nice Catch" never stands over the tally before it.
+TEST_F(FrisbeeTest, TheCatchIsCalledAndCountedTogetherDelayAfterTheCheck) {
     frisbee().Close_Tutorial();
     to_the_throw();
     EXPECT_FALSE(at("/HUD/Right").active_self()) << "hidden from the wind-up on";
@@ -226,17 +227,18 @@ TEST_F(FrisbeeTest, TheCatchShowsOnTheLabelDelayPlusOneSecondAfterTheCheck) {
     EXPECT_TRUE(at("/Close_Up").active_self());
     EXPECT_FLOAT_EQ(component<engine::CameraBrain>("/Camera").default_blend, 0.0f) << "a cut to the close-up";
     EXPECT_EQ(walker().current_state(), "Catch");
-    seconds(0.5f);
+    seconds(0.5f - kTick);
+    EXPECT_EQ(text("Points"), "0");
+    EXPECT_NE(text("Result"), "Nice Catch");
+    ticks(1);
     EXPECT_EQ(text("Result"), "Nice Catch");
+    EXPECT_EQ(text("Points"), "1") << "counted with the call";
     EXPECT_TRUE(at("/Player/Kid/Disc").active_self());
     EXPECT_EQ(thrown->parent(), &at("/Player/Kid/Disc"));
     EXPECT_FALSE(component<engine::MeshRenderer>(thrown->path() + "/Disc").enabled());
     seconds(0.3f);
     EXPECT_TRUE(component<engine::MeshRenderer>("/Player/Kid/Disc/Look").enabled());
-    seconds(0.7f - kTick);
-    EXPECT_EQ(text("Points"), "0");
-    ticks(1);
-    EXPECT_EQ(text("Points"), "1") << "Delay + 1.0 s after the check";
+    seconds(0.7f);
     EXPECT_EQ(walker().current_state(), "Happy");
     seconds(1.5f + 1.2f);
     EXPECT_FALSE(at("/Close_Up").active_self());

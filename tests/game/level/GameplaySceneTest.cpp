@@ -1,4 +1,5 @@
 #include "app/program/Assets.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Screen.h"
@@ -10,7 +11,9 @@
 #include <glm/glm.hpp>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,5 +68,79 @@ TEST_F(GameplaySceneTest, TheBasketballHintKeepsClearOfTheTimingMeter) {
         EXPECT_LE(meter.screen_rect().x + meter.screen_rect().width, canvas.x);
     }
 }
+
+} // namespace
+
+namespace {
+
+// What the first attempt's tutorial talks about, and the player, stay in view around its panel and
+// the control that closes it, at every window shape.
+struct Tutorial {
+    int level;
+    const char* panel;
+    std::vector<const char*> controls;
+    std::vector<std::pair<const char*, float>> shown; // points of the scene, raised by a height
+};
+
+class TutorialPlacementTest : public GameplaySceneTest, public ::testing::WithParamInterface<Tutorial> {};
+
+TEST_P(TutorialPlacementTest, TheTargetAndThePlayerStayVisibleBesideThePanel) {
+    const Tutorial& t = GetParam();
+    open_shipped_level(t.level);
+    for (int i = 0; i < 60 * 15 && !at(t.panel).active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at(t.panel).active_in_scene());
+    const auto* camera = engine::Camera::main_camera(world);
+    ASSERT_NE(camera, nullptr);
+    std::vector<const engine::UiRect*> covers{&component<engine::UiRect>(std::string(t.panel) + "/Box")};
+    for (const char* control : t.controls)
+        covers.push_back(&component<engine::UiRect>(control));
+    for (const engine::Vec2 canvas : {engine::Vec2(1280.0f, 720.0f), engine::Vec2(720.0f, 1280.0f),
+                                      engine::Vec2(2340.0f * 720.0f / 1080.0f, 720.0f)}) {
+        world.services().screen().set_canvas_size(canvas);
+        for (const auto& [path, height] : t.shown) {
+            SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y << ", " << path);
+            const std::optional<engine::Vec2> seen =
+                camera->to_canvas(at(path).transform().position() + engine::Vec3(0.0f, height, 0.0f), canvas);
+            ASSERT_TRUE(seen.has_value());
+            EXPECT_TRUE(seen->x >= 0.0f && seen->x <= canvas.x && seen->y >= 0.0f && seen->y <= canvas.y)
+                << "off the screen at " << seen->x << ", " << seen->y;
+            for (const engine::UiRect* cover : covers)
+                EXPECT_FALSE(cover->screen_rect().contains(*seen))
+                    << "under " << cover->game_object().name() << " at " << seen->x << ", " << seen->y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TutorialPlacementTest,
+                         ::testing::Values(Tutorial{0,
+                                                    "/HUD/Canvas/Basketball_Tutorial",
+                                                    {"/HUD/Canvas/controls/Basketball/Shoot"},
+                                                    {{"/Levels/Basketball/Hoop/Rim", 0.0f},
+                                                     {"/Levels/Basketball/Hoop/Board", 0.0f},
+                                                     {"/Player", 0.1f},
+                                                     {"/Player", 1.7f}}},
+                                           Tutorial{2,
+                                                    "/Levels/Baseball/UI/Tutorial",
+                                                    {"/Levels/Baseball/UI/Tutorial/Go"},
+                                                    {{"/Levels/Baseball/Pitcher", 0.1f},
+                                                     {"/Levels/Baseball/Pitcher", 1.6f},
+                                                     {"/Player", 0.1f},
+                                                     {"/Player", 1.7f}}},
+                                           Tutorial{3,
+                                                    "/Levels/Soccer/UI/Tutorial",
+                                                    {"/Levels/Soccer/UI/Tutorial/Go"},
+                                                    {{"/Levels/Soccer/Goal/Post_L", 1.0f},
+                                                     {"/Levels/Soccer/Goal/Post_R", 1.0f},
+                                                     {"/Levels/Soccer/Goal/Bar", 0.0f},
+                                                     {"/Player", 0.1f},
+                                                     {"/Player", 1.7f}}},
+                                           Tutorial{4,
+                                                    "/Levels/Frisbee/UI/Tutorial",
+                                                    {"/Levels/Frisbee/UI/Tutorial/Go"},
+                                                    {{"/Levels/Frisbee/Thrower", 0.1f},
+                                                     {"/Levels/Frisbee/Thrower", 1.6f},
+                                                     {"/Player", 0.1f},
+                                                     {"/Player", 1.7f}}}));
 
 } // namespace

@@ -81,12 +81,11 @@ TEST_F(ResultPanelTest, DoublingMidCountKeepsTheDoubledLine) {
               game::Ui_Manager::kDoubledRewardText);
 }
 
-// Each sport's last attempt, resolved without a point: the call over the level and the failed panel's
-// line in that sport's own words. (Archery resolves its last arrow inside its shot.)
+// Each sport's last attempt, resolved without a point: no call over the decided level, and the failed
+// panel's line in that sport's own words. (Archery resolves its last arrow inside its shot.)
 struct LastAttempt {
     int level;
     const char* manager;
-    const char* call;
     const char* tally;
     std::function<void(engine::GameObject&)> resolve;
 };
@@ -96,35 +95,33 @@ class LastAttemptTest : public ResultPanelTest, public ::testing::WithParamInter
 TEST_P(LastAttemptTest, TheFailedPanelSaysWhatWasScoredAgainstWhatWasNeeded) {
     open_shipped_level(GetParam().level);
     GetParam().resolve(at(GetParam().manager));
-    EXPECT_EQ(component<engine::Text>("/HUD/Canvas/Final_Call").text, GetParam().call);
+    EXPECT_FALSE(at("/HUD/Canvas/Final_Call").active_self());
     EXPECT_EQ(component<engine::Text>("/HUD/Canvas/levelfailed/Box/Tally").text, GetParam().tally);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sports, LastAttemptTest,
-    ::testing::Values(LastAttempt{0, "/Levels/Basketball/Basketball_Manager", "LAST BALL",
+    ::testing::Values(LastAttempt{0, "/Levels/Basketball/Basketball_Manager",
                                   "Scored 0 of the 5 baskets needed",
                                   [](engine::GameObject& o) {
                                       auto& m = o.require_component<game::Manager>();
                                       m.Balls_Remaining = 0;
                                       m.Reset__Ball();
                                   }},
-                      LastAttempt{2, "/Levels/Baseball/Baseball_Manager", "LAST BALL",
-                                  "Scored 0 of the 5 hits needed",
+                      LastAttempt{2, "/Levels/Baseball/Baseball_Manager", "Scored 0 of the 5 hits needed",
                                   [](engine::GameObject& o) {
                                       auto& m = o.require_component<game::BaseBall_Manager>();
                                       m.Balls_Remaining = 0;
                                       m.Throw_Ball();
                                   }},
-                      LastAttempt{3, "/Levels/Soccer/Soccer_Manager", "LAST BALL",
-                                  "Scored 0 of the 5 goals needed",
+                      LastAttempt{3, "/Levels/Soccer/Soccer_Manager", "Scored 0 of the 5 goals needed",
                                   [](engine::GameObject& o) {
                                       auto& m = o.require_component<game::Soccer_Manager>();
                                       m.Balls_Remaining = 0;
                                       m.Throw_Ball();
                                   }},
-                      LastAttempt{4, "/Levels/Frisbee/Frisbee_Manager", "LAST THROW",
-                                  "Scored 0 of the 5 catches needed", [](engine::GameObject& o) {
+                      LastAttempt{4, "/Levels/Frisbee/Frisbee_Manager", "Scored 0 of the 5 catches needed",
+                                  [](engine::GameObject& o) {
                                       auto& m = o.require_component<game::Catch_nd_Throw_Manager>();
                                       m.Shots_Left = 0;
                                       m.Gameplay_Started();

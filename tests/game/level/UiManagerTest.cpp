@@ -20,13 +20,14 @@ const char* const kHudScene = R"({"objects": [
     {"name": "HUD", "components": [{"type": "Ui_Manager", "levelfailed": "/Failed", "YouWin": "/Win",
         "Loading": "/Loading", "controls": "/Controls", "Stars": ["/Win/Star1", "/Win/Star2", "/Win/Star3"],
         "Reward_Text": "/Win/Reward", "loadingText": "/Loading/Label", "Loading_Slider": "/Loading/Slider",
-        "Final_Call": "/Call", "Tally_Text": "/Failed/Tally"}]},
+        "Final_Call": "/Call", "Tally_Text": "/Failed/Tally", "Score_Line": "/Win/Score"}]},
     {"name": "Controls"},
     {"name": "Call", "active": false, "components": [{"type": "Text", "text": "TIME'S UP"}]},
     {"name": "Failed", "active": false, "children": [{"name": "Tally", "components": [{"type": "Text"}]}]},
     {"name": "Win", "active": false, "children": [
         {"name": "Star1", "active": false}, {"name": "Star2", "active": false}, {"name": "Star3", "active": false},
-        {"name": "Reward", "components": [{"type": "Text", "text": "Rewarded   Coins  :  500"}]}]},
+        {"name": "Reward", "components": [{"type": "Text", "text": "Rewarded   Coins  :  500"}]},
+        {"name": "Score", "components": [{"type": "Text"}]}]},
     {"name": "Loading", "active": false, "children": [
         {"name": "Slider", "components": [{"type": "Slider"}]},
         {"name": "Label", "components": [{"type": "Text", "text": "-"}]}]}]})";
@@ -249,30 +250,49 @@ TEST_F(UiManagerTest, FailedLevelShowsItsPanelWithoutStarsCoinsOrUnlock) {
     EXPECT_EQ(store().get_int("Unlocked_level"), 2);
 }
 
-// The second between the last attempt and the panel carries the activity's call, and the failed
-// panel says what was scored against what was needed; a HUD without those labels still works.
-TEST_F(UiManagerTest, TheLastAttemptIsCalledDuringTheDelayAndTheFailedPanelTellsTheScore) {
+// The last attempt is called as it begins and goes after a moment; a second call keeps its own full
+// time; a call still up when the level is decided goes with the result and never comes back.
+TEST_F(UiManagerTest, TheLastAttemptIsCalledAsItBeginsAndNeverOverAResult) {
+    const int call_frames = static_cast<int>(game::Ui_Manager::kCallTime * 60.0f + 0.5f);
     auto& hud = start_level();
-    hud.Show_Tally("LAST BALL", 3, 5, "baskets");
-    hud.ActivityFailed();
-    frames(1);
+    EXPECT_FALSE(at("/Call").active_self());
+    hud.Call_Last_Attempt("LAST BALL");
     EXPECT_TRUE(at("/Call").active_self());
     EXPECT_EQ(component<engine::Text>("/Call").text, "LAST BALL");
-    frames(59);
+    frames(call_frames / 2);
+    hud.Call_Last_Attempt("LAST ARROW");
+    frames(call_frames - 2);
+    EXPECT_TRUE(at("/Call").active_self()) << "the earlier call's end leaves the later one up";
+    frames(3);
     EXPECT_FALSE(at("/Call").active_self());
-    EXPECT_TRUE(at("/Failed").active_self());
+
+    for (const bool passed : {true, false}) {
+        SCOPED_TRACE(passed ? "passed" : "failed");
+        auto& level = start_level();
+        level.Call_Last_Attempt("LAST THROW");
+        passed ? level.ActivityComplete() : level.ActivityFailed();
+        EXPECT_FALSE(at("/Call").active_self()) << "the result takes the call down";
+        for (int f = 0; f < 90; ++f) {
+            frames(1);
+            ASSERT_FALSE(at("/Call").active_self()) << "frame " << f;
+        }
+    }
+}
+
+// Each panel says what the level ended on: the failed one against what passing needed, the passed
+// one the score that earned it; a HUD without those labels still works.
+TEST_F(UiManagerTest, TheResultPanelsTellTheScore) {
+    auto& hud = start_level();
+    hud.Show_Tally(3, 5, "baskets");
     EXPECT_EQ(component<engine::Text>("/Failed/Tally").text, "Scored 3 of the 5 baskets needed");
+    hud.Show_Tally(45, 30, "points");
+    EXPECT_EQ(component<engine::Text>("/Win/Score").text, "Points  :  45");
 
-    // No call given: the scene's own line stands.
-    auto& again = start_level();
-    again.Show_Tally("", 0, 30, "points");
-    again.ActivityComplete();
-    frames(1);
-    EXPECT_EQ(component<engine::Text>("/Call").text, "TIME'S UP");
-
-    again.Final_Call = {};
-    again.Tally_Text = {};
-    EXPECT_NO_THROW(again.Show_Tally("LAST ARROW", 1, 2, "points"));
+    hud.Final_Call = {};
+    hud.Tally_Text = {};
+    hud.Score_Line = {};
+    EXPECT_NO_THROW(hud.Show_Tally(1, 2, "points"));
+    EXPECT_NO_THROW(hud.Call_Last_Attempt("LAST ARROW"));
 }
 
 TEST_F(UiManagerTest, DoubleRewardPaysOnEveryUseAndReadsTheSame) {
