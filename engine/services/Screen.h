@@ -16,10 +16,15 @@ public:
     // a portrait phone and an ultra-wide monitor alike. The frontend sets it each frame it draws.
     Vec2 canvas_size() const { return canvas_size_; }
     void set_canvas_size(Vec2 size) { canvas_size_ = size; }
+    // The player asked to end the game (a desktop's Quit): a windowed frontend closes its window
+    // after the frame. Where nothing can close (headless runs) the request only stands.
+    void request_close() { close_requested_ = true; }
+    bool close_requested() const { return close_requested_; }
 
 private:
     int sleep_timeout_ = 0;
     Vec2 canvas_size_{1280.0f, 720.0f};
+    bool close_requested_ = false;
 };
 
 } // namespace engine
