@@ -148,6 +148,11 @@ def lay_out_canvas(scene):
         button("Quit", "QUIT", rect((0, 0), (140, 52), (90, 46)), QUIT_RED, 24, [(*menu, "Ask_Quit")]),
         old["ui/Loading"],
     ]
+    # Under the canvas, whose loading panel covers the whole menu while a scene loads.
+    below = [o for o in scene["objects"] if o["name"] in ("Ad_Canvas", "Settings")]
+    scene["objects"] = [o for o in scene["objects"] if o not in below]
+    at = next(i for i, o in enumerate(scene["objects"]) if o["name"] == "Canvas")
+    scene["objects"][at:at] = below
     # Over everything the menu shows but the ad placeholders, so nothing else takes a tap meanwhile.
     scene["objects"] = [o for o in scene["objects"] if o["name"] != "Quit_Ask"]
     at = next(i for i, o in enumerate(scene["objects"]) if o["name"] == "Consent")
