@@ -17,7 +17,7 @@ constexpr Rgb kOrange{0.93f, 0.45f, 0.13f};
 constexpr Rgb kSeam{0.12f, 0.08f, 0.06f};
 
 std::uint8_t byte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 } // namespace
@@ -43,7 +43,9 @@ WindowIcon draw_window_icon(int size) {
             // Lit from the top left, as the game's sun.
             const float light = 0.8f + 0.25f * (0.6f * (-u) + 0.8f * v) * (1.0f - d * d * 0.5f);
             const Rgb c = on_seam ? kSeam : Rgb{kOrange.r * light, kOrange.g * light, kOrange.b * light};
-            std::uint8_t* p = &icon.rgba[static_cast<std::size_t>((y * size + x) * 4)];
+            std::uint8_t* p = &icon.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                          static_cast<std::size_t>(x)) *
+                                         4];
             p[0] = byte(c.r);
             p[1] = byte(c.g);
             p[2] = byte(c.b);
