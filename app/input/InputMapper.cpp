@@ -280,7 +280,8 @@ void InputMapper::activate_focus() {
 }
 
 bool InputMapper::escape() {
-    return tap_named("Pause") || tap_named("Resume") || tap_named("Back");
+    // Last the main menu's Quit, which asks first; the question's own Back comes before it.
+    return tap_named("Pause") || tap_named("Resume") || tap_named("Back") || tap_named("Quit");
 }
 
 bool InputMapper::tap_named(const std::string& name) {

@@ -29,7 +29,8 @@ namespace app {
 // is also told to the listener (the session recorder), which may be null.
 //
 // The desktop's habits: Escape pauses a level (it taps the HUD's usable "Pause", or "Resume" when the
-// pause panel is up) and elsewhere taps a usable "Back"; losing the window's focus pauses a level;
+// pause panel is up) and elsewhere taps a usable "Back", or on the main menu its "Quit" (which asks
+// whether to quit); losing the window's focus pauses a level;
 // F11 asks the window to toggle fullscreen. A gamepad plays too: its left stick drives the same axes
 // as the keys, A (and Enter) taps the focused button, the d-pad moves the focus, B is Escape. The arrow
 // keys move the focus as well where they steer nothing: not on the character screen, whose carousel

@@ -150,7 +150,7 @@ int WindowRunner::play(WindowFrontend& frontend) {
         return static_cast<double>(SDL_GetPerformanceCounter()) / ticks_per_second;
     };
     double last = seconds_now();
-    while (poll_events(frontend)) {
+    while (poll_events(frontend) && !world_.services().screen().close_requested()) {
         const double now = seconds_now();
         const float real = static_cast<float>(now - last);
         last = now;

@@ -1,5 +1,7 @@
 #include "app/render/GlContext.h"
 
+#include "app/render/WindowIcon.h"
+
 #include "app/render/Gl.h"
 #include <SDL.h>
 
@@ -111,6 +113,7 @@ void GlContext::open(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw GlContextError("cannot open a window: " + why);
     }
+    set_window_icon(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         const std::string why = SDL_GetError();

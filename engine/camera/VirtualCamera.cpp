@@ -5,12 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/ClassBuilder.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
 CameraPose VirtualCamera::base_pose() const {
     CameraPose p;
-    p.fov = field_of_view;
+    const Vec2 canvas = services().screen().canvas_size();
+    p.fov = field_of_view + (canvas.y > canvas.x ? portrait_widening : 0.0f);
     p.position = transform().position();
     if (const GameObject* target = follow.try_get())
         p.position = target->transform().position() + follow_offset;
@@ -50,6 +53,7 @@ void VirtualCamera::describe(ClassBuilder<VirtualCamera>& c) {
     c.field("follow_offset", &VirtualCamera::follow_offset);
     c.field("look_at_offset", &VirtualCamera::look_at_offset);
     c.field("field_of_view", &VirtualCamera::field_of_view);
+    c.field("portrait_widening", &VirtualCamera::portrait_widening);
     c.operation("SetFollow", &VirtualCamera::set_follow);
     c.operation("SetLookAt", &VirtualCamera::set_look_at);
 }

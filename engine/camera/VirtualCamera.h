@@ -29,6 +29,10 @@ public:
     Vec3 follow_offset{0.0f};
     Vec3 look_at_offset{0.0f};
     float field_of_view = 60.0f;
+    // Degrees added to the field of view while the screen stands taller than wide. The field of view
+    // is vertical, so a phone held upright sees far less to the sides than a wide screen; a view
+    // whose sides matter opens up there. Added rather than set, so a punch of the zoom still shows.
+    float portrait_widening = 0.0f;
 
     // An empty handle, or one whose object was destroyed, leaves the camera to its own transform.
     void set_follow(Ref<GameObject> target) { follow = std::move(target); }

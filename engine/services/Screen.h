@@ -28,11 +28,16 @@ public:
         const float strip = top_strip_ < canvas_size_.y ? top_strip_ : 0.0f;
         return {0.0f, strip, canvas_size_.x, canvas_size_.y - strip};
     }
+    // The player asked to end the game (a desktop's Quit): a windowed frontend closes its window
+    // after the frame. Where nothing can close (headless runs) the request only stands.
+    void request_close() { close_requested_ = true; }
+    bool close_requested() const { return close_requested_; }
 
 private:
     int sleep_timeout_ = 0;
     Vec2 canvas_size_{1280.0f, 720.0f};
     float top_strip_ = 0.0f;
+    bool close_requested_ = false;
 };
 
 } // namespace engine

@@ -8,15 +8,19 @@
 #include "game/decor/Camera_Punch.h"
 #include "game/decor/GravityController.h"
 #include "game/decor/ObjectSpin.h"
+#include "game/decor/ObjectSway.h"
 #include "game/decor/PEDestoryTimed.h"
 #include "game/decor/ParticleMaster.h"
 #include "game/decor/PrefabLooping.h"
+#include "game/decor/ScreenAnchor.h"
 
 namespace game {
 
 void register_decor(engine::Registry& registry) {
     registry.add<BackgroundScroll>("BackgroundScroll");
     registry.add<ObjectSpin>("ObjectSpin");
+    registry.add<ObjectSway>("ObjectSway");
+    registry.add<ScreenAnchor>("ScreenAnchor");
     registry.add<PrefabLooping>("PrefabLooping");
     registry.add<ParticleMaster>("ParticleMaster");
     registry.add<GravityController>("GravityController");

@@ -5,13 +5,25 @@
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
+#include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "game/shell/LoadingScreen.h"
 
 namespace game {
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanClose = false;
+#else
+constexpr bool kCanClose = true;
+#endif
+
+} // namespace
+
 void Main_Menu_Manager::on_start() {
     time().set_scale(1.0f);
+    if (!kCanClose) Quit_Button->set_active(false);
 }
 
 void Main_Menu_Manager::Play() {
@@ -35,6 +47,18 @@ void Main_Menu_Manager::MoreGames() {
     ButtonSound->play();
 }
 
+void Main_Menu_Manager::Ask_Quit() {
+    Quit_Panel->set_active(true);
+}
+
+void Main_Menu_Manager::Stay() {
+    Quit_Panel->set_active(false);
+}
+
+void Main_Menu_Manager::Quit() {
+    services().screen().request_close();
+}
+
 void Main_Menu_Manager::open_store_link(std::string engine::BuildSettings::*link) {
     services().links().open(services().settings().*link);
 }
@@ -50,10 +74,15 @@ void Main_Menu_Manager::describe(engine::ClassBuilder<Main_Menu_Manager>& c) {
         .field("loading", &Main_Menu_Manager::loading)
         .field("loadingText", &Main_Menu_Manager::loadingText)
         .field("Loading_Slider", &Main_Menu_Manager::Loading_Slider)
+        .field("Quit_Button", &Main_Menu_Manager::Quit_Button)
+        .field("Quit_Panel", &Main_Menu_Manager::Quit_Panel)
         .operation("Play", &Main_Menu_Manager::Play)
         .operation("RateUs", &Main_Menu_Manager::RateUs)
         .operation("OTHERGAME", &Main_Menu_Manager::OTHERGAME)
         .operation("MoreGames", &Main_Menu_Manager::MoreGames)
+        .operation("Ask_Quit", &Main_Menu_Manager::Ask_Quit)
+        .operation("Stay", &Main_Menu_Manager::Stay)
+        .operation("Quit", &Main_Menu_Manager::Quit)
         .routine("LoadNewScene", &Main_Menu_Manager::LoadNewScene);
 }
 

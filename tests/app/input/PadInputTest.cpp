@@ -265,7 +265,7 @@ TEST_F(PadInputTest, TheStickHoldsTheWalkPadOnItsSide) {
                                         "release /Canvas/Walk_Left"}));
 }
 
-TEST_F(PadInputTest, EscapePausesResumesOrGoesBack) {
+TEST_F(PadInputTest, EscapePausesResumesGoesBackOrAsksToQuit) {
     // Not in a level: the screen's Back.
     send(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
     EXPECT_EQ(clicks["Back"], 1);
@@ -283,6 +283,15 @@ TEST_F(PadInputTest, EscapePausesResumesOrGoesBack) {
     EXPECT_FALSE(mapper.escape());
     EXPECT_EQ(clicks["Back"], 1);
     EXPECT_EQ(listener.taps, (std::vector<std::string>{"/Canvas/Back", "/Canvas/Pause", "/Canvas/Resume"}));
+    // The main menu has no Back: there Escape takes its Quit, which asks first; a Back on the question
+    // that Quit raises comes before it.
+    button("Quit", {0.05f, 0.08f});
+    EXPECT_TRUE(mapper.escape());
+    EXPECT_EQ(clicks["Quit"], 1);
+    object("Back").set_active(true);
+    EXPECT_TRUE(mapper.escape());
+    EXPECT_EQ(clicks["Back"], 2);
+    EXPECT_EQ(clicks["Quit"], 1);
 }
 
 TEST_F(PadInputTest, LosingTheWindowsFocusPausesALevelAndNothingElse) {

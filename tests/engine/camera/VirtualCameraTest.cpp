@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
+#include "engine/services/Screen.h"
+#include "engine/services/Services.h"
 #include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>
@@ -98,6 +100,25 @@ TEST(VirtualCameraPose, FollowsAndLooksAtItsTargetsElseKeepsItsOwnTransform) {
         << "a destroyed look-at target leaves the own rotation";
     camera->set_follow(nullptr);
     EXPECT_TRUE(near(camera->pose().position, {1, 2, 3}));
+}
+
+TEST(VirtualCameraPose, OpensUpByItsWideningOnlyWhileTheScreenStandsUpright) {
+    World world;
+    auto* camera = world.create_object("Aim").add_component<VirtualCamera>();
+    camera->field_of_view = 60.0f;
+    camera->portrait_widening = 30.0f;
+    struct Case {
+        Vec2 canvas;
+        float fov;
+    };
+    for (const Case& c : {Case{{1280, 720}, 60.0f}, Case{{1560, 720}, 60.0f}, Case{{720, 720}, 60.0f},
+                          Case{{720, 1280}, 90.0f}}) {
+        world.services().screen().set_canvas_size(c.canvas);
+        EXPECT_EQ(camera->pose().fov, c.fov) << c.canvas.x << "x" << c.canvas.y;
+    }
+    // A zoom that moves the field of view (a punch) still shows upright.
+    camera->field_of_view = 50.0f;
+    EXPECT_EQ(camera->pose().fov, 80.0f);
 }
 
 TEST(VirtualCameraScene, FieldsAndReferencesLoadFromASceneFile) {
