@@ -365,7 +365,7 @@ def archery(rng):
         lanes.append(line("Lane_Line_%d" % i, (0.06, 17.0), (x, 7.2), y=RANGE_LINE_Y))
     lanes.append(line("Shooting_Line", (13.5, 0.08), (0, 0.6), y=RANGE_LINE_Y))
     for d in (5, 10):
-        lanes.append(line("Distance_%d" % d, (13.5, 0.03), (0, 0.6 + d), y=RANGE_LINE_Y))
+        lanes.append(line("Distance_%d" % d, (13.5, 0.06), (0, 0.6 + d), y=RANGE_LINE_Y))
     neighbours = [boss("Target_L", -4.5), boss("Target_R", 4.5)]
     cheers = cheers_of(level)
     stands = [stand("Stand_L", (-10.5, 0, 3.0), 90, 12, rng, cheers),
@@ -400,9 +400,10 @@ def archery(rng):
     view["transform"] = {"position": list(ARCHERY_VIEW)}
     view["components"][0]["look_at_offset"] = list(ARCHERY_LOOK_OFFSET)
     look = ARCHERY_LOOK_OFFSET  # the player stands at the origin
-    # From the target's face, back down the lane over the shooting line to the play view.
+    # From the target's face, back down the lane and round behind the archer to the play view, wide of
+    # the archer's head all the way (an eye that passes over it looks through it for a tall character).
     level["clips"]["Cam_Archery"] = camera_clip(
-        [(-2.5, 2.2, 11.0), (-4.0, 4.5, 4.0), (3.5, 3.8, -6.0), ARCHERY_VIEW],
+        [(-2.5, 2.2, 11.0), (-6.5, 4.2, 3.0), (-4.0, 3.6, -8.0), ARCHERY_VIEW],
         [TARGET, TARGET, (0, 1.5, 7.0), look])
     path.write_text(dump(level) + "\n")
 
