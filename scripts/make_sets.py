@@ -746,6 +746,7 @@ def path_strip(name, start, end, width=2.0):
                 ((start[0] + end[0]) / 2, 0.008, (start[1] + end[1]) / 2), (0, yaw, 0))
 
 
+CLOSE_UP_KEY_LIGHT = 0.6
 # Off to the side of the throw, so nothing stands behind the thrower but grass and trees far off.
 FOUNTAIN = (-8.5, 23.5)
 
@@ -795,6 +796,9 @@ def frisbee(rng):
     scenery = group("Scenery", [group("Paths", paths), group("Furniture", furniture), onlookers,
                                 trees((0, 8), 16, 40, 26, rng, keep_clear), hills((0, 8), rng)])
     set_scenery(level, scenery)
+    # The close-up looks at the catcher's face from in front, the sun's far side: its own light shows it.
+    close_up = child(child(level, "Views"), "Close_Up")
+    close_up["components"][0]["key_light"] = CLOSE_UP_KEY_LIGHT
     level["materials"].update(PEOPLE_MATERIALS)
     level["materials"].update({
         "Path": {"color": [0.83, 0.74, 0.56, 1]},

@@ -11,6 +11,7 @@ namespace engine {
 CameraPose VirtualCamera::base_pose() const {
     CameraPose p;
     p.fov = field_of_view;
+    p.key_light = key_light;
     p.position = transform().position();
     if (const GameObject* target = follow.try_get())
         p.position = target->transform().position() + follow_offset;
@@ -50,6 +51,7 @@ void VirtualCamera::describe(ClassBuilder<VirtualCamera>& c) {
     c.field("follow_offset", &VirtualCamera::follow_offset);
     c.field("look_at_offset", &VirtualCamera::look_at_offset);
     c.field("field_of_view", &VirtualCamera::field_of_view);
+    c.field("key_light", &VirtualCamera::key_light);
     c.operation("SetFollow", &VirtualCamera::set_follow);
     c.operation("SetLookAt", &VirtualCamera::set_look_at);
 }

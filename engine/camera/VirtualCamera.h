@@ -16,6 +16,9 @@ struct CameraPose {
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fov = 60.0f;
+    // A light from beside the eye, as a share of the sun: a view that looks at a character's shadow
+    // side (a close-up from in front, against the sun) lights the face it shows.
+    float key_light = 0.0f;
 };
 
 // A pose the main camera can take. It is live while its object is active in the scene and it is
@@ -29,6 +32,7 @@ public:
     Vec3 follow_offset{0.0f};
     Vec3 look_at_offset{0.0f};
     float field_of_view = 60.0f;
+    float key_light = 0.0f; // see CameraPose
 
     // An empty handle, or one whose object was destroyed, leaves the camera to its own transform.
     void set_follow(Ref<GameObject> target) { follow = std::move(target); }
