@@ -243,6 +243,19 @@ def arc_band(radius, width, points=40):
     return [[round(x, 4), round(y, 4)] for x, y in outer + inner]
 
 
+def arena_scoreboard():
+    """Over the end stand's corner, turned to the shooter: the HUD's home score stands on its screen
+    (the object named Screen), pinned there through the camera."""
+    return group("Scoreboard", [
+        mesh("Leg_L", 0, (0.25, 5.2, 0.25), "Steel", (-1.6, 2.6, 0)),
+        mesh("Leg_R", 0, (0.25, 5.2, 0.25), "Steel", (1.6, 2.6, 0)),
+        mesh("Board", {"shape": "rounded_box", "radius": 0.3}, (4.4, 2.6, 0.35), "Board_Dark", (0, 6.3, 0)),
+        mesh("Trim", 0, (4.6, 0.14, 0.4), "Rim", (0, 7.65, 0)),
+        mesh("Panel", 0, (3.8, 2.0, 0.02), "Board_Panel", (0, 6.3, 0.18)),
+        {"name": "Screen", "transform": {"position": [0, 6.3, 0.2]}},
+    ], (-9.0, 0, 14.6), [0, 150, 0])
+
+
 def basketball(rng):
     path = LEVELS / "Basketball.json"
     level = json.loads(path.read_text())
@@ -274,7 +287,7 @@ def basketball(rng):
         stand("Stand_End", (0, 0, 12.5), 180, 12, rng, cheers),
     ]
     keep_clear = lambda x, z: abs(x) < 16 and -14 < z < 17  # noqa: E731
-    scenery = group("Scenery", [group("Court_Floor", court), group("Stands", stands),
+    scenery = group("Scenery", [group("Court_Floor", court), group("Stands", stands), arena_scoreboard(),
                                 trees((0, 2), 22, 40, 18, rng, keep_clear), hills((0, 2), rng)])
     set_scenery(level, scenery)
 
@@ -311,6 +324,9 @@ def basketball(rng):
         "Net": {"color": [0.97, 0.97, 0.97, 0.75]},
         "Pad": {"color": [0.16, 0.22, 0.45, 1]},
         "Glass": {"color": [0.92, 0.95, 1.0, 0.55]},
+        "Steel": {"color": [0.5, 0.52, 0.56, 1]},
+        "Board_Dark": {"color": [0.1, 0.12, 0.16, 1]},
+        "Board_Panel": {"color": [0.04, 0.05, 0.07, 1]},
     })
     # The court's own plane is no longer what is seen: the floor above it is.
     ground = child(level, "Ground")
