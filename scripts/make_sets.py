@@ -763,6 +763,8 @@ def path_strip(name, start, end, width=2.0):
 
 
 CLOSE_UP_KEY_LIGHT = 0.6
+FRISBEE_VIEW = (2.6, 3.3, -5.4)
+FRISBEE_LOOK = (-0.3, 1.0, 4.2)
 # Off to the side of the throw, so nothing stands behind the thrower but grass and trees far off.
 FOUNTAIN = (-8.5, 23.5)
 
@@ -812,6 +814,15 @@ def frisbee(rng):
     scenery = group("Scenery", [group("Paths", paths), group("Furniture", furniture), onlookers,
                                 trees((0, 8), 16, 40, 26, rng, keep_clear), hills((0, 8), rng)])
     set_scenery(level, scenery)
+    # The play view stands off to the side and above the line of the throw: from straight behind the
+    # catcher the disc came head-on, hidden against the thrower and then behind the catcher's head.
+    view = child(child(level, "Views"), "Play_View")
+    view["transform"] = {"position": list(FRISBEE_VIEW), "rotation": look_euler(FRISBEE_VIEW, FRISBEE_LOOK)}
+    level.setdefault("clips", {})["Cam_Frisbee"] = camera_clip(
+        [(7.0, 4.5, 14.0), (9.5, 4.2, 4.0), (6.0, 3.8, -7.0), FRISBEE_VIEW],
+        [(0, 1.5, 12.0), (0, 1.5, 10.0), (0, 1.2, 4.0), FRISBEE_LOOK])
+    cutscene = child(level, "Cutscene")["components"][0]
+    cutscene["animation_tracks"][0]["clip"] = "Cam_Frisbee"
     # The close-up looks at the catcher's face from in front, the sun's far side: its own light shows it.
     close_up = child(child(level, "Views"), "Close_Up")
     close_up["components"][0]["key_light"] = CLOSE_UP_KEY_LIGHT
