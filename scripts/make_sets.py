@@ -523,6 +523,9 @@ def scoreboard():
     return group("Scoreboard", parts, (x, 0, z))
 
 
+CATCHER_REACH = 0.4
+
+
 def catcher():
     """Crouched behind the plate with the mitt where the pitch ends: the missed ball goes into it."""
     return group("Catcher", [
@@ -535,10 +538,12 @@ def catcher():
         head("Head", 1.24, 0.1),
         mesh("Mask", 0, (0.3, 0.3, 0.06), "Mask", (0, 1.22, 0.28)),
         mesh("Helmet", {"shape": "sphere", "segments": 12, "rings": 8}, (0.37, 0.3, 0.37), "Pads", (0, 1.31, 0.08)),
-        limb("Arm_L", (0.12, 0.5, 0.12), "Catcher_Shirt", (-0.28, 0.9, 0.22), (-70, 0, -10)),
-        mesh("Mitt", {"shape": "sphere", "segments": 12, "rings": 8}, (0.3, 0.3, 0.16), "Mitt", (-0.05, 0.87, 0.42)),
+        # The mitt arm reaches across to the plate's line, so the body sits out of the batter's way.
+        limb("Arm_L", (0.12, 0.5, 0.12), "Catcher_Shirt", (-0.3, 0.88, 0.24), (-70, -35, -10)),
+        mesh("Mitt", {"shape": "sphere", "segments": 12, "rings": 8}, (0.3, 0.3, 0.16), "Mitt",
+             (-CATCHER_REACH, 0.87, 0.42)),
         limb("Arm_R", (0.12, 0.5, 0.12), "Catcher_Shirt", (0.3, 0.72, 0.1), (-20, 0, 10)),
-    ], (PLATE[0], 0, -2.46))
+    ], (PLATE[0] + CATCHER_REACH, 0, -2.46))
 
 
 def umpire():
