@@ -20,14 +20,23 @@ REST = {"hips": [0, 0, 0], "spine": [0, 0, 0], "chest": [0, 0, 0], "head": [0, 0
         "ual": [0, 0, 6], "lal": [-8, 0, 0], "uar": [0, 0, -6], "lar": [-8, 0, 0]}
 
 
-def clip(length, loop, keys, hips_pos=None):
-    """keys: joint -> [(time, euler)]; every upper-body joint is keyed so states hand over cleanly."""
+def clip(length, loop, keys, hips_pos=None, root=None):
+    """keys: joint -> [(time, euler)]; every upper-body joint is keyed so states hand over cleanly.
+    root: property -> [(time, value)] on the player itself (its facing, its squash)."""
     tracks = []
+    for prop, ks in (root or {}).items():
+        tracks.append({"path": "", "property": prop, "keys": [[t, v] for t, v in ks]})
     for j, ks in keys.items():
         tracks.append({"path": J[j], "property": "rotation", "keys": [[t, v] for t, v in ks]})
     if hips_pos:
         tracks.append({"path": J["hips"], "property": "position", "keys": [[t, v] for t, v in hips_pos]})
     return {"length": length, "loop": loop, "tracks": tracks}
+
+
+def upright(length, yaw=0):
+    """The player's own facing and size held through a clip, so a state that squashed or turned it
+    (a hop, a slump) hands over cleanly."""
+    return {"rotation": [(0, [0, yaw, 0]), (length, [0, yaw, 0])], "scale": [(0, [1, 1, 1]), (length, [1, 1, 1])]}
 
 
 def idle_clip():
@@ -92,60 +101,6 @@ def release_clip():
     })
 
 
-def swing_clip():
-    """The bat loaded back over the shoulder, a short gather, the turn through the zone and the
-    follow-through round the other side."""
-    return clip(0.9, False, {
-        "spine": [(0, [0, 0, 0]), (0.25, [0, 35, 0]), (0.5, [0, -30, 0]), (0.9, [0, -45, 0])],
-        "chest": [(0, [0, 0, 0]), (0.25, [0, 30, 0]), (0.5, [0, -45, 0]), (0.9, [0, -60, 0])],
-        "head": [(0, [0, 0, 0]), (0.25, [0, -55, 0]), (0.5, [0, 20, 0]), (0.9, [0, 40, 0])],
-        "ual": [(0, [0, 0, 6]), (0.25, [-60, 0, -20]), (0.5, [-85, 0, -5]), (0.9, [-110, 0, 30])],
-        "lal": [(0, [-8, 0, 0]), (0.25, [-90, 0, 0]), (0.5, [-10, 0, 0]), (0.9, [-60, 0, 0])],
-        "uar": [(0, [0, 0, -6]), (0.25, [-70, 0, 30]), (0.5, [-85, 0, 10]), (0.9, [-100, 0, -10])],
-        "lar": [(0, [-8, 0, 0]), (0.25, [-100, 0, 0]), (0.5, [-20, 0, 0]), (0.9, [-70, 0, 0])],
-        "thl": [(0, [0, 0, 0]), (0.25, [-15, 0, 0]), (0.5, [0, 0, 0]), (0.9, [0, 0, 0])],
-    })
-
-
-def kick_clip():
-    """The right leg drawn back with the arms out for balance, swung through the ball, held high."""
-    return clip(0.8, False, {
-        "thr": [(0, [0, 0, 0]), (0.3, [35, 0, 0]), (0.45, [-70, 0, 0]), (0.8, [0, 0, 0])],
-        "shr": [(0, [0, 0, 0]), (0.3, [80, 0, 0]), (0.45, [5, 0, 0]), (0.8, [0, 0, 0])],
-        "thl": [(0, [0, 0, 0]), (0.3, [-10, 0, 0]), (0.45, [10, 0, 0]), (0.8, [0, 0, 0])],
-        "spine": [(0, [0, 0, 0]), (0.3, [-6, 0, 0]), (0.45, [12, 0, 0]), (0.8, [0, 0, 0])],
-        "ual": [(0, [0, 0, 6]), (0.3, [-20, 0, 40]), (0.45, [20, 0, 35]), (0.8, [0, 0, 6])],
-        "uar": [(0, [0, 0, -6]), (0.3, [30, 0, -35]), (0.45, [-40, 0, -30]), (0.8, [0, 0, -6])],
-    })
-
-
-def side_step_clip(direction):
-    """Steps to one side, +1 to the character's left (+x), -1 to its right; the body moves by root
-    motion, the legs open and close twice a second."""
-    lead, trail = ("thl", "thr") if direction > 0 else ("thr", "thl")
-    out = 1 if direction > 0 else -1
-    c = clip(1.0, True, {
-        lead: [(0, [0, 0, 0]), (0.25, [0, 0, 18 * out]), (0.5, [0, 0, 0]), (0.75, [0, 0, 8 * out]), (1.0, [0, 0, 0])],
-        trail: [(0, [0, 0, 0]), (0.25, [0, 0, 8 * out]), (0.5, [0, 0, 0]), (0.75, [0, 0, 18 * out]), (1.0, [0, 0, 0])],
-        "ual": [(0, [0, 0, 6]), (0.5, [0, 0, 14]), (1.0, [0, 0, 6])],
-        "uar": [(0, [0, 0, -6]), (0.5, [0, 0, -14]), (1.0, [0, 0, -6])],
-    }, hips_pos=[(0, [0, 0.86, 0]), (0.25, [0, 0.83, 0]), (0.5, [0, 0.86, 0]), (0.75, [0, 0.83, 0]),
-                 (1.0, [0, 0.86, 0])])
-    c["root_velocity"] = [1.4 * direction, 0, 0]
-    return c
-
-
-def catch_clip():
-    """Both hands up and out at chest height for the disc, pulled in as it arrives."""
-    return clip(0.6, False, {
-        "ual": [(0, [0, 0, 6]), (0.25, [-85, 0, 12]), (0.6, [-70, 0, 8])],
-        "lal": [(0, [-8, 0, 0]), (0.25, [-15, 0, 0]), (0.6, [-60, 0, 0])],
-        "uar": [(0, [0, 0, -6]), (0.25, [-85, 0, -12]), (0.6, [-70, 0, -8])],
-        "lar": [(0, [-8, 0, 0]), (0.25, [-15, 0, 0]), (0.6, [-60, 0, 0])],
-        "spine": [(0, [0, 0, 0]), (0.25, [8, 0, 0]), (0.6, [-4, 0, 0])],
-    })
-
-
 def disc_throw_clip():
     """A backhand: the disc wound across the body, then swept out flat towards the target."""
     return clip(0.8, False, {
@@ -178,27 +133,166 @@ def slump_clip():
     }, hips_pos=[(0, [0, 0.86, 0]), (0.6, [0, 0.84, 0]), (1.0, [0, 0.84, 0])])
 
 
-# States the other sports' activities can cross-fade to; each controller still starts in Idle.
+# --- the three field sports ------------------------------------------------------------------------
+# Their activities name the states Idle, Hit, Walk_Left, Walk_Right, Catch_State, Catch, Happy and
+# Sad; the clips below are those states, on the rig, with the player's own facing where the sport
+# needs it (a batter stands side-on).
+
+BATTING_YAW = 120  # side-on to the pitcher, facing the plate
+
+
+def sport_idle(yaw=0):
+    """The breathing idle, with the player turned to the sport's stance."""
+    c = idle_clip()
+    c["tracks"] = [{"path": "", "property": "rotation", "keys": [[0, [0, yaw, 0]], [3.0, [0, yaw, 0]]]},
+                   {"path": "", "property": "scale", "keys": [[0, [1, 1, 1]], [3.0, [1, 1, 1]]]}] + c["tracks"]
+    return c
+
+
+# The swing: the bat path through the zone is the one the level's hits are measured on, so the whole
+# turn (player + spine + chest, all about the one vertical axis) keeps its old angle up to contact; only
+# its share changes: the hips (the player) lead and the shoulders follow, then the body decelerates
+# into a follow-through instead of spinning on round to face the camera.
+SWING_TIMES = [0, 0.05, 0.15, 0.35, 0.45, 0.6, 0.75, 0.9]
+SWING_TOTAL = [120, 128, 80, 15, -40, -70, -82, -85]
+SWING_HIPS = [120, 122, 70, 0, -28, -50, -58, -60]
+SWING_CONTACT = 0.4  # the bat crosses the plate between the keys at 0.35 and 0.45
+
+
+def swing_clip():
+    twist = [t - h for t, h in zip(SWING_TOTAL, SWING_HIPS)]
+    ks = list(zip(SWING_TIMES, twist))
+    return clip(0.9, False, {
+        "spine": [(t, [0, 0.4 * v, 0]) for t, v in ks],
+        "chest": [(t, [0, 0.6 * v, 0]) for t, v in ks],
+        # Eyes on the ball: the head turns against the body until the follow-through.
+        "head": [(0, [0, -70, 0]), (0.15, [0, -60, 0]), (0.35, [0, -15, 0]), (0.45, [0, 10, 0]), (0.9, [0, 25, 0])],
+        "thl": [(0, [0, 0, 0]), (0.05, [-12, 0, 0]), (0.15, [0, 0, 0]), (0.45, [5, 0, 0]), (0.9, [5, 0, 0])],
+        "shl": [(0, [0, 0, 0]), (0.05, [20, 0, 0]), (0.15, [0, 0, 0]), (0.9, [0, 0, 0])],
+        "thr": [(0, [0, 0, 0]), (0.35, [0, 0, 0]), (0.6, [8, 0, 0]), (0.9, [10, 0, 0])],
+        "shr": [(0, [0, 0, 0]), (0.35, [0, 0, 0]), (0.6, [35, 0, 0]), (0.9, [40, 0, 0])],
+    }, root={"rotation": [(t, [0, h, 0]) for t, h in zip(SWING_TIMES, SWING_HIPS)],
+             "scale": [(0, [1, 1, 1]), (0.9, [1, 1, 1])]})
+
+
+# The kick: the ball is struck when the level applies its force, KICK_CONTACT after the tap, so the
+# wind-up is the quick draw of the leg before it and the follow-through carries on high after it.
+KICK_CONTACT = 0.1
+
+
+def kick_clip():
+    c = KICK_CONTACT
+    return clip(0.8, False, {
+        # The ball comes to the left foot (the player's +x side).
+        "thl": [(0, [0, 0, 0]), (0.05, [32, 0, 0]), (c, [-38, 0, 0]), (0.3, [-80, 0, 0]), (0.8, [0, 0, 0])],
+        "shl": [(0, [0, 0, 0]), (0.05, [80, 0, 0]), (c, [12, 0, 0]), (0.3, [4, 0, 0]), (0.8, [0, 0, 0])],
+        "thr": [(0, [0, 0, 0]), (c, [-8, 0, 0]), (0.3, [-4, 0, 0]), (0.8, [0, 0, 0])],
+        "shr": [(0, [0, 0, 0]), (c, [14, 0, 0]), (0.3, [8, 0, 0]), (0.8, [0, 0, 0])],
+        "spine": [(0, [0, 0, 0]), (0.05, [6, 0, 0]), (c, [-4, 0, 0]), (0.3, [-12, 0, 0]), (0.8, [0, 0, 0])],
+        "ual": [(0, [0, 0, 6]), (0.05, [30, 0, 35]), (c, [-25, 0, 40]), (0.3, [-30, 0, 45]), (0.8, [0, 0, 6])],
+        "uar": [(0, [0, 0, -6]), (0.05, [-30, 0, -35]), (c, [25, 0, -40]), (0.3, [30, 0, -45]), (0.8, [0, 0, -6])],
+    }, hips_pos=[(0, [0, 0.86, 0]), (0.05, [0, 0.83, 0]), (c, [0, 0.84, 0]), (0.3, [0, 0.88, 0]), (0.8, [0, 0.86, 0])],
+       root=upright(0.8))
+
+
+WALK_SPEED = 2.4  # metres a second the level's walk carries the player
+
+
+def shuffle_clip(direction):
+    """A side shuffle, +1 towards the player's +x: the leading foot lifts and steps out, the other
+    follows and closes, once per 0.4 s, the hips dipping on each landing."""
+    lead, trail = ("l", "r") if direction > 0 else ("r", "l")
+    out = 1 if direction > 0 else -1
+    c = clip(0.4, True, {
+        "th" + lead: [(0, [0, 0, 0]), (0.1, [-25, 0, 16 * out]), (0.2, [0, 0, 12 * out]), (0.3, [0, 0, 4 * out]),
+                      (0.4, [0, 0, 0])],
+        "sh" + lead: [(0, [0, 0, 0]), (0.1, [45, 0, 0]), (0.2, [0, 0, 0]), (0.4, [0, 0, 0])],
+        "th" + trail: [(0, [0, 0, 0]), (0.2, [0, 0, 6 * out]), (0.3, [-25, 0, 10 * out]), (0.4, [0, 0, 0])],
+        "sh" + trail: [(0, [0, 0, 0]), (0.2, [0, 0, 0]), (0.3, [45, 0, 0]), (0.4, [0, 0, 0])],
+        "ual": [(0, [-20, 0, 30]), (0.2, [-25, 0, 38]), (0.4, [-20, 0, 30])],
+        "lal": [(0, [-50, 0, 0]), (0.4, [-50, 0, 0])],
+        "uar": [(0, [-20, 0, -30]), (0.2, [-25, 0, -38]), (0.4, [-20, 0, -30])],
+        "lar": [(0, [-50, 0, 0]), (0.4, [-50, 0, 0])],
+        "spine": [(0, [4, 0, 0]), (0.4, [4, 0, 0])],
+    }, hips_pos=[(0, [0, 0.84, 0]), (0.1, [0, 0.87, 0]), (0.2, [0, 0.82, 0]), (0.3, [0, 0.87, 0]),
+                 (0.4, [0, 0.84, 0])], root=upright(0.4))
+    c["root_velocity"] = [WALK_SPEED * direction, 0, 0]
+    return c
+
+
+# Reaching for the disc while it flies, then the hands close on it: the disc appears in the left hand
+# CATCH_HOLD after the catch, at chest height in front.
+CATCH_HOLD = 0.3
+READY = {"ual": [-95, 0, 18], "lal": [-20, 0, 0], "uar": [-95, 0, -18], "lar": [-20, 0, 0], "spine": [6, 0, 0],
+         "head": [-8, 0, 0]}
+CAUGHT = {"ual": [-60, 0, -12], "lal": [-75, 0, 0], "uar": [-60, 0, 12], "lar": [-75, 0, 0], "spine": [-3, 0, 0],
+          "head": [8, 0, 0]}
+
+
+def ready_clip():
+    rest = {j: REST.get(j, [0, 0, 0]) for j in READY}
+    return clip(0.4, False, {j: [(0, rest[j]), (0.4, READY[j])] for j in READY},
+                hips_pos=[(0, [0, 0.86, 0]), (0.4, [0, 0.83, 0])], root=upright(0.4))
+
+
+def reach_catch_clip():
+    reach = {"ual": [-120, 0, 10], "lal": [-5, 0, 0], "uar": [-120, 0, -10], "lar": [-5, 0, 0], "spine": [10, 0, 0],
+             "head": [-12, 0, 0]}
+    return clip(CATCH_HOLD, False, {j: [(0, READY[j]), (0.1, reach[j]), (CATCH_HOLD, CAUGHT[j])] for j in READY},
+                hips_pos=[(0, [0, 0.83, 0]), (0.1, [0, 0.86, 0]), (CATCH_HOLD, [0, 0.84, 0])], root=upright(CATCH_HOLD))
+
+
+def happy_clip():
+    """Hops with the disc held up."""
+    return clip(0.5, True, {
+        "ual": [(0, [0, 0, 150]), (0.25, [0, 0, 160]), (0.5, [0, 0, 150])],
+        "lal": [(0, [0, 0, -15]), (0.5, [0, 0, -15])],
+        "uar": [(0, [0, 0, -40]), (0.25, [0, 0, -55]), (0.5, [0, 0, -40])],
+        "lar": [(0, [-30, 0, 0]), (0.5, [-30, 0, 0])],
+        "head": [(0, [-10, 0, 0]), (0.5, [-10, 0, 0])],
+    }, hips_pos=[(0, [0, 0.86, 0]), (0.1, [0, 0.82, 0]), (0.25, [0, 0.96, 0]), (0.4, [0, 0.86, 0]), (0.5, [0, 0.86, 0])],
+       root=upright(0.5))
+
+
+def whole(c):
+    """Every joint keyed: a joint a clip leaves alone would keep whatever the state before bent it."""
+    keyed = {t["path"] for t in c["tracks"] if t["property"] == "rotation"}
+    for j, path in J.items():
+        if path not in keyed:
+            rest = REST.get(j, [0, 0, 0])
+            c["tracks"].append({"path": path, "property": "rotation", "keys": [[0, rest], [c["length"], rest]]})
+    if not any(t["path"] == J["hips"] and t["property"] == "position" for t in c["tracks"]):
+        c["tracks"].append({"path": J["hips"], "property": "position",
+                            "keys": [[0, [0, 0.86, 0]], [c["length"], [0, 0.86, 0]]]})
+    return c
+
+
+# The states of the three field sports, by the names their activities cross-fade to; each starts in
+# Idle, and the result poses follow.
 SPORT_STATES = {
-    "Baseball_Set": [("Swing", "Bat_Swing")],
-    "Soccer_Set": [("Kick", "Kick"), ("Walk_Left", "Walk_Left"), ("Walk_Right", "Walk_Right")],
-    "Frisbee_Set": [("Catch", "Catch"), ("Throw", "Disc_Throw")],
+    "Baseball_Set": [("Idle", "Bat_Idle"), ("Hit", "Bat_Swing")],
+    "Soccer_Set": [("Idle", "Field_Idle"), ("Hit", "Kick")],
+    "Frisbee_Set": [("Idle", "Field_Idle"), ("Walk_Right", "Walk_Right"), ("Walk_Left", "Walk_Left"),
+                    ("Catch_State", "Catch_Ready"), ("Catch", "Catch"), ("Happy", "Catch_Happy"), ("Sad", "Slump")],
 }
 
 
 def main():
     d = json.loads(SCENE.read_text())
     d["clips"] = {"Idle": idle_clip(), "Basket_Throw": throw_clip(), "Archer_Draw": draw_clip(),
-                  "Archer_Release": release_clip(), "Bat_Swing": swing_clip(), "Kick": kick_clip(),
-                  "Walk_Left": side_step_clip(1), "Walk_Right": side_step_clip(-1), "Catch": catch_clip(),
-                  "Disc_Throw": disc_throw_clip(), "Cheer": cheer_clip(), "Slump": slump_clip()}
+                  "Archer_Release": release_clip(), "Disc_Throw": disc_throw_clip(), "Cheer": cheer_clip(),
+                  "Slump": slump_clip(),
+                  "Bat_Idle": whole(sport_idle(BATTING_YAW)), "Bat_Swing": whole(swing_clip()),
+                  "Field_Idle": whole(sport_idle()), "Kick": whole(kick_clip()),
+                  "Walk_Right": whole(shuffle_clip(1)), "Walk_Left": whole(shuffle_clip(-1)),
+                  "Catch_Ready": whole(ready_clip()), "Catch": whole(reach_catch_clip()),
+                  "Catch_Happy": whole(happy_clip())}
     for name, controller in d["controllers"].items():
         states = [s for s in controller["states"] if s["name"] not in ("Cheer", "Slump")]
-        names = {s["name"] for s in states}
         for state, clip_name in SPORT_STATES.get(name, []):
-            if state not in names:
-                states.append({"name": state, "clip": clip_name})
-        controller["states"] = states + [{"name": "Cheer", "clip": "Cheer"}, {"name": "Slump", "clip": "Slump"}]
+            states = [s for s in states if s["name"] != state]
+        sport = [{"name": state, "clip": clip_name} for state, clip_name in SPORT_STATES.get(name, [])]
+        controller["states"] = sport + states + [{"name": "Cheer", "clip": "Cheer"}, {"name": "Slump", "clip": "Slump"}]
     # Cross-fades into the draw, from rest and again after each release.
     for t in d["controllers"]["Archery_Set"]["transitions"]:
         t["duration"] = 0.35 if t["from"] == "Idle" else 0.5

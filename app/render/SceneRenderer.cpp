@@ -93,7 +93,8 @@ SceneRenderer::SceneRenderer(int samples)
                       at("u_texture"),         at("u_shadow_map"),   at("u_shadow_texel"),
                       at("u_sun_direction"),   at("u_sun_color"),    at("u_sky_ambient"),
                       at("u_ground_ambient"),  at("u_eye"),          at("u_rim"),
-                      at("u_fog_color"),       at("u_fog"),          at("u_shadow_distance")};
+                      at("u_fog_color"),       at("u_fog"),          at("u_shadow_distance"),
+                      at("u_key_direction"),   at("u_key_color")};
     }
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
     for (SkyProgram& sky : skies_) {
@@ -209,6 +210,9 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     frame.eye = eye.position();
     frame.right = eye.right();
     frame.up = eye.up();
+    // From above the eye and a little to its left, the way a portrait is lit.
+    frame.towards_key = glm::normalize(-eye.forward() + 0.7f * eye.up() - 0.35f * eye.right());
+    frame.key_light = std::isfinite(camera->key_light) ? std::clamp(camera->key_light, 0.0f, 1.0f) : 0.0f;
     frame.view_projection = projection * camera->view_matrix();
     {
         // The sun's glow reaches about 14 degrees from its centre (where its smoothstep starts, at a
@@ -335,6 +339,9 @@ void SceneRenderer::set_frame_uniforms(const SurfaceProgram& surface, const Fram
     uniform(u.sun_direction, glm::normalize(environment::kTowardsSun));
     uniform(u.sun_color,
             environment::to_linear(environment::srgb(environment::kSunColor)) * environment::kSunIntensity);
+    uniform(u.key_direction, frame.towards_key);
+    uniform(u.key_color, environment::to_linear(environment::srgb(environment::kSunColor)) *
+                             (environment::kSunIntensity * frame.key_light));
     uniform(u.sky_ambient, environment::to_linear(environment::srgb(environment::kSkyAmbient)) *
                                environment::kAmbientIntensity);
     uniform(u.ground_ambient, environment::to_linear(environment::srgb(environment::kGroundAmbient)) *

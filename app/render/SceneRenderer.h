@@ -67,7 +67,7 @@ private:
     struct SurfaceUniforms {
         int view_projection, light_matrix, normal_offset, uv_offset, uv_scale, color, texture, shadow_map,
             shadow_texel, sun_direction, sun_color, sky_ambient, ground_ambient, eye, rim, fog_color, fog,
-            shadow_distance;
+            shadow_distance, key_direction, key_color;
     };
     // The surface shader with only what a material uses: textured or not, rim-lit or not.
     struct SurfaceProgram {
@@ -107,6 +107,8 @@ private:
         engine::Vec3 eye;
         engine::Vec3 right;
         engine::Vec3 up;
+        engine::Vec3 towards_key; // the key light's direction, toward the light
+        float key_light = 0.0f;   // its share of the sun
         glm::mat4 view_projection;
         bool sun_in_view = true;
         // The land's height, when it lies under the eye and hides all the sky below a line.

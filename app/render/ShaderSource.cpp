@@ -63,11 +63,13 @@ uniform float u_normal_offset;
 uniform vec2 u_uv_offset;
 uniform vec2 u_uv_scale;
 uniform vec3 u_sun_direction;
+uniform vec3 u_key_direction;
 uniform vec3 u_sky_ambient;
 uniform vec3 u_ground_ambient;
 out vec3 v_world;
 out vec3 v_ambient;
 out float v_diffuse;
+out float v_key;
 out vec3 v_shadow;
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -85,6 +87,7 @@ void main() {
     // The sun and the sky are far off, so their light changes smoothly over a face and is worked out
     // at its corners; only what has edges (shadows) or curves away fast (fog) is left to each pixel.
     v_diffuse = len > 1e-6 ? max(dot(n, u_sun_direction), 0.0) : 0.0;
+    v_key = len > 1e-6 ? max(dot(n, u_key_direction), 0.0) : 0.0;
     v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
 #ifdef TEXTURED
     v_uv = a_uv * u_uv_scale + u_uv_offset;
@@ -106,6 +109,7 @@ const std::string& surface_fragment() {
     static const std::string text = stage({kSrgb, R"(in vec3 v_world;
 in vec3 v_ambient;
 in float v_diffuse;
+in float v_key;
 in vec3 v_shadow;
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -119,6 +123,7 @@ uniform sampler2DShadow u_shadow_map;
 uniform float u_shadow_texel;
 uniform float u_shadow_distance;
 uniform vec3 u_sun_color;
+uniform vec3 u_key_color;
 uniform vec3 u_sky_ambient;
 uniform vec3 u_eye;
 uniform float u_rim;
@@ -151,7 +156,12 @@ void main() {
     float distance = length(to_eye);
     // Beyond the shadowed distance the map holds nothing, and the lookups are what a pixel costs most.
     if (diffuse > 0.0 && distance < u_shadow_distance) diffuse *= sunlight(v_shadow);
-    vec3 color = albedo.rgb * (v_ambient + u_sun_color * diffuse);
+    vec3 light = v_ambient + u_sun_color * diffuse;
+#ifdef RIM
+    // The view's key light is for the characters it looks at; it casts no shadow.
+    light += u_key_color * v_key;
+#endif
+    vec3 color = albedo.rgb * light;
 #ifdef RIM
     float len = length(v_normal);
     if (distance > 0.0 && len > 1e-6) {

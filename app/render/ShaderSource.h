@@ -12,8 +12,9 @@ namespace app::shader_source {
 // sRGB. Uniforms: u_view_projection, u_light_matrix (world to shadow-map texture space), u_normal_offset,
 // u_uv_offset, u_uv_scale, u_color, u_texture, u_shadow_map, u_shadow_texel, u_sun_direction
 // (towards the sun), u_sun_color, u_sky_ambient, u_ground_ambient, u_eye, u_rim, u_fog_color, u_fog
-// (start distance, density). Variants by define: TEXTURED samples u_texture, RIM adds the rim light,
-// SHADOW_TAPS (1 or 4) is how many filtered lookups soften a shadow's edge.
+// (start distance, density), u_key_direction and u_key_color (the view's key light on rim-lit
+// characters). Variants by define: TEXTURED samples u_texture, RIM adds the rim light, SHADOW_TAPS
+// (1 or 4) is how many filtered lookups soften a shadow's edge.
 const std::string& surface_vertex();
 const std::string& surface_fragment();
 

@@ -13,6 +13,7 @@ namespace engine {
 
 void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("field_of_view", &Camera::field_of_view);
+    c.field("key_light", &Camera::key_light);
     c.field("near", &Camera::near);
     c.field("far", &Camera::far);
     c.field("clear_color", &Camera::clear_color);

@@ -14,6 +14,7 @@ class World;
 class Camera : public Behaviour {
 public:
     float field_of_view = 60.0f; // vertical, degrees
+    float key_light = 0.0f;      // a light from beside the eye, as a share of the sun
     float near = 0.1f;
     float far = 500.0f;
     Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};

@@ -38,13 +38,19 @@ CameraPose CameraBrain::current_pose() const {
     CameraPose p;
     p.position = transform().position();
     p.rotation = transform().rotation();
-    if (const auto* camera = game_object().get_component<Camera>()) p.fov = camera->field_of_view;
+    if (const auto* camera = game_object().get_component<Camera>()) {
+        p.fov = camera->field_of_view;
+        p.key_light = camera->key_light;
+    }
     return p;
 }
 
 void CameraBrain::apply(const CameraPose& pose) {
     transform().set_position_and_rotation(pose.position, pose.rotation);
-    if (auto* camera = game_object().get_component<Camera>()) camera->field_of_view = pose.fov;
+    if (auto* camera = game_object().get_component<Camera>()) {
+        camera->field_of_view = pose.fov;
+        camera->key_light = pose.key_light;
+    }
 }
 
 void CameraBrain::drive(float scaled_dt) {
@@ -71,6 +77,7 @@ void CameraBrain::drive(float scaled_dt) {
             mixed.position = math::lerp(blend_from_.position, target.position, t);
             mixed.rotation = glm::slerp(blend_from_.rotation, target.rotation, t);
             mixed.fov = math::lerp(blend_from_.fov, target.fov, t);
+            mixed.key_light = math::lerp(blend_from_.key_light, target.key_light, t);
             apply(mixed);
             return;
         }

@@ -14,6 +14,7 @@ CameraPose VirtualCamera::base_pose() const {
     CameraPose p;
     const Vec2 canvas = services().screen().canvas_size();
     p.fov = field_of_view + (canvas.y > canvas.x ? portrait_widening : 0.0f);
+    p.key_light = key_light;
     p.position = transform().position();
     if (const GameObject* target = follow.try_get())
         p.position = target->transform().position() + follow_offset;
@@ -54,6 +55,7 @@ void VirtualCamera::describe(ClassBuilder<VirtualCamera>& c) {
     c.field("look_at_offset", &VirtualCamera::look_at_offset);
     c.field("field_of_view", &VirtualCamera::field_of_view);
     c.field("portrait_widening", &VirtualCamera::portrait_widening);
+    c.field("key_light", &VirtualCamera::key_light);
     c.operation("SetFollow", &VirtualCamera::set_follow);
     c.operation("SetLookAt", &VirtualCamera::set_look_at);
 }

@@ -16,6 +16,9 @@ struct CameraPose {
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fov = 60.0f;
+    // A light from beside the eye, as a share of the sun: a view that looks at a character's shadow
+    // side (a close-up from in front, against the sun) lights the face it shows.
+    float key_light = 0.0f;
 };
 
 // A pose the main camera can take. It is live while its object is active in the scene and it is
@@ -33,6 +36,7 @@ public:
     // is vertical, so a phone held upright sees far less to the sides than a wide screen; a view
     // whose sides matter opens up there. Added rather than set, so a punch of the zoom still shows.
     float portrait_widening = 0.0f;
+    float key_light = 0.0f; // see CameraPose
 
     // An empty handle, or one whose object was destroyed, leaves the camera to its own transform.
     void set_follow(Ref<GameObject> target) { follow = std::move(target); }

@@ -17,12 +17,15 @@ void ParticleMaster::on_create() {
             particles.push_back(engine::ref_to(system));
     if (auto* own = game_object().get_component<engine::ParticleSystem>())
         particles.push_back(engine::ref_to(own));
-    if (!emitOnAwake)
+    held_ = !emitOnAwake;
+    if (held_)
         for (const auto& system : particles)
             system->set_emission_enabled(false);
 }
 
 void ParticleMaster::on_update() {
+    // A held effect has not played yet, so it has not played out: it stays until it is told to start.
+    if (held_) return;
     if (waitForAudioSource) {
         const auto* audio = game_object().get_component<engine::AudioSource>();
         if (audio && audio->is_playing()) return;
@@ -34,8 +37,13 @@ void ParticleMaster::on_update() {
 }
 
 void ParticleMaster::BeginEmission() {
-    for (const auto& system : particles)
+    held_ = false;
+    // A one-shot system may have run its silent cycle out while it was held; it starts again so the
+    // effect is seen.
+    for (const auto& system : particles) {
         system->set_emission_enabled(true);
+        if (!system->is_emitting()) system->play();
+    }
 }
 
 void ParticleMaster::Emit(bool emit) {

@@ -11,7 +11,8 @@ class ParticleSystem;
 } // namespace engine
 
 // One-shot effects end themselves: the holder goes once its particles (and, if it waits for it,
-// its sound) have played out, so a scene never fills with spent effects.
+// its sound) have played out, so a scene never fills with spent effects. One made not to emit waits
+// for BeginEmission first.
 namespace game {
 
 class ParticleMaster : public engine::Behaviour {
@@ -25,6 +26,9 @@ public:
     void BeginEmission();
     void Emit(bool emit);
     static void describe(engine::ClassBuilder<ParticleMaster>& c);
+
+private:
+    bool held_ = false; // made without emitting and not yet told to begin
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "game/decor/Bounce_Sound.h"
 #include "game/decor/CameraShaker.h"
 #include "game/decor/Camera_Punch.h"
+#include "game/decor/Crowd_Cheer.h"
 #include "game/decor/GravityController.h"
 #include "game/decor/ObjectSpin.h"
 #include "game/decor/ObjectSway.h"
@@ -13,6 +14,7 @@
 #include "game/decor/ParticleMaster.h"
 #include "game/decor/PrefabLooping.h"
 #include "game/decor/ScreenAnchor.h"
+#include "game/decor/Sound_Cue.h"
 
 namespace game {
 
@@ -28,6 +30,8 @@ void register_decor(engine::Registry& registry) {
     registry.add<CameraShaker>("CameraShaker");
     registry.add<Camera_Punch>("Camera_Punch");
     registry.add<Bounce_Sound>("Bounce_Sound");
+    registry.add<Crowd_Cheer>("Crowd_Cheer");
+    registry.add<Sound_Cue>("Sound_Cue");
 }
 
 } // namespace game

@@ -84,6 +84,7 @@ void Result_View::place(float dt) {
         swing_round(f.feet, front.look_at, {from_.position, from_.rotation, front.look_at}, front, u);
     View->transform().set_position_and_rotation(pose.position, pose.rotation);
     View->field_of_view = engine::math::lerp(from_.fov, view_fov_, u);
+    View->key_light = Key_Light * u;
 }
 
 engine::ScreenRect free_region(engine::Vec2 canvas, std::optional<engine::ScreenRect> box, float height,
@@ -171,6 +172,7 @@ void Result_View::describe(engine::ClassBuilder<Result_View>& c) {
         .field("Upper_Part", &Result_View::Upper_Part)
         .field("Elevation", &Result_View::Elevation)
         .field("Min_Distance", &Result_View::Min_Distance)
+        .field("Key_Light", &Result_View::Key_Light)
         .field("Max_Distance", &Result_View::Max_Distance)
         .operation("Show_Result", &Result_View::Show_Result)
         .plays("Player", {kPassedState, kFailedState});

@@ -40,6 +40,9 @@ public:
     float Upper_Part = 0.52f;
     float Elevation = 12.0f; // degrees the view looks down onto the character
     float Min_Distance = 2.0f;
+    // The view faces the character's front, which for a character facing the play is its shadow
+    // side: the view brings its own light from beside the eye, this share of the sun, up with the swing.
+    float Key_Light = 0.6f;
     float Max_Distance = 5.5f;
 
     static constexpr const char* kPassedState = "Cheer";

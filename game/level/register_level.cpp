@@ -12,6 +12,7 @@
 #include "game/level/Score_Popup.h"
 #include "game/level/Timing_Meter.h"
 #include "game/level/Ui_Manager.h"
+#include "game/level/World_Pin.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void register_level(engine::Registry& registry) {
     registry.add<Count_Up>("Count_Up");
     registry.add<Timing_Meter>("Timing_Meter");
     registry.add<Score_Popup>("Score_Popup");
+    registry.add<World_Pin>("World_Pin");
     registry.add<Feedback_Grade>("Feedback_Grade");
     registry.add<Hit_Feedback>("Hit_Feedback");
 }

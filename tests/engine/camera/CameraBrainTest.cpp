@@ -71,11 +71,13 @@ TEST(BrainBlend, EasesInAndOutFromTheMainCameraToTheNewOne) {
         Rig rig;
         rig.brain->default_blend = c.blend;
         VirtualCamera* to = rig.add_camera("Goal", {10, 0, 0}, 90, 40);
+        to->key_light = 0.8f; // a close-up's own light comes up with the view
         rig.run(c.after);
         EXPECT_EQ(rig.brain->active_camera(), to);
         EXPECT_TRUE(near(rig.position(), {10 * c.fraction, 0, 0}));
         EXPECT_NEAR(rig.yaw(), 90 * c.fraction, 1e-3f);
         EXPECT_NEAR(rig.camera->field_of_view, 60 - 20 * c.fraction, 1e-4f);
+        EXPECT_NEAR(rig.camera->key_light, 0.8f * c.fraction, 1e-5f);
         EXPECT_EQ(rig.brain->is_blending(), c.fraction < 1);
         if (c.fraction == 1) {
             EXPECT_EQ(rig.position(), to->pose().position);

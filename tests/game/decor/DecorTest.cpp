@@ -125,6 +125,23 @@ TEST_F(DecorTest, ParticleMasterWithoutEmitOnAwakeHoldsEmissionUntilAsked) {
     EXPECT_FALSE(system.looping);
 }
 
+TEST_F(DecorTest, ParticleMasterHeldFromStartWaitsUntilItHasEmittedAndFinished) {
+    build(R"({"objects": [{"name": "Fx", "components": [{"type": "ParticleMaster", "emitOnAwake": false}],
+        "children": [{"name": "Burst", "components": [{"type": "ParticleSystem",
+            "looping": false, "duration": 0.1, "lifetime": 0.2, "burst": 3, "rate": 0}]}]}]})");
+    frames(60); // longer than the one-shot cycle: it ran out silently while held
+    ASSERT_NE(world.find_path("/Fx"), nullptr);
+    const auto& burst = component<engine::ParticleSystem>("/Fx/Burst");
+    EXPECT_TRUE(burst.particles().empty());
+
+    component<game::ParticleMaster>("/Fx").BeginEmission();
+    frames(1);
+    EXPECT_EQ(burst.particles().size(), 3u);
+    ASSERT_NE(world.find_path("/Fx"), nullptr);
+    frames(30);
+    EXPECT_EQ(world.find_path("/Fx"), nullptr);
+}
+
 class SkyCameraTest : public GameFixture {
 protected:
     game::SkyCamera& sky() {

@@ -154,6 +154,9 @@ TEST_F(ResultViewTest, TheCharacterTakesTheResultInViewBesideThePanel) {
                                model().transform().forward()),
                       0.9f);
             EXPECT_GT(eye.y, joint("Hips/Spine/Chest").y);
+            // The front it shows is lit from beside the eye, whichever side the sun is on.
+            EXPECT_FLOAT_EQ(engine::Camera::main_camera(world)->key_light,
+                            component<game::Result_View>("/Result_View").Key_Light);
         }
         for (const std::string& line : world.log().lines())
             EXPECT_EQ(line.find("warning"), std::string::npos) << line;

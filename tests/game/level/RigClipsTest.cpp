@@ -104,6 +104,7 @@ TEST_F(RigClipsTest, AClipRotatesTheJointsItNamesOnEveryCharacterAndNothingElse)
         // Every character answers each rotation track that moves.
         for (const engine::ClipTrack& track : clip->tracks) {
             if (track.property != engine::ClipProperty::Rotation || track.vec_keys.size() < 2) continue;
+            if (track.path.empty()) continue; // the whole player, as above
             bool varies = false;
             for (const auto& k : track.vec_keys)
                 varies = varies || moved(k.value, track.vec_keys.front().value);
