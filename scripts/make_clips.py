@@ -177,22 +177,24 @@ def swing_clip():
 
 # The kick: the ball is struck when the level applies its force, KICK_CONTACT after the tap, so the
 # wind-up is the quick draw of the leg before it and the follow-through carries on high after it.
-KICK_CONTACT = 0.1
+KICK_CONTACT = 0.25  # the soccer level's Force_Delay
 
 
 def kick_clip():
     c = KICK_CONTACT
-    return clip(0.8, False, {
+    # The draw back halfway to the strike, the leg highest a fifth of a second after it.
+    w, f, e = c * 0.5, c + 0.2, c + 0.7
+    return clip(e, False, {
         # The ball comes to the left foot (the player's +x side).
-        "thl": [(0, [0, 0, 0]), (0.05, [32, 0, 0]), (c, [-38, 0, 0]), (0.3, [-80, 0, 0]), (0.8, [0, 0, 0])],
-        "shl": [(0, [0, 0, 0]), (0.05, [80, 0, 0]), (c, [12, 0, 0]), (0.3, [4, 0, 0]), (0.8, [0, 0, 0])],
-        "thr": [(0, [0, 0, 0]), (c, [-8, 0, 0]), (0.3, [-4, 0, 0]), (0.8, [0, 0, 0])],
-        "shr": [(0, [0, 0, 0]), (c, [14, 0, 0]), (0.3, [8, 0, 0]), (0.8, [0, 0, 0])],
-        "spine": [(0, [0, 0, 0]), (0.05, [6, 0, 0]), (c, [-4, 0, 0]), (0.3, [-12, 0, 0]), (0.8, [0, 0, 0])],
-        "ual": [(0, [0, 0, 6]), (0.05, [30, 0, 35]), (c, [-25, 0, 40]), (0.3, [-30, 0, 45]), (0.8, [0, 0, 6])],
-        "uar": [(0, [0, 0, -6]), (0.05, [-30, 0, -35]), (c, [25, 0, -40]), (0.3, [30, 0, -45]), (0.8, [0, 0, -6])],
-    }, hips_pos=[(0, [0, 0.86, 0]), (0.05, [0, 0.83, 0]), (c, [0, 0.84, 0]), (0.3, [0, 0.88, 0]), (0.8, [0, 0.86, 0])],
-       root=upright(0.8))
+        "thl": [(0, [0, 0, 0]), (w, [32, 0, 0]), (c, [-38, 0, 0]), (f, [-80, 0, 0]), (e, [0, 0, 0])],
+        "shl": [(0, [0, 0, 0]), (w, [80, 0, 0]), (c, [12, 0, 0]), (f, [4, 0, 0]), (e, [0, 0, 0])],
+        "thr": [(0, [0, 0, 0]), (c, [-8, 0, 0]), (f, [-4, 0, 0]), (e, [0, 0, 0])],
+        "shr": [(0, [0, 0, 0]), (c, [14, 0, 0]), (f, [8, 0, 0]), (e, [0, 0, 0])],
+        "spine": [(0, [0, 0, 0]), (w, [6, 0, 0]), (c, [-4, 0, 0]), (f, [-12, 0, 0]), (e, [0, 0, 0])],
+        "ual": [(0, [0, 0, 6]), (w, [30, 0, 35]), (c, [-25, 0, 40]), (f, [-30, 0, 45]), (e, [0, 0, 6])],
+        "uar": [(0, [0, 0, -6]), (w, [-30, 0, -35]), (c, [25, 0, -40]), (f, [30, 0, -45]), (e, [0, 0, -6])],
+    }, hips_pos=[(0, [0, 0.86, 0]), (w, [0, 0.83, 0]), (c, [0, 0.84, 0]), (f, [0, 0.88, 0]), (e, [0, 0.86, 0])],
+       root=upright(e))
 
 
 WALK_SPEED = 2.4  # metres a second the level's walk carries the player

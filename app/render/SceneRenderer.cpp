@@ -15,6 +15,8 @@
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 #include "app/render/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
@@ -146,8 +148,29 @@ void SceneRenderer::report_once(engine::World& world, const std::string& line) {
     if (reported_.insert(line).second) world.log().write(line);
 }
 
-void SceneRenderer::collect(engine::World& world, const engine::GameObject& object, Frame& frame) {
+namespace {
+
+glm::mat4 rigid(engine::Vec3 position, engine::Quat rotation) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+}
+
+} // namespace
+
+void SceneRenderer::collect(engine::World& world, const engine::GameObject& object, Frame& frame,
+                            const engine::PhysicsWorld* physics, const glm::mat4* drawn) {
     if (!object.active_in_scene()) return;
+    glm::mat4 own_drawn;
+    if (physics != nullptr) {
+        engine::Vec3 position;
+        engine::Quat rotation;
+        if (const auto* body = object.get_component<engine::Rigidbody>();
+            body != nullptr && body->enabled() && physics->drawn_pose(*body, position, rotation)) {
+            const engine::Transform& stepped = object.transform();
+            own_drawn =
+                rigid(position, rotation) * glm::inverse(rigid(stepped.position(), stepped.rotation()));
+            drawn = &own_drawn;
+        }
+    }
     for (const auto& component : object.components()) {
         const engine::Component* c = component.get();
         if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(c)) {
@@ -162,7 +185,11 @@ void SceneRenderer::collect(engine::World& world, const engine::GameObject& obje
             if (!material.texture.empty() && textures_.get(material.texture) == 0)
                 report_once(world, "renderer: no texture named \"" + material.texture + "\"; " +
                                        mesh->game_object().path() + " is drawn in its colour only");
-            const Draw draw{mesh, &gpu, mesh->transform().world_matrix(), mesh->world_bounds()};
+            Draw draw{mesh, &gpu, mesh->transform().world_matrix(), mesh->world_bounds()};
+            if (drawn != nullptr) {
+                draw.model = *drawn * draw.model;
+                draw.bounds.center = engine::Vec3(*drawn * glm::vec4(draw.bounds.center, 1.0f));
+            }
             if (material.color.w < kOpaqueAlpha)
                 frame.transparent.push_back({draw, glm::distance(frame.eye, draw.bounds.center)});
             else
@@ -174,7 +201,7 @@ void SceneRenderer::collect(engine::World& world, const engine::GameObject& obje
         }
     }
     for (const auto& child : object.children())
-        collect(world, *child, frame);
+        collect(world, *child, frame, physics, drawn);
 }
 
 void SceneRenderer::render(engine::World& world, int width, int height) {
@@ -224,8 +251,11 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             reach >= glm::pi<float>() ||
             glm::dot(eye.forward(), glm::normalize(environment::kTowardsSun)) > std::cos(reach);
     }
+    // Bodies are looked up only while one is moving between steps.
+    const engine::PhysicsWorld* physics = world.system<engine::PhysicsWorld>();
+    if (physics != nullptr && !physics->draws_between_steps()) physics = nullptr;
     for (const auto& root : world.roots())
-        collect(world, *root, frame);
+        collect(world, *root, frame, physics, nullptr);
     // A scene of widgets alone keeps its camera's colour behind them; any mesh makes it a place.
     const bool outdoors = !frame.opaque.empty() || !frame.transparent.empty();
     if (outdoors) {

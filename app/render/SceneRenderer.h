@@ -19,6 +19,7 @@ class GameObject;
 class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
+class PhysicsWorld;
 struct Material;
 class World;
 } // namespace engine
@@ -120,7 +121,10 @@ private:
         std::vector<const engine::ParticleSystem*> particles;
     };
 
-    void collect(engine::World& world, const engine::GameObject& object, Frame& frame);
+    // `drawn` moves what is under a physics body from where the last step left it to where the body
+    // is drawn between steps; null when nothing above is moving so.
+    void collect(engine::World& world, const engine::GameObject& object, Frame& frame,
+                 const engine::PhysicsWorld* physics, const glm::mat4* drawn);
     void draw_shadows(const Frame& frame, const engine::Camera& camera, float aspect);
     void draw_surfaces(const Frame& frame);
     void draw_sky(const Frame& frame);

@@ -153,6 +153,9 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
             b.moved = true;
+            // The step starts where it was put: drawn from there, never slid from where it was.
+            b.written_position = position;
+            b.written_rotation = rotation;
         }
         if (!kinematic) {
             if (r.wake_ || r.use_gravity != b.use_gravity) body.activate(true);
@@ -192,8 +195,11 @@ void PhysicsWorld::Impl::write_back() {
         b.rigidbody->velocity_ = to_vec(b.body->getLinearVelocity());
         b.rigidbody->angular_velocity_ = to_vec(b.body->getAngularVelocity());
     };
-    const auto write = [&](PhysicsBody& b) {
+    const auto write = [&](PhysicsBody& b, bool moved_by_bullet) {
         take_velocity(b);
+        b.drawn_between = moved_by_bullet;
+        b.from_position = b.written_position;
+        b.from_rotation = b.written_rotation;
         Transform& t = *b.transform;
         const btTransform& pose = b.body->getWorldTransform();
         if (!b.object->parent()) {
@@ -216,15 +222,32 @@ void PhysicsWorld::Impl::write_back() {
         b->awake = false;
     for (PhysicsBody* b : moved_now) {
         b->awake = true;
-        if (b->rigidbody && b->in_world && !b->kinematic) write(*b);
+        if (b->rigidbody && b->in_world && !b->kinematic) write(*b, true);
     }
     for (PhysicsBody* b : moved_before)
-        if (!b->awake && b->rigidbody && b->in_world && !b->kinematic) take_velocity(*b);
+        if (!b->awake) {
+            b->drawn_between = false;
+            if (b->rigidbody && b->in_world && !b->kinematic) take_velocity(*b);
+        }
     for (PhysicsBody* b : unwritten)
-        if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b);
+        if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b, false);
     awake_after_step = moved_now.size() + kinematic_bodies.size();
     moved_before.swap(moved_now);
     moved_now.clear();
+}
+
+// Between the pose the last step started from and the one it wrote, by `between` (0 to 1) of the way.
+// A body whose transform was set since that step is drawn where it was put.
+bool PhysicsWorld::Impl::drawn_pose(const PhysicsBody& b, float between, Vec3& position,
+                                    Quat& rotation) const {
+    if (!b.drawn_between || !b.written || b.kinematic || !b.rigidbody) return false;
+    Vec3 now_position;
+    Quat now_rotation;
+    read_pose(b, now_position, now_rotation);
+    if (now_position != b.written_position || now_rotation != b.written_rotation) return false;
+    position = glm::mix(b.from_position, b.written_position, between);
+    rotation = glm::slerp(b.from_rotation, b.written_rotation, between);
+    return true;
 }
 
 } // namespace engine

@@ -141,6 +141,11 @@ struct PhysicsBody {
     Vec3 written_position{0.0f};
     Quat written_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 impact_velocity{0.0f};
+    // Where the last step took it from, kept only while Bullet moves it: it is drawn on the way from
+    // there to `written_*`.
+    bool drawn_between = false;
+    Vec3 from_position{0.0f};
+    Quat from_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
@@ -251,6 +256,7 @@ struct PhysicsWorld::Impl {
     void configure(PhysicsBody& b, bool kinematic, float mass);
     void prepare_bodies(Vec3 gravity);
     void write_back();
+    bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts
     PhysicsShape* shape_of(const btCollisionObject* object, int index) const;
     PhysicsShape* single_shape(const btCollisionObject* object) const;

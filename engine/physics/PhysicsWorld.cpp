@@ -160,6 +160,7 @@ void PhysicsWorld::Impl::drop_bullet() {
     for (auto& b : bodies) {
         b->in_world = false;
         b->written = false;
+        b->drawn_between = false;
     }
     // Contacts and overlaps between what stays are kept: the pairs are still touching after the drop.
     approaching.clear();
@@ -272,6 +273,17 @@ void PhysicsWorld::add_body(Rigidbody& body) {
 void PhysicsWorld::remove_body(Rigidbody& body) {
     if (body.physics_ == this) impl_->remove_body(body);
     body.physics_ = nullptr;
+}
+
+bool PhysicsWorld::draws_between_steps() const {
+    return !impl_->moved_before.empty();
+}
+
+bool PhysicsWorld::drawn_pose(const Rigidbody& body, Vec3& position, Quat& rotation) const {
+    const PhysicsBody* b = body.physics_ == this ? body.physics_body_ : nullptr;
+    if (!b) return false;
+    const float between = std::clamp(static_cast<float>(accumulator_ / fixed_step), 0.0f, 1.0f);
+    return impl_->drawn_pose(*b, between, position, rotation);
 }
 
 PhysicsWorld& physics(World& world) {

@@ -52,6 +52,14 @@ public:
 
     static float effective_mass(float mass);
 
+    // Drawing between steps. Game code reads the stepped pose from the transform; a frame that falls
+    // between two steps draws a moving dynamic body on its way from the pose the last step started
+    // from to the one it wrote, so a ball does not stand still in the frames that run no step. A body
+    // at rest, a kinematic one and one whose transform was set since the step are drawn where their
+    // transform is, and `drawn_pose` says false.
+    bool draws_between_steps() const;
+    bool drawn_pose(const Rigidbody& body, Vec3& position, Quat& rotation) const;
+
 private:
     struct Impl;
     World& world_;

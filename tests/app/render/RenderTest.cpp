@@ -8,6 +8,9 @@
 #include "engine/media/LineRenderer.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 #include "engine/core/Error.h"
 
@@ -202,6 +205,46 @@ TEST_F(RenderTest, DrawsOnlyWhatIsActiveEnabledAndInFrontOfTheCamera) {
         world_.destroy(parent);
         world_.step(1.0f / 60.0f);
     }
+}
+
+// A ball flying across the view moves in every picture, in the frames that run no physics step too:
+// it is drawn between its steps, with the mesh on its child.
+TEST_F(RenderTest, AFlyingBallMovesInEveryFrameThoughItsStepsDoNot) {
+    engine::physics(world_).set_gravity(Vec3(0.0f));
+    auto& ball = world_.create_object("Ball");
+    ball.transform().set_position(Vec3(-2.5f, kEye, 0.0f));
+    ball.add_component<engine::SphereCollider>()->radius = 0.3f;
+    auto* body = ball.add_component<engine::Rigidbody>();
+    add_mesh("Look", Vec3(-2.5f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
+             Vec3(0.6f), &ball);
+    body->set_velocity(Vec3(12.0f, 0.0f, 0.0f));
+    // The mean column of the ball's pixels.
+    const auto ball_x = [&] {
+        const Screenshot shot = frame();
+        float sum = 0.0f;
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (dominant(shot.pixel(x, y)) == kRed) {
+                    sum += static_cast<float>(x);
+                    ++count;
+                }
+        return count > 0 ? sum / static_cast<float>(count) : -1.0f;
+    };
+    world_.step(1.0f / 60.0f);
+    float drawn = ball_x();
+    float stepped = ball.transform().position().x;
+    int frames_without_a_step = 0;
+    for (int f = 0; f < 24; ++f) {
+        SCOPED_TRACE(f);
+        world_.step(1.0f / 60.0f);
+        const float now = ball_x();
+        EXPECT_GT(now, drawn) << "drawn further along than the frame before";
+        frames_without_a_step += ball.transform().position().x == stepped;
+        drawn = now;
+        stepped = ball.transform().position().x;
+    }
+    EXPECT_GE(frames_without_a_step, 3);
 }
 
 TEST_F(RenderTest, WhatLiesOutsideTheViewIsNotDrawnAndOneMaterialIsOneCall) {

@@ -268,7 +268,7 @@ struct ShippedSoccer {
 
 // The kick replaces the ball's flight: kicked high as the window opens, in the middle of it, or at
 // the player's feet as it closes, the ball leaves with the kick's own velocity and nothing of the
-// throw's, and flies on to the goal line.
+// throw's, and flies on to the goal line under the bar.
 TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
     int opens = -1, closes = -1;
     {
@@ -322,6 +322,7 @@ TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
 
         const float line = aim.position().z;
         const float radius = ball->require_component<engine::SphereCollider>().radius;
+        const float bar = run.at("Goal/Bar").transform().position().y;
         engine::Vec3 was = ball->transform().position();
         bool crossed = false;
         for (int f = 0; f < 120 && !crossed; ++f) {
@@ -330,12 +331,29 @@ TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
             if (was.z < line && now.z >= line) {
                 const float y = was.y + (now.y - was.y) * (line - was.z) / (now.z - was.z);
                 EXPECT_GT(y, radius) << "in the air at the goal line";
+                EXPECT_LT(y + radius, bar) << "under the bar";
                 crossed = true;
             }
             was = now;
         }
         EXPECT_TRUE(crossed) << "never reached the goal line";
     }
+}
+
+// A ball over the bar lands on the roof of the net and stays out of the goal.
+TEST(SoccerShipped, TheNetsRoofHoldsABallDroppedOnIt) {
+    ShippedSoccer run;
+    ASSERT_TRUE(run.kick_the_first_ball());
+    engine::GameObject* ball = run.ball();
+    ASSERT_NE(ball, nullptr);
+    run.frames(30); // past the kick's force
+    const engine::Transform& roof = run.at("Goal/Net_Top").transform();
+    const float radius = ball->require_component<engine::SphereCollider>().radius;
+    ball->transform().set_position(roof.position() + engine::Vec3(0.5f, 1.0f, 0.0f));
+    ball->require_component<engine::Rigidbody>().set_velocity(engine::Vec3(0.0f, -6.0f, 0.0f));
+    run.frames(90);
+    EXPECT_GT(ball->transform().position().y, roof.position().y + radius * 0.5f)
+        << glm::to_string(ball->transform().position());
 }
 
 } // namespace
