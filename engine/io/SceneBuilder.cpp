@@ -246,8 +246,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     return object;
 }
 
-std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent, int depth,
-                                                        const Outer* outer) {
+std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
+                                                        int depth, const Outer* outer) {
     const std::string parent_path = parent ? parent->path() : "";
     if (j.contains("name") && j["name"].is_string())
         where_ = parent_path + "/" + j["name"].get<std::string>();
@@ -271,7 +271,9 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
 
     // The outer instance has the last word on the name and on shared entries.
     Outer here;
-    here.name = outer && outer->name ? outer->name : j.contains("name") ? &j["name"].get_ref<const std::string&>() : nullptr;
+    here.name = outer && outer->name ? outer->name
+                : j.contains("name") ? &j["name"].get_ref<const std::string&>()
+                                     : nullptr;
     for (const char* key : kSectionKeys) {
         if (!j.contains(key)) continue;
         if (j[key].is_object())
@@ -287,8 +289,10 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     const nlohmann::json& root = asset->object();
     const bool chained = root.is_object() && root.contains("template");
     const nlohmann::json* shown = root.is_object() && root.contains("name") ? &root["name"] : nullptr;
-    const std::string path =
-        parent_path + "/" + (here.name ? *here.name : shown && shown->is_string() ? shown->get<std::string>() : "?");
+    const std::string path = parent_path + "/" +
+                             (here.name                     ? *here.name
+                              : shown && shown->is_string() ? shown->get<std::string>()
+                                                            : "?");
     sources_.push_back(std::make_unique<Source>());
     Source* source = sources_.back().get();
     source->file = asset->file.string();
@@ -300,7 +304,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     Source* outer_source = current_;
     current_ = source;
     instancing_.push_back(name);
-    auto object = chained ? make_instance(root, parent, depth + 1, &here) : make_object(root, parent, depth, here.name, true);
+    auto object = chained ? make_instance(root, parent, depth + 1, &here)
+                          : make_object(root, parent, depth, here.name, true);
     instancing_.pop_back();
     current_ = outer_source;
     if (!object) return nullptr;
@@ -358,7 +363,8 @@ void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root,
     if (!entry.contains("type")) {
         for (const auto& [key, v] : entry.items())
             if (!known(key, kOverrideObjectKeys))
-                error("unknown key \"" + key + "\" (without a \"type\" an override sets active, tag or transform)");
+                error("unknown key \"" + key +
+                      "\" (without a \"type\" an override sets active, tag or transform)");
         if (entry.contains("active")) {
             if (entry["active"].is_boolean())
                 target->set_active(entry["active"].get<bool>());
@@ -384,7 +390,8 @@ void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root,
         if (c->class_info() == info && count++ == 0) component = c.get();
     if (!component) return error("the object has no " + type);
     if (count > 1)
-        return error("the object has " + std::to_string(count) + " " + type + " components; an override names one");
+        return error("the object has " + std::to_string(count) + " " + type +
+                     " components; an override names one");
     bool fields_known = true;
     for (const auto& [key, v] : entry.items())
         if (key != "path" && key != "type" && !info->find_field(key)) {

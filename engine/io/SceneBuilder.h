@@ -91,8 +91,8 @@ private:
         Component* component;
         const nlohmann::json* json;
         std::string path;
-        Source* source;             // where the values are read: materials, "./" paths
-        Source* written = nullptr;  // where an override is written, for its faults
+        Source* source;            // where the values are read: materials, "./" paths
+        Source* written = nullptr; // where an override is written, for its faults
     };
     // What the instances around a template's root say of it, outermost first.
     struct Outer {
@@ -118,7 +118,7 @@ private:
     TemplateSource& templates_;
     std::vector<std::unique_ptr<Source>> sources_;
     Source* current_ = nullptr;
-    Source* written_ = nullptr; // while reading an override: the file it is written in
+    Source* written_ = nullptr;           // while reading an override: the file it is written in
     std::vector<std::string> instancing_; // templates being built, innermost last
     bool outside_paths_deferred_ = false;
     std::vector<std::shared_ptr<GameObject>> roots_;
