@@ -108,7 +108,8 @@ void save_added(Json& doc, engine::GameObject& object, const std::set<const engi
     for (const auto& c : object.components()) {
         if (before.count(c.get())) continue;
         Json* node = node_at(doc, object);
-        if (!node) {
+        // An instance's entry holds overrides of what its template has, never components of its own.
+        if (!node || node->contains("template")) {
             err << "arrange: " << object.path() << " comes from a template; its new " << c->type_name()
                 << " is not saved\n";
             continue;

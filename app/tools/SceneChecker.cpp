@@ -119,11 +119,11 @@ public:
         std::vector<std::string> faults;
         auto doc = read_json(asset->file, faults);
         if (doc) {
-            asset->object = std::move(*doc);
+            asset->document = std::move(doc);
             // Known before it is built, so a template that contains itself does not recurse forever.
             entry.asset = asset;
             engine::SceneBuilder builder(registry_, *this, asset->file.string());
-            builder.check_template(asset->object, name);
+            builder.check_template(asset->object(), name);
             faults.insert(faults.end(), builder.errors().begin(), builder.errors().end());
             optional_.add(builder);
         }
@@ -148,7 +148,7 @@ public:
         if (it == entries_.end() || it->second.broken || !it->second.asset) return;
         const engine::TemplateAsset& asset = *it->second.asset;
         engine::SceneBuilder builder(registry_, *this, asset.file.string());
-        auto root = builder.build_object(asset.object, name);
+        auto root = builder.build_object(asset.object(), name);
         for (const auto& e : builder.errors())
             faults_.push_back(e + " (as spawned by " + by + ", on its own)");
         optional_.add(builder);

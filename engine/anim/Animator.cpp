@@ -81,8 +81,7 @@ ClipBinding& Animator::binding_of(int state) {
 
 namespace {
 std::uint64_t hierarchy_of(const GameObject& o) {
-    const World* w = o.world_or_null();
-    return w ? w->hierarchy_version() : 0;
+    return o.world_or_null() ? o.tree_version() : 0;
 }
 bool has_target(const Pose& pose, const PoseValue& v) {
     for (const PoseValue& p : pose)

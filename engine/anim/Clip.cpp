@@ -181,8 +181,8 @@ float Clip::local_time(float t) const {
 void ClipBinding::resolve(const Clip& clip, GameObject& root) {
     World* world = root.world_or_null();
     // The track count too: a clip built in code may gain tracks after it was first bound.
-    if (world && world == world_ && &clip == clip_ && &root == root_ &&
-        world->hierarchy_version() == version_ && offsets_.size() == clip.tracks.size() + 1) {
+    if (world && world == world_ && &clip == clip_ && &root == root_ && root.tree_version() == version_ &&
+        offsets_.size() == clip.tracks.size() + 1) {
         if (!fault_.empty()) throw EngineError(fault_);
         return;
     }
@@ -210,7 +210,7 @@ void ClipBinding::resolve(const Clip& clip, GameObject& root) {
         clip_ = &clip;
         root_ = &root;
         world_ = world;
-        version_ = world->hierarchy_version();
+        version_ = root.tree_version();
     }
     if (!fault_.empty()) throw EngineError(fault_);
 }

@@ -49,8 +49,9 @@ using Pose = std::vector<PoseValue>;
 
 // The objects each track of one clip animates below one root. Finding them by name (wildcards
 // included) is most of what sampling a rig costs, so a player keeps one of these per clip and it
-// finds them again only when the world's tree has changed since (an object made, destroyed, moved,
-// reordered or renamed). Off-world roots are looked up every time. A clip's keys are taken to stay
+// finds them again only when the tree below the root has changed since (an object made, destroyed,
+// moved, reordered or renamed there; not elsewhere in the world). Off-world roots are looked up
+// every time. A clip's keys are taken to stay
 // as they are once it is bound.
 class ClipBinding {
 public:

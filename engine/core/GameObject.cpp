@@ -21,7 +21,7 @@ GameObject::~GameObject() = default;
 void GameObject::set_name(std::string name) {
     if (name == name_) return;
     name_ = std::move(name);
-    if (world_) world_->hierarchy_changed();
+    if (world_) world_->hierarchy_changed(this);
 }
 
 World& GameObject::world() const {
@@ -55,7 +55,7 @@ void GameObject::set_sibling_index(int index) {
     const int from = sibling_index();
     const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     if (from < 0 || from == to) return;
-    if (world_) world_->hierarchy_changed();
+    if (world_) world_->hierarchy_changed(parent_);
     auto self = list[static_cast<std::size_t>(from)];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
@@ -76,8 +76,9 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world_pose) {
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& c) { return c.get() == this; });
     std::shared_ptr<GameObject> self = *it;
     from.erase(it);
-    if (world_) world_->hierarchy_changed();
+    if (world_) world_->hierarchy_changed(parent_);
     parent_ = new_parent;
+    if (world_) world_->hierarchy_changed(new_parent);
     if (new_parent)
         new_parent->children_.push_back(self);
     else

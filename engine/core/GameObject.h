@@ -81,6 +81,10 @@ public:
     // Whether this root is kept across scene loads (World::keep_across_loads).
     bool kept_across_loads() const { return keep_across_loads_; }
     World* world_or_null() const { return world_; }
+    // The world's hierarchy version when the tree below this object (itself included) last changed:
+    // an object created, destroyed, moved, reordered or renamed in it. A lookup by names below this
+    // object is good while it holds, whatever happens elsewhere in the world.
+    std::uint64_t tree_version() const { return tree_version_; }
     World& world() const;
     Ref<GameObject> ref() { return ref_to(this); }
 
@@ -95,6 +99,7 @@ private:
     bool keep_across_loads_ = false;
     World* world_ = nullptr; // null while a scene file is being built, before it is attached
     GameObject* parent_ = nullptr;
+    std::uint64_t tree_version_ = 0;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Transform* transform_ = nullptr;

@@ -41,9 +41,15 @@ void World::bind_world(GameObject& object) {
         bind_world(*c);
 }
 
+void World::hierarchy_changed(GameObject* at) {
+    ++hierarchy_version_;
+    for (GameObject* o = at; o; o = o->parent_)
+        o->tree_version_ = hierarchy_version_;
+}
+
 void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
     ++structure_version_;
-    ++hierarchy_version_;
+    hierarchy_changed(parent);
     bind_world(*object);
     object->parent_ = parent;
     if (parent)
@@ -303,7 +309,7 @@ void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
-    ++hierarchy_version_;
+    hierarchy_changed(object.parent_);
     std::vector<GameObject*> subtree;
     collect_subtree(object, subtree);
     std::vector<GameObject*> live;

@@ -122,9 +122,12 @@ public:
     std::uint64_t structure_version() const { return structure_version_; }
     // Changes only when the tree itself does: an object created, destroyed, moved, reordered among
     // its siblings or renamed. Lookups by name below an object are good while it holds; activation
-    // does not touch it, so an animated active flag keeps them.
+    // does not touch it, so an animated active flag keeps them. GameObject::tree_version() is the
+    // same for the tree below one object.
     std::uint64_t hierarchy_version() const { return hierarchy_version_; }
-    void hierarchy_changed() { ++hierarchy_version_; }
+    // The tree changed at `at` (renamed, or its children changed): it and every object above it get
+    // the new version. Null for a change among the roots.
+    void hierarchy_changed(GameObject* at);
 
     // Advances one frame of `unscaled_dt` seconds; `render` runs in its place in the frame.
     void step(float unscaled_dt, const std::function<void()>& render = {});

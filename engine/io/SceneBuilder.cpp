@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
-const char* const kInstanceKeys[] = {"template", "name", "active", "transform"};
+const char* const kInstanceKeys[] = {"template", "name", "active", "transform", "overrides"};
+// What an override may set on an object without naming a component.
+const char* const kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
 const char* const kTransformKeys[] = {"position", "rotation", "scale"};
 // Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
 // A template file keeps its own beside its root object's keys.
@@ -49,6 +51,7 @@ struct SceneBuilder::Source {
     std::shared_ptr<const TemplateAsset> asset; // keeps an instanced template's document alive
     GameObject* root = nullptr;                 // the template's root; nullptr in a scene file
     std::string instanced;                      // where the template is instanced, for its faults
+    nlohmann::json sections;                    // tables an instance replaced entries of; null if none
     std::map<std::string, std::shared_ptr<void>> cache;
 };
 
@@ -62,8 +65,8 @@ SceneBuilder::SceneBuilder(const Registry& registry, TemplateSource& templates, 
 SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::error(const std::string& what) {
-    errors_.push_back(current_->file + ": " + (where_.empty() ? "" : where_ + ": ") + what +
-                      current_->instanced);
+    const Source* in = written_ ? written_ : current_;
+    errors_.push_back(in->file + ": " + (where_.empty() ? "" : where_ + ": ") + what + in->instanced);
 }
 
 void SceneBuilder::fault_at(const GameObject& object, const std::string& what) {
@@ -90,6 +93,8 @@ void SceneBuilder::throw_if_failed() const {
 }
 
 const nlohmann::json* SceneBuilder::section(const std::string& name) const {
+    if (current_->sections.is_object())
+        if (const auto it = current_->sections.find(name); it != current_->sections.end()) return &*it;
     const nlohmann::json* doc = current_->doc;
     if (!doc || !doc->is_object() || !doc->contains(name)) return nullptr;
     return &(*doc)[name];
@@ -194,21 +199,19 @@ void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent, int depth,
-                                                      const nlohmann::json* instance) {
+                                                      const std::string* rename, bool instanced) {
     const std::string parent_path = parent ? parent->path() : "";
     where_ = parent_path.empty() ? "/" : parent_path;
     if (depth > kMaxDepth) {
         error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
     }
-    if (!instance && j.is_object() && j.contains("template")) return make_instance(j, parent, depth);
+    if (!instanced && j.is_object() && j.contains("template")) return make_instance(j, parent, depth);
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
         error("every object needs a \"name\" text");
         return nullptr;
     }
-    const bool renamed = instance && instance->contains("name") && (*instance)["name"].is_string();
-    auto object =
-        std::make_shared<GameObject>((renamed ? (*instance)["name"] : j["name"]).get<std::string>());
+    auto object = std::make_shared<GameObject>(rename ? *rename : j["name"].get<std::string>());
     object->parent_for_building(parent);
     object_sources_[object.get()] = current_;
     const std::string path = object->path();
@@ -244,14 +247,19 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
-                                                        int depth) {
+                                                        int depth, const Outer* outer) {
     const std::string parent_path = parent ? parent->path() : "";
     if (j.contains("name") && j["name"].is_string())
         where_ = parent_path + "/" + j["name"].get<std::string>();
+    if (depth > kMaxDepth) {
+        error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
     for (const auto& [key, v] : j.items())
-        if (!known(key, kInstanceKeys))
+        if (!known(key, kInstanceKeys) && !known(key, kSectionKeys))
             error("unknown key \"" + key +
-                  "\" (an instance of a template sets only name, active and transform)");
+                  "\" (an instance of a template sets name, active, transform, overrides and entries of its "
+                  "template's materials, clips and controllers)");
     if (j.contains("name") && !j["name"].is_string())
         return error("every object needs a \"name\" text"), nullptr;
     if (!j["template"].is_string()) return error("\"template\" is the name of a template"), nullptr;
@@ -261,25 +269,45 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     std::shared_ptr<const TemplateAsset> asset = load_template(name);
     if (!asset) return nullptr;
 
-    const nlohmann::json& root = asset->object;
-    const nlohmann::json* shown = j.contains("name")                          ? &j["name"]
-                                  : root.is_object() && root.contains("name") ? &root["name"]
-                                                                              : nullptr;
-    const std::string path =
-        parent_path + "/" + (shown && shown->is_string() ? shown->get<std::string>() : "?");
+    // The outer instance has the last word on the name and on shared entries.
+    Outer here;
+    here.name = outer && outer->name ? outer->name
+                : j.contains("name") ? &j["name"].get_ref<const std::string&>()
+                                     : nullptr;
+    for (const char* key : kSectionKeys) {
+        if (!j.contains(key)) continue;
+        if (j[key].is_object())
+            here.sections[key] = j[key];
+        else
+            error(std::string("\"") + key + "\" is an object of named entries");
+    }
+    if (outer)
+        for (const auto& [key, table] : outer->sections.items())
+            for (const auto& [entry, value] : table.items())
+                here.sections[key][entry] = value;
+
+    const nlohmann::json& root = asset->object();
+    const bool chained = root.is_object() && root.contains("template");
+    const nlohmann::json* shown = root.is_object() && root.contains("name") ? &root["name"] : nullptr;
+    const std::string path = parent_path + "/" +
+                             (here.name                     ? *here.name
+                              : shown && shown->is_string() ? shown->get<std::string>()
+                                                            : "?");
     sources_.push_back(std::make_unique<Source>());
     Source* source = sources_.back().get();
     source->file = asset->file.string();
     source->doc = &root;
     source->asset = asset;
     source->instanced = " (instanced at " + path + " in " + current_->file + ")" + current_->instanced;
+    if (!chained && !here.sections.empty()) source->sections = merged_sections(root, here.sections);
 
-    Source* outer = current_;
+    Source* outer_source = current_;
     current_ = source;
     instancing_.push_back(name);
-    auto object = make_object(root, parent, depth, &j);
+    auto object = chained ? make_instance(root, parent, depth + 1, &here)
+                          : make_object(root, parent, depth, here.name, true);
     instancing_.pop_back();
-    current_ = outer;
+    current_ = outer_source;
     if (!object) return nullptr;
     source->root = object.get();
     where_ = object->path();
@@ -290,15 +318,100 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
             error("\"active\" is true or false");
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
+    if (j.contains("overrides")) apply_overrides(j["overrides"], *object, object->path());
     return object;
+}
+
+nlohmann::json SceneBuilder::merged_sections(const nlohmann::json& root, const nlohmann::json& replacing) {
+    nlohmann::json merged = nlohmann::json::object();
+    for (const auto& [key, table] : replacing.items()) {
+        const bool has = root.is_object() && root.contains(key) && root[key].is_object();
+        nlohmann::json& out = merged[key] = has ? root[key] : nlohmann::json::object();
+        for (const auto& [entry, value] : table.items()) {
+            if (out.contains(entry))
+                out[entry] = value;
+            else
+                error("the template has no entry \"" + entry + "\" in its \"" + key + "\" to replace");
+        }
+    }
+    return merged;
+}
+
+void SceneBuilder::apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at) {
+    if (!list.is_array()) return error("\"overrides\" is an array");
+    for (const auto& entry : list) {
+        where_ = at;
+        apply_override(entry, root, at);
+    }
+    where_ = at;
+}
+
+void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at) {
+    if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string())
+        return error("an override is {\"path\": \"./Child\", ...}");
+    const std::string path = entry["path"].get<std::string>();
+    where_ = at + ": override \"" + path + "\"";
+    GameObject* target = nullptr;
+    if (path == ".")
+        target = &root;
+    else if (path.size() > 2 && path.rfind("./", 0) == 0)
+        target = walk(root.children(), path.substr(2));
+    else
+        return error("an override's \"path\" is \".\" or \"./Child/Grandchild\", from the instance");
+    if (!target) return error("no object at \"" + path + "\" in the template");
+
+    if (!entry.contains("type")) {
+        for (const auto& [key, v] : entry.items())
+            if (!known(key, kOverrideObjectKeys))
+                error("unknown key \"" + key +
+                      "\" (without a \"type\" an override sets active, tag or transform)");
+        if (entry.contains("active")) {
+            if (entry["active"].is_boolean())
+                target->set_active(entry["active"].get<bool>());
+            else
+                error("\"active\" is true or false");
+        }
+        if (entry.contains("tag")) {
+            if (entry["tag"].is_string())
+                target->set_tag(entry["tag"].get<std::string>());
+            else
+                error("\"tag\" is a text");
+        }
+        if (entry.contains("transform")) read_transform(entry["transform"], *target);
+        return;
+    }
+    if (!entry["type"].is_string()) return error("\"type\" is the name of a component type");
+    const std::string type = entry["type"].get<std::string>();
+    const ClassInfo* info = registry_.find(type);
+    if (!info || !info->create) return error("unknown component type \"" + type + "\"");
+    Component* component = nullptr;
+    int count = 0;
+    for (const auto& c : target->components())
+        if (c->class_info() == info && count++ == 0) component = c.get();
+    if (!component) return error("the object has no " + type);
+    if (count > 1)
+        return error("the object has " + std::to_string(count) + " " + type +
+                     " components; an override names one");
+    bool fields_known = true;
+    for (const auto& [key, v] : entry.items())
+        if (key != "path" && key != "type" && !info->find_field(key)) {
+            error(type + " has no field \"" + key + "\"");
+            fields_known = false;
+        }
+    if (!fields_known) return;
+    // Read as the template's own values are, so its material names and "./" paths mean the same.
+    const auto written_by = object_sources_.find(&root);
+    Source* reads = written_by != object_sources_.end() ? written_by->second : current_;
+    pending_.push_back({component, &entry, where_, reads, current_});
 }
 
 void SceneBuilder::set_fields() {
     for (const auto& p : pending_) {
         current_ = p.source;
+        written_ = p.written;
         const ClassInfo* info = p.component->class_info();
         for (const auto& [key, v] : p.json->items()) {
-            if (key == "type") continue;
+            if (key == "type" || (p.written && key == "path")) continue;
             const FieldInfo* field = info->find_field(key);
             if (!field) continue; // already reported
             where_ = p.path + ": " + info->name + "." + key;
@@ -311,6 +424,7 @@ void SceneBuilder::set_fields() {
         }
     }
     current_ = sources_.front().get();
+    written_ = nullptr;
     where_.clear();
 }
 
@@ -351,22 +465,22 @@ void SceneBuilder::check_template(const nlohmann::json& object, const std::strin
 
 Quat TemplateAsset::own_rotation() const {
     Vec3 euler(0.0f);
-    if (object.contains("transform") && object["transform"].is_object() &&
-        object["transform"].contains("rotation"))
-        read_vec3(object["transform"]["rotation"], euler);
+    const nlohmann::json& root = this->object();
+    if (root.contains("transform") && root["transform"].is_object() && root["transform"].contains("rotation"))
+        read_vec3(root["transform"]["rotation"], euler);
     return math::euler(euler);
 }
 
 std::shared_ptr<GameObject> TemplateAsset::build(const Registry& registry, TemplateSource& templates) const {
     SceneBuilder builder(registry, templates, file.string());
-    auto root = builder.build_object(object, name);
+    auto root = builder.build_object(object(), name);
     builder.throw_if_failed();
     return root;
 }
 
 void TemplateAsset::check(const Registry& registry, TemplateSource& templates) const {
     SceneBuilder builder(registry, templates, file.string());
-    builder.check_template(object, name);
+    builder.check_template(object(), name);
     builder.throw_if_failed();
 }
 

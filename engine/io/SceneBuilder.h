@@ -21,7 +21,15 @@ class TemplateSource;
 //
 // An object may be an instance of a template: {"template": "levels/Archery", "name": ..., "active":
 // ..., "transform": {...}}; the template's tree is built in its place with those overrides, and its
-// faults name the template's file and the instance's place in the file that uses it.
+// faults name the template's file and the instance's place in the file that uses it. An instance may
+// also set what is inside it, so five variants of one thing are one template and five short lists:
+//   "overrides": [{"path": "./Lock", "active": false},
+//                 {"path": "./Frame", "type": "MeshRenderer", "size": [1, 2, 0.1]}]
+// Each entry names an object below the instance ("." for its root) and sets its "active", "tag" or
+// "transform", or, with a "type", fields of that component by their names. Values are read as the
+// template's own are (its materials, its "./" paths), after them, so the override wins. The
+// instance's "materials", "clips" and "controllers" replace the template's entries of those names.
+// A template's root may itself be an instance; the outer instance's word is the last.
 //
 // Paths in fields and events:
 // - "/A/B" runs from the scene root. It is resolved once the whole scene, every instance included,
@@ -83,11 +91,25 @@ private:
         Component* component;
         const nlohmann::json* json;
         std::string path;
-        Source* source;
+        Source* source;            // where the values are read: materials, "./" paths
+        Source* written = nullptr; // where an override is written, for its faults
     };
+    // What the instances around a template's root say of it, outermost first.
+    struct Outer {
+        const std::string* name = nullptr;
+        nlohmann::json sections = nlohmann::json::object();
+    };
+    // `rename`, when given, names the object instead of its own "name"; `instanced` says `j` is a
+    // template's root, whose "template" key (if any) was already followed.
     std::shared_ptr<GameObject> make_object(const nlohmann::json& j, GameObject* parent, int depth,
-                                            const nlohmann::json* instance = nullptr);
-    std::shared_ptr<GameObject> make_instance(const nlohmann::json& j, GameObject* parent, int depth);
+                                            const std::string* rename = nullptr, bool instanced = false);
+    std::shared_ptr<GameObject> make_instance(const nlohmann::json& j, GameObject* parent, int depth,
+                                              const Outer* outer = nullptr);
+    // The template's tables with the instance's entries in place of its own; an entry the template
+    // does not have is a fault, as a misspelt name would silently change nothing.
+    nlohmann::json merged_sections(const nlohmann::json& root, const nlohmann::json& replacing);
+    void apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at);
+    void apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at);
     void read_transform(const nlohmann::json& t, GameObject& object);
     void add_components(const nlohmann::json& list, GameObject& object, const std::string& path);
     void set_fields();
@@ -96,6 +118,7 @@ private:
     TemplateSource& templates_;
     std::vector<std::unique_ptr<Source>> sources_;
     Source* current_ = nullptr;
+    Source* written_ = nullptr;           // while reading an override: the file it is written in
     std::vector<std::string> instancing_; // templates being built, innermost last
     bool outside_paths_deferred_ = false;
     std::vector<std::shared_ptr<GameObject>> roots_;

@@ -34,7 +34,7 @@ std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) 
     auto asset = std::make_shared<TemplateAsset>();
     asset->name = name;
     asset->file = file;
-    asset->object = read_json_file(file);
+    asset->document = std::make_shared<const nlohmann::json>(read_json_file(file));
     // Insert before checking, so a template that refers to itself does not recurse forever.
     templates_[name] = asset;
     try {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
@@ -19,13 +19,19 @@ class TemplateSource;
 struct TemplateAsset {
     std::string name;
     std::filesystem::path file;
-    nlohmann::json object;
+    // Held apart so that the units naming a template field never need the JSON header.
+    std::shared_ptr<const nlohmann::json> document;
+
+    // The template's root object; throws EngineError for an asset made without one.
+    const nlohmann::json& object() const;
 
     // A new object tree off-world; throws EngineError naming the file and every fault.
     std::shared_ptr<GameObject> build(const Registry& registry, TemplateSource& templates) const;
     // Checks the template by itself, leaving "/" paths that leave it to the scenes that instance it;
     // throws EngineError naming the file and every fault.
     void check(const Registry& registry, TemplateSource& templates) const;
+    // The name its root is written with ("" when it gives none).
+    std::string root_name() const;
     // The rotation the template's root is written with (identity when it gives none).
     Quat own_rotation() const;
 };
@@ -34,11 +40,7 @@ using Template = std::shared_ptr<const TemplateAsset>;
 
 template <> struct FieldTraits<Template> {
     static constexpr const char* name = "template";
-    static void load(Template& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) return void(out = nullptr);
-        if (!j.is_string()) return ctx.error("expected a template name, got " + detail::json_kind(j));
-        out = ctx.load_template(j.get<std::string>());
-    }
+    static void load(Template& out, const nlohmann::json& j, LoadContext& ctx);
     static std::string print(const Template& t) { return t ? quote(t->name) : "none"; }
 };
 

@@ -14,7 +14,7 @@ namespace {
 // may load it again and again: each boot keeping an instance of its own would pile them up for the
 // rest of the run, so a later boot finds the one the first boot kept.
 engine::GameObject* kept_background(const engine::World& world, const engine::TemplateAsset& bg) {
-    const std::string& name = bg.object.at("name").get_ref<const std::string&>();
+    const std::string name = bg.root_name();
     for (const auto& root : world.roots())
         if (root->kept_across_loads() && !root->is_destroyed() && root->name() == name) return root.get();
     return nullptr;

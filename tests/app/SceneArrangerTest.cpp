@@ -70,6 +70,34 @@ TEST_F(SceneArrangerTest, ASecondRunChangesNothing) {
     EXPECT_NE(once.find("\"size\": [0.5, 1.5, 0.5]"), std::string::npos);
 }
 
+// Items that are template instances: their poses are saved in their entries, their overrides stay as
+// written, and what the pass adds inside a template is reported rather than written where it cannot be.
+TEST_F(SceneArrangerTest, InstancedItemsKeepTheirOverridesAsWritten) {
+    const auto read = [this] {
+        return nlohmann::ordered_json::parse(std::ifstream(assets_ / "scenes/Stand.json"));
+    };
+    const nlohmann::ordered_json before = read();
+    ASSERT_EQ(app::arrange_scene(assets_, {"Stand", {}}, out_, err_), 0) << err_.str();
+    const nlohmann::ordered_json after = read();
+    const nlohmann::ordered_json& items = after["objects"][1]["children"];
+    ASSERT_EQ(items.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const nlohmann::ordered_json& was = before["objects"][1]["children"][i];
+        EXPECT_EQ(items[i]["overrides"], was["overrides"]) << i;
+        EXPECT_EQ(items[i]["template"], was["template"]) << i;
+        EXPECT_FALSE(items[i].contains("components")) << i << ": an instance lists no components";
+        EXPECT_FALSE(items[i].contains("children")) << i;
+    }
+    EXPECT_EQ(items[0]["transform"]["position"], (nlohmann::json{2.0, 0.0, 0.0}));
+    EXPECT_EQ(items[1]["transform"]["position"], (nlohmann::json{-2.0, 0.0, 0.0}));
+    EXPECT_NE(err_.str().find("/Carousel/Cy comes from a template; its new ItemsManager is not saved"),
+              std::string::npos)
+        << err_.str();
+    // What the file says builds again, overrides and all.
+    ASSERT_EQ(app::arrange_scene(assets_, {"Stand", {}}, out_, err_), 0) << err_.str();
+    EXPECT_EQ(read(), after);
+}
+
 TEST_F(SceneArrangerTest, OnlyScenesOfTheSceneFolderAreArranged) {
     for (const char* name : {"Nowhere", "../scenes/Stage", "/etc/passwd"}) {
         EXPECT_EQ(app::arrange_scene(assets_, {name, {}}, out_, err_), 1) << name;

@@ -340,7 +340,7 @@ TEST(SceneCheckTest, ShippedScenesPassAndTheirUnplayableMutantsDoNot) {
                  if (state["name"] == "Catch") state["name"] = "Catch_";
          },
          R"(Catch_nd_Throw_Manager plays state "Catch" on /Player: controller "Frisbee_Set" has no state "Catch")"},
-        {"the bat's optional relay to the baseball level misnamed", "templates/characters/Leo.json",
+        {"the bat's optional relay to the baseball level misnamed", "templates/characters/Rig.json",
          [&object](Json& d) {
              Json& relay =
                  object(d, "Hips/Spine/Chest/Upper_Arm_L/Lower_Arm_L/Hand_L/Grip/Bat")->at("components")[2];
@@ -427,6 +427,27 @@ TEST(SceneCheckTest, TemplatesAreCheckedByThemselvesAndAsInstancedAndSettingsToo
     EXPECT_THAT(report.faults[1],
                 HasSubstr((dir / "settings.json").string() + ": not valid JSON at /volume: "));
     fs::remove_all(dir);
+}
+
+// An override is checked where it is written: in a variant template by itself, and in a scene.
+TEST(SceneCheckTest, OverrideFaultsAreReportedWithFileAndInstancePath) {
+    TempAssets assets("check_overrides");
+    assets.write("templates/Post.json", R"({"name": "Post", "children": [{"name": "Sign",
+        "components": [{"type": "CheckPointer", "target": "."}]}]})");
+    assets.write("templates/Tall_Post.json", R"({"template": "Post", "name": "Tall_Post",
+        "overrides": [{"path": "./Sign", "type": "CheckPointer", "aim": "."}]})");
+    assets.write("scenes/Street.json", R"({"name": "Street", "objects": [
+        {"template": "Post", "name": "Corner", "overrides": [{"path": "./Sing", "active": false}]},
+        {"template": "Post", "overrides": [{"path": "./Sign", "type": "CheckPointer", "target": "./Sign"}]}]})");
+    engine::World world;
+    world.registry().add<CheckPointer>("CheckPointer");
+    const SceneCheckReport report = SceneChecker(world.registry()).check(assets.dir());
+    EXPECT_EQ(report.faults,
+              (std::vector<std::string>{
+                  assets.expand("{dir}/templates/Tall_Post.json: /Tall_Post: override \"./Sign\": "
+                                "CheckPointer has no field \"aim\""),
+                  assets.expand("{dir}/scenes/Street.json: /Corner: override \"./Sing\": no object at "
+                                "\"./Sing\" in the template")}));
 }
 
 TEST(SceneCheckTest, ReportsEveryFaultWithFileAndObjectPath) {

@@ -281,6 +281,9 @@ TEST_F(AnimatorTest, ChangesToTheTreeAfterBindingAnimateWhatTheNamesNowName) {
         {"the second Head moved first", [&] { spare->set_sibling_index(0); }, {spare}, {head}},
         {"an arm moved out", [&] { leo_arm->set_parent(outside); }, {mia_arm}, {leo_arm}},
         {"an arm moved in", [&] { leo_arm->set_parent(&leo); }, {mia_arm, leo_arm}, {}},
+        // Two levels down: the change must reach the animator's object, not just the arm's parent.
+        {"an arm renamed below a model", [&] { leo_arm->set_name("Elbow"); }, {mia_arm}, {leo_arm}},
+        {"an arm named back", [&] { leo_arm->set_name("Arm"); }, {mia_arm, leo_arm}, {}},
         {"a model destroyed",
          [&] {
              world.destroy(mia);
@@ -301,6 +304,12 @@ TEST_F(AnimatorTest, ChangesToTheTreeAfterBindingAnimateWhatTheNamesNowName) {
         for (GameObject* o : c.left_alone)
             EXPECT_FLOAT_EQ(o->transform().local_position().x, 0.0f) << c.change << ": " << o->path();
     }
+
+    // An arm made below a model joins at once; one made outside the animator changes nothing there.
+    GameObject& new_arm = world.create_object("Arm", spare);
+    world.create_object("Arm", outside);
+    world.step(kFrame);
+    EXPECT_FLOAT_EQ(new_arm.transform().local_position().x, 7.0f);
 
     // A name that no longer leads anywhere is reported on every frame, as before the binding.
     head->set_name("Hat");

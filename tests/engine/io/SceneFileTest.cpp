@@ -241,6 +241,99 @@ TEST_F(SceneFileTest, FaultInsideAnInstancedTemplateNamesBothFiles) {
     }
 }
 
+// A cart, and a red variant of it that says only what differs (itself a template), placed three ways.
+TEST_F(SceneFileTest, InstanceSetsWhatIsInsideItByPathTypeAndFieldAndTheOuterOneWins) {
+    write_template("parts/Cart", R"({"name": "Cart",
+        "materials": {"Paint": {"color": [1, 0, 0, 1]}, "Steel": {"color": [0.5, 0.5, 0.5, 1]}},
+        "components": [{"type": "Probe", "label": "cart", "count": 1}],
+        "children": [
+          {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": 1, "material": "Paint"}],
+           "children": [{"name": "Flag", "active": false, "transform": {"position": [0, 1, 0], "scale": [2, 2, 2]}}]},
+          {"name": "Wheel", "components": [{"type": "MeshRenderer", "mesh": 1, "material": "Steel"},
+                                           {"type": "Probe", "label": "wheel", "buddy": "./Body"}]}]})");
+    write_template("parts/Red_Cart", R"({"template": "parts/Cart", "name": "Red_Cart",
+        "materials": {"Steel": {"color": [0, 0, 1, 1]}},
+        "overrides": [{"path": "./Body/Flag", "active": true, "transform": {"position": [0, 3, 0]}},
+                      {"path": "./Wheel", "type": "Probe", "label": "spare", "buddy": "./Body/Flag"},
+                      {"path": ".", "type": "Probe", "count": 2}]})");
+    write("Yard", R"({"name": "Yard", "objects": [
+        {"template": "parts/Red_Cart", "name": "Mine", "overrides": [
+          {"path": ".", "type": "Probe", "count": 3},
+          {"path": "./Body", "type": "MeshRenderer", "material": "Steel"}]},
+        {"template": "parts/Red_Cart"},
+        {"template": "parts/Cart"}]})");
+    world.scenes().load_now("Yard");
+    const auto colour = [this](const std::string& path) {
+        return world.find_path(path)->require_component<MeshRenderer>().shared_material()->color;
+    };
+    const auto probe = [this](const std::string& path) -> Probe& {
+        return world.find_path(path)->require_component<Probe>();
+    };
+    ASSERT_NE(world.find_path("/Mine"), nullptr);
+    ASSERT_NE(world.find_path("/Red_Cart"), nullptr);
+    ASSERT_NE(world.find_path("/Cart"), nullptr);
+
+    GameObject& flag = *world.find_path("/Mine/Body/Flag");
+    EXPECT_TRUE(flag.active_self());
+    EXPECT_EQ(flag.transform().local_position(), Vec3(0, 3, 0));
+    EXPECT_EQ(flag.transform().local_scale(), Vec3(2, 2, 2)) << "an override sets only what it names";
+    EXPECT_EQ(probe("/Mine/Wheel").label, "spare");
+    EXPECT_EQ(probe("/Mine/Wheel").buddy.try_get(), &flag) << "\"./\" runs from the instance's root";
+    EXPECT_EQ(probe("/Mine").label, "cart");
+    EXPECT_EQ(probe("/Mine").count, 3) << "the outer instance has the last word";
+    EXPECT_EQ(probe("/Red_Cart").count, 2);
+    EXPECT_EQ(colour("/Mine/Wheel"), Vec4(0, 0, 1, 1)) << "the variant's entry replaces the template's";
+    EXPECT_EQ(colour("/Mine/Body"), Vec4(0, 0, 1, 1)) << "an override's material name means the same";
+    EXPECT_EQ(colour("/Red_Cart/Body"), Vec4(1, 0, 0, 1));
+
+    // The template itself is untouched by its variants.
+    EXPECT_EQ(probe("/Cart").count, 1);
+    EXPECT_EQ(probe("/Cart/Wheel").label, "wheel");
+    EXPECT_EQ(probe("/Cart/Wheel").buddy.try_get(), world.find_path("/Cart/Body"));
+    EXPECT_FALSE(world.find_path("/Cart/Body/Flag")->active_self());
+    EXPECT_EQ(world.find_path("/Cart/Body/Flag")->transform().local_position(), Vec3(0, 1, 0));
+    EXPECT_EQ(colour("/Cart/Wheel"), Vec4(0.5f, 0.5f, 0.5f, 1));
+}
+
+TEST_F(SceneFileTest, OverrideFaultsNameTheFileAndTheInstanceAndTheLoadIsRefused) {
+    write_template("parts/Box", R"({"name": "Box", "materials": {"Paint": {"color": [1, 0, 0, 1]}},
+        "components": [{"type": "Probe"}],
+        "children": [{"name": "Lid", "components": [{"type": "MeshRenderer", "material": "Paint"}]}]})");
+    struct Case {
+        const char* what;
+        const char* instance; // the rest of Kid's entry
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a path that is not there", R"("overrides": [{"path": "./Lid/Hinge", "active": true}])",
+         "/Root/Kid: override \"./Lid/Hinge\": no object at \"./Lid/Hinge\" in the template"},
+        {"a path from the scene root", R"("overrides": [{"path": "/Root", "active": true}])",
+         "/Root/Kid: override \"/Root\": an override's \"path\" is \".\" or \"./Child/Grandchild\""},
+        {"an unknown type", R"("overrides": [{"path": "./Lid", "type": "Nope", "size": 1}])",
+         "/Root/Kid: override \"./Lid\": unknown component type \"Nope\""},
+        {"a type the object lacks", R"("overrides": [{"path": "./Lid", "type": "Probe", "count": 1}])",
+         "/Root/Kid: override \"./Lid\": the object has no Probe"},
+        {"an unknown field", R"("overrides": [{"path": "./Lid", "type": "MeshRenderer", "colour": 1}])",
+         "/Root/Kid: override \"./Lid\": MeshRenderer has no field \"colour\""},
+        {"a value of the wrong kind", R"("overrides": [{"path": ".", "type": "Probe", "count": "x"}])",
+         "/Root/Kid: override \".\": Probe.count: expected an integer, got a text"},
+        {"a field without a type", R"("overrides": [{"path": "./Lid", "size": [1, 1, 1]}])",
+         "/Root/Kid: override \"./Lid\": unknown key \"size\" (without a \"type\""},
+        {"an entry without a path", R"("overrides": [{"active": true}])",
+         "/Root/Kid: an override is {\"path\": \"./Child\", ...}"},
+        {"not a list", R"("overrides": {"path": "."})", "/Root/Kid: \"overrides\" is an array"},
+        {"a material the template does not have", R"("materials": {"Gold": {"color": [1, 1, 0, 1]}})",
+         "/Root/Kid: the template has no entry \"Gold\" in its \"materials\" to replace"},
+    };
+    for (const auto& c : cases) {
+        write_bad_child(std::string(R"("template": "parts/Box", )") + c.instance);
+        const auto refused =
+            testing::ThrowsMessage<EngineError>(AllOf(HasSubstr("Bad.json: "), HasSubstr(c.message)));
+        EXPECT_THAT([&] { world.scenes().load_now("Bad"); }, refused) << c.what;
+        EXPECT_EQ(world.scenes().active_scene(), "Good") << c.what;
+    }
+}
+
 // Each fault is refused with its file and where in it; none aborts, none recurses without bound.
 TEST_F(SceneFileTest, LoaderFaultsAreRefusedWithFileAndPath) {
     std::string deep_file = R"({"name": "Bad", "objects": [)";
