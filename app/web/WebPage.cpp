@@ -44,6 +44,7 @@ bool WebPage::start(const std::string& first_scene) {
         return false;
     }
     echo_.emplace(world_, out_, WorldEcho::Backlog::Tell);
+    probe_ = std::make_unique<PageProbe>(world_, frontend_->context.window());
     try {
         world_.scenes().load_now(first_scene);
     } catch (const std::exception& e) {

@@ -55,6 +55,68 @@ async function line(session, pattern, seconds, from = 0) {
   }
 }
 
+// What the page's probe reports now (see app/web/PageProbe.h): `what` is "button", "object" or "text".
+function probe(session, what, arg) {
+  return session.page.evaluate(([w, a]) => (Module.probe ? Module.probe[w](a) : null), [what, arg]);
+}
+
+// Resolves with the probe's report once `accept` takes it; fails on a console error or after `seconds`.
+async function until(session, what, arg, seconds, accept = (r) => r !== null) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const report = await probe(session, what, arg);
+    if (accept(report)) return report;
+    if (session.errors.length) throw new Error('console error: ' + session.errors[0]);
+    if (Date.now() > end) throw new Error(`the probe's ${what} ${arg} stayed ${JSON.stringify(report)} for ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The first of `buttons` that a tap would reach, once one is; null if `instead` comes true first.
+async function usableFirst(session, buttons, seconds, instead = async () => false) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    for (const b of buttons) if (await probe(session, 'button', b)) return b;
+    if (await instead()) return null;
+    if (session.errors.length) throw new Error('console error: ' + session.errors[0]);
+    if (Date.now() > end) throw new Error(`none of ${buttons.join(', ')} could be tapped for ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// A finger's tap at the middle of the rectangle `r` (CSS pixels), counted in `session.taps`.
+async function tap(session, r) {
+  session.taps = (session.taps || 0) + 1;
+  await session.page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// A tap on the button, once the probe says a tap at its middle would reach it.
+async function touch(session, button, seconds) {
+  await tap(session, await until(session, 'button', button, seconds));
+}
+
+// Resolves as soon as a frame has drawn the object at `path` within `reach` of x = `x`, watched from
+// inside the page so that the tap that follows can still land before the next frame.
+function overRim(session, path, x, reach) {
+  return session.page.evaluate(([path, x, reach]) => new Promise((resolve, reject) => {
+    const end = performance.now() + 10000;
+    let last = -1;
+    const seen = [];
+    const look = () => {
+      const r = Module.probe.object(path);
+      if (r && r.frame !== last) {
+        last = r.frame;
+        seen.push(r.x.toFixed(2));
+        if (Math.abs(r.x - x) < reach) return resolve(r);
+      }
+      if (performance.now() > end)
+        return reject(new Error(`${path} never came within ${reach} of ${x} in ${seen.length} frames: ${seen.slice(-40).join(' ')}`));
+      setTimeout(look, 0);
+    };
+    look();
+  }), [path, x, reach]);
+}
+
 const desktop = { viewport: { width: 1280, height: 720 } };
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -83,6 +145,56 @@ const tests = {
     await s.page.reload();
     await line(s, /^level 0 basketball: passed, stars 3, coins 1000$/, 60, again);
     await context.close();
+  },
+  async 'on a phone, taps answer the consent dialog, reach basketball and score a basket off the meter'() {
+    const context = await browser.newContext(phone);
+    const s = await open(context, '?store=memory');
+    // Every press must come from the touch screen: a mouse event would mean the taps went another way.
+    await s.page.evaluate(() => {
+      window.pressed = { touch: 0, mouse: 0 };
+      Module.canvas.addEventListener('touchstart', () => { window.pressed.touch += 1; });
+      Module.canvas.addEventListener('mousedown', () => { window.pressed.mouse += 1; });
+    });
+    await line(s, /^scene = Main_Menu$/, 30);
+    await touch(s, '/Consent/Panel/Dialog/Accept', 10);
+    await until(s, 'object', '/Consent/Panel', 5, (r) => r && !r.active);
+    await touch(s, '/Canvas/Play', 10);
+    await line(s, /^scene = Character_Selection$/, 30);
+    await touch(s, '/CanvasSelector/Select', 10);
+    await touch(s, '/Level_Selection/Play', 10);
+    await line(s, /^scene = Gameplay$/, 30);
+    // The cutscene's Skip while it runs (the opening's ad may outlast it), then the shots.
+    const cursor = '/Levels/Basketball/Ball_Pointer/Cursor';
+    const baskets = '/HUD/Canvas/controls/Basketball/Goals/Value';
+    const shoot = '/HUD/Canvas/controls/Basketball/Shoot';
+    if ((await usableFirst(s, ['/HUD/Canvas/Skip', shoot], 60)) !== shoot) await touch(s, '/HUD/Canvas/Skip', 1);
+
+    // The marker sweeps across the hoop; a tap freezes it where the frame before drew it, and the
+    // ball flies there. Tap on the first frame that draws it over the rim; the tutorial's own
+    // first tap shoots from wherever the marker stood when the game froze under it.
+    const rim = await until(s, 'object', '/Levels/Basketball/Hoop/Rim', 10);
+    const shots = [];
+    for (let shot = 0; shot < 5; ++shot) {
+      const at = await until(s, 'button', shoot, 30);
+      const tutorial = await probe(s, 'object', '/HUD/Canvas/Basketball_Tutorial');
+      if (!tutorial || !tutorial.active) await overRim(s, cursor, rim.x, 0.05);
+      await tap(s, at);
+      // The shot has played out once the basket counts or the next one is armed.
+      const scored = async () => Number(await probe(s, 'text', baskets)) >= 1;
+      await s.page.waitForTimeout(500);
+      const frozen = await probe(s, 'object', cursor);
+      shots.push(frozen ? (frozen.x - rim.x).toFixed(3) : 'none');
+      await usableFirst(s, [shoot], 30, scored);
+      if (!(await scored())) continue;
+      await s.page.screenshot({ path: path.join(screens, 'web_basket_phone.png'), scale: 'css' });
+      const pressed = await s.page.evaluate(() => window.pressed);
+      if (pressed.touch !== s.taps || pressed.mouse !== 0)
+        throw new Error(`${s.taps} taps reached the canvas as ${JSON.stringify(pressed)}`);
+      if (s.errors.length) throw new Error('console error: ' + s.errors[0]);
+      await context.close();
+      return;
+    }
+    throw new Error(`no basket in ${shots.length} shots; the marker froze off the rim by ${shots.join(', ')}`);
   },
   async 'the menu and a level at 1280 x 720 and on a phone'() {
     for (const [name, options] of [['1280x720', desktop], ['phone', phone]]) {
