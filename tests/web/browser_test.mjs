@@ -90,31 +90,54 @@ async function tap(session, r) {
   await session.page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+// A finger put down on the middle of `r` and kept there until lift() (real touch events, as a tap's).
+async function press(session, r) {
+  const cdp = await session.page.context().newCDPSession(session.page);
+  const point = { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  session.taps = (session.taps || 0) + 1;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  return {
+    async lift() {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await cdp.detach();
+    },
+  };
+}
+
 // A tap on the button, once the probe says a tap at its middle would reach it.
 async function touch(session, button, seconds) {
   await tap(session, await until(session, 'button', button, seconds));
 }
 
-// Resolves as soon as a frame has drawn the object at `path` within `reach` of x = `x`, watched from
-// inside the page so that the tap that follows can still land before the next frame.
-function overRim(session, path, x, reach) {
-  return session.page.evaluate(([path, x, reach]) => new Promise((resolve, reject) => {
-    const end = performance.now() + 10000;
-    let last = -1;
+// Resolves on the frame before the one that will draw the object at `path` nearest x = `x` on its way
+// across, once that is within `reach`, judged from the last two frames. A tap sent from outside the
+// page lands a frame late on a slow page, which is where the sweep moves far in a frame; on a fast
+// one a frame is a small step. Watched from inside the page, so the tap follows at once.
+function nearestFrame(session, path, x, reach, seconds) {
+  return session.page.evaluate(([path, x, reach, seconds]) => new Promise((resolve, reject) => {
+    const end = performance.now() + seconds * 1000;
+    let frame = -1;
+    let before = null;
     const seen = [];
     const look = () => {
       const r = Module.probe.object(path);
-      if (r && r.frame !== last) {
-        last = r.frame;
-        seen.push(r.x.toFixed(2));
-        if (Math.abs(r.x - x) < reach) return resolve(r);
+      if (r && r.frame !== frame) {
+        frame = r.frame;
+        const off = r.x - x;
+        seen.push(off.toFixed(2));
+        if (before !== null) {
+          const step = off - before;
+          const next = off + step;
+          if (Math.abs(next) < reach && Math.abs(next + step) >= Math.abs(next)) return resolve({ ...r, next: x + next });
+        }
+        before = off;
       }
       if (performance.now() > end)
-        return reject(new Error(`${path} never came within ${reach} of ${x} in ${seen.length} frames: ${seen.slice(-40).join(' ')}`));
+        return reject(new Error(`${path} came no nearer than ${reach} to x = ${x} in ${seen.length} frames: ${seen.slice(-30).join(' ')}`));
       setTimeout(look, 0);
     };
     look();
-  }), [path, x, reach]);
+  }), [path, x, reach, seconds]);
 }
 
 const desktop = { viewport: { width: 1280, height: 720 } };
@@ -169,23 +192,32 @@ const tests = {
     const shoot = '/HUD/Canvas/controls/Basketball/Shoot';
     if ((await usableFirst(s, ['/HUD/Canvas/Skip', shoot], 60)) !== shoot) await touch(s, '/HUD/Canvas/Skip', 1);
 
-    // The marker sweeps across the hoop; a tap freezes it where the frame before drew it, and the
-    // ball flies there. Tap on the first frame that draws it over the rim; the tutorial's own
-    // first tap shoots from wherever the marker stood when the game froze under it.
+    // The marker sweeps across the hoop; a tap freezes it where the last frame drew it, and the ball
+    // flies there. A player taps on the frame that shows it over the rim, and so does this: a slow
+    // page draws few frames on each sweep, so a sweep with none near enough is let go by. The
+    // tutorial's own first tap shoots from wherever the marker stood when the game froze under it.
     const rim = await until(s, 'object', '/Levels/Basketball/Hoop/Rim', 10);
     const shots = [];
-    for (let shot = 0; shot < 5; ++shot) {
+    const aims = [];
+    for (let shot = 0; shot < 4; ++shot) {
       const at = await until(s, 'button', shoot, 30);
       const tutorial = await probe(s, 'object', '/HUD/Canvas/Basketball_Tutorial');
-      if (!tutorial || !tutorial.active) await overRim(s, cursor, rim.x, 0.05);
-      await tap(s, at);
-      // The shot has played out once the basket counts or the next one is armed.
-      const scored = async () => Number(await probe(s, 'text', baskets)) >= 1;
-      await s.page.waitForTimeout(500);
+      if (tutorial && tutorial.active) {
+        await tap(s, at);
+      } else {
+        // The finger rests on the button and lifts on the frame: the lift is the tap.
+        const finger = await press(s, at);
+        const aimed = await nearestFrame(s, cursor, rim.x, 0.07, 40);
+        await finger.lift();
+        aims.push((aimed.next - rim.x).toFixed(3));
+      }
+      // The button goes the moment the shot is taken.
+      await until(s, 'button', shoot, 10, (r) => r === null);
       const frozen = await probe(s, 'object', cursor);
-      shots.push(frozen ? (frozen.x - rim.x).toFixed(3) : 'none');
-      await usableFirst(s, [shoot], 30, scored);
-      if (!(await scored())) continue;
+      shots.push((frozen.x - rim.x).toFixed(3));
+      // The shot has played out once the basket counts or the next shot is armed.
+      const scored = async () => Number(await probe(s, 'text', baskets)) >= 1;
+      if ((await usableFirst(s, [shoot], 30, scored)) !== null) continue;
       await s.page.screenshot({ path: path.join(screens, 'web_basket_phone.png'), scale: 'css' });
       const pressed = await s.page.evaluate(() => window.pressed);
       if (pressed.touch !== s.taps || pressed.mouse !== 0)
@@ -194,7 +226,7 @@ const tests = {
       await context.close();
       return;
     }
-    throw new Error(`no basket in ${shots.length} shots; the marker froze off the rim by ${shots.join(', ')}`);
+    throw new Error(`no basket in ${shots.length} shots; the marker froze off the rim by ${shots.join(', ')}, tapped for ${aims.join(', ')}`);
   },
   async 'the menu and a level at 1280 x 720 and on a phone'() {
     for (const [name, options] of [['1280x720', desktop], ['phone', phone]]) {
