@@ -28,9 +28,9 @@ std::string take(char* raw) {
 }
 
 // The last report, kept until the next one: the script copies it out at once.
-const char* hand_over(std::string report) {
+const char* hand_over(const std::string& report) {
     static std::string last;
-    last = std::move(report);
+    last = report;
     return last.c_str();
 }
 
