@@ -1,5 +1,6 @@
 #include "app/web/PageProbe.h"
 
+#include "app/WindowPlay.h"
 #include "app/input/ButtonFocus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -59,7 +60,8 @@ EM_JS(void, remove_probe, (), { delete Module.probe; });
 
 } // namespace
 
-PageProbe::PageProbe(engine::World& world, SDL_Window* window) : world_(world), window_(window) {
+PageProbe::PageProbe(engine::World& world, SDL_Window* window, const WindowPlay* play)
+    : world_(world), window_(window), play_(play) {
     g_probe = this;
     install_probe();
 }
@@ -76,7 +78,7 @@ const PageProbe* PageProbe::current() {
 std::string PageProbe::button(const std::string& name) const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (width <= 0 || height <= 0) return "null";
+    if (width <= 0 || height <= 0 || (play_ && play_->fade().holding())) return "null";
     const bool by_path = !name.empty() && name.front() == '/';
     for (const bool held_pads : {false, true}) {
         for (const ButtonFocus::Candidate& c : ButtonFocus::usable(world_, held_pads)) {

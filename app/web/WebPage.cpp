@@ -44,7 +44,6 @@ bool WebPage::start(const std::string& first_scene) {
         return false;
     }
     echo_.emplace(world_, out_, WorldEcho::Backlog::Tell);
-    probe_ = std::make_unique<PageProbe>(world_, frontend_->context.window());
     try {
         world_.scenes().load_now(first_scene);
     } catch (const std::exception& e) {
@@ -59,6 +58,7 @@ bool WebPage::start(const std::string& first_scene) {
         if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
             offline->set_placeholders_shown(true);
     }
+    probe_ = std::make_unique<PageProbe>(world_, frontend_->context.window(), frontend_->play.get());
     last_ = emscripten_get_now();
     return true;
 }
