@@ -60,9 +60,16 @@ add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
 target_link_libraries(sports_game PRIVATE app_lib)
 set_target_properties(sports_game PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 set_property(TARGET sports_game APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/shell.html)
+# SDL's sound for the browser calls these from its own script; Emscripten's ports would add them,
+# an SDL built from source has to ask. Without them the first tap, which opens the sound, throws.
+# They go through a file: a '$' on the link line does not survive CMake's and the shell's quoting.
+set(SDL_AUDIO_FUNCS "${CMAKE_BINARY_DIR}/sdl_audio_funcs.txt")
+file(WRITE "${SDL_AUDIO_FUNCS}" "$autoResumeAudioContext\n$dynCall\n")
 target_link_options(sports_game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js "--shell-file=${PROJECT_SOURCE_DIR}/app/web/shell.html"
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SDL_AUDIO_FUNCS}"
+  "--shell-file=${PROJECT_SOURCE_DIR}/app/web/shell.html"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
   # The UI's typeface, where the desktop build finds it: the system's DejaVu Sans.
   "--preload-file=${WEB_FONT}@${WEB_FONT}")

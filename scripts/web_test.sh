@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version and plays it in headless Chromium: the whole game by the bot, to pass
-# and to fail, a reload that keeps progress, and the menu and a level at desktop and phone sizes
-# (pictures in build/web/screens/). The driver, playwright-core, comes from the npm registry once.
+# and to fail, a reload that keeps progress, a phone page's touch taps from the consent dialog to a
+# basket, and the menu and a level at desktop and phone sizes (pictures in build/web/screens/). The driver, playwright-core, comes from the npm registry once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh --build-only

@@ -58,6 +58,7 @@ bool WebPage::start(const std::string& first_scene) {
         if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
             offline->set_placeholders_shown(true);
     }
+    probe_ = std::make_unique<PageProbe>(world_, frontend_->context.window(), frontend_->play.get());
     last_ = emscripten_get_now();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/automation/Autoplay.h"
 #include "app/automation/WorldEcho.h"
 #include "app/program/WindowFrontend.h"
+#include "app/web/PageProbe.h"
 
 #include <iosfwd>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<WindowFrontend> frontend_;
     std::optional<WorldEcho> echo_;
     std::optional<Autoplay> bot_;
+    std::unique_ptr<PageProbe> probe_;
     bool tapped_ = false;
     double last_ = 0.0;
 };

@@ -55,6 +55,91 @@ async function line(session, pattern, seconds, from = 0) {
   }
 }
 
+// What the page's probe reports now (see app/web/PageProbe.h): `what` is "button", "object" or "text".
+function probe(session, what, arg) {
+  return session.page.evaluate(([w, a]) => (Module.probe ? Module.probe[w](a) : null), [what, arg]);
+}
+
+// Resolves with the probe's report once `accept` takes it; fails on a console error or after `seconds`.
+async function until(session, what, arg, seconds, accept = (r) => r !== null) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const report = await probe(session, what, arg);
+    if (accept(report)) return report;
+    if (session.errors.length) throw new Error('console error: ' + session.errors[0]);
+    if (Date.now() > end) throw new Error(`the probe's ${what} ${arg} stayed ${JSON.stringify(report)} for ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The first of `buttons` that a tap would reach, once one is; null if `instead` comes true first.
+async function usableFirst(session, buttons, seconds, instead = async () => false) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    for (const b of buttons) if (await probe(session, 'button', b)) return b;
+    if (await instead()) return null;
+    if (session.errors.length) throw new Error('console error: ' + session.errors[0]);
+    if (Date.now() > end) throw new Error(`none of ${buttons.join(', ')} could be tapped for ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// A finger's tap at the middle of the rectangle `r` (CSS pixels), counted in `session.taps`.
+async function tap(session, r) {
+  session.taps = (session.taps || 0) + 1;
+  await session.page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// A finger put down on the middle of `r` and kept there until lift() (real touch events, as a tap's).
+async function press(session, r) {
+  const cdp = await session.page.context().newCDPSession(session.page);
+  const point = { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  session.taps = (session.taps || 0) + 1;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  return {
+    async lift() {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await cdp.detach();
+    },
+  };
+}
+
+// A tap on the button, once the probe says a tap at its middle would reach it.
+async function touch(session, button, seconds) {
+  await tap(session, await until(session, 'button', button, seconds));
+}
+
+// Resolves on the frame before the one that will draw the object at `path` nearest x = `x` on its way
+// across, once that is within `reach`, judged from the last two frames. A tap sent from outside the
+// page lands a frame late on a slow page, which is where the sweep moves far in a frame; on a fast
+// one a frame is a small step. Watched from inside the page, so the tap follows at once.
+function nearestFrame(session, path, x, reach, seconds) {
+  return session.page.evaluate(([path, x, reach, seconds]) => new Promise((resolve, reject) => {
+    const end = performance.now() + seconds * 1000;
+    let frame = -1;
+    let before = null;
+    const seen = [];
+    const look = () => {
+      const r = Module.probe.object(path);
+      if (r && r.frame !== frame) {
+        frame = r.frame;
+        const off = r.x - x;
+        seen.push(off.toFixed(2));
+        if (before !== null) {
+          const step = off - before;
+          const next = off + step;
+          if (Math.abs(next) < reach && Math.abs(next + step) >= Math.abs(next)) return resolve({ ...r, next: x + next });
+        }
+        before = off;
+      }
+      if (performance.now() > end)
+        return reject(new Error(`${path} came no nearer than ${reach} to x = ${x} in ${seen.length} frames: ${seen.slice(-30).join(' ')}`));
+      setTimeout(look, 0);
+    };
+    look();
+  }), [path, x, reach, seconds]);
+}
+
 const desktop = { viewport: { width: 1280, height: 720 } };
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -83,6 +168,65 @@ const tests = {
     await s.page.reload();
     await line(s, /^level 0 basketball: passed, stars 3, coins 1000$/, 60, again);
     await context.close();
+  },
+  async 'on a phone, taps answer the consent dialog, reach basketball and score a basket off the meter'() {
+    const context = await browser.newContext(phone);
+    const s = await open(context, '?store=memory');
+    // Every press must come from the touch screen: a mouse event would mean the taps went another way.
+    await s.page.evaluate(() => {
+      window.pressed = { touch: 0, mouse: 0 };
+      Module.canvas.addEventListener('touchstart', () => { window.pressed.touch += 1; });
+      Module.canvas.addEventListener('mousedown', () => { window.pressed.mouse += 1; });
+    });
+    await line(s, /^scene = Main_Menu$/, 30);
+    await touch(s, '/Consent/Panel/Dialog/Accept', 10);
+    await until(s, 'object', '/Consent/Panel', 5, (r) => r && !r.active);
+    await touch(s, '/Canvas/Play', 10);
+    await line(s, /^scene = Character_Selection$/, 30);
+    await touch(s, '/CanvasSelector/Select', 10);
+    await touch(s, '/Level_Selection/Play', 10);
+    await line(s, /^scene = Gameplay$/, 30);
+    // The cutscene's Skip while it runs (the opening's ad may outlast it), then the shots.
+    const cursor = '/Levels/Basketball/Ball_Pointer/Cursor';
+    const baskets = '/HUD/Canvas/controls/Basketball/Goals/Value';
+    const shoot = '/HUD/Canvas/controls/Basketball/Shoot';
+    if ((await usableFirst(s, ['/HUD/Canvas/Skip', shoot], 60)) !== shoot) await touch(s, '/HUD/Canvas/Skip', 1);
+
+    // The marker sweeps across the hoop; a tap freezes it where the last frame drew it, and the ball
+    // flies there. A player taps on the frame that shows it over the rim, and so does this: a slow
+    // page draws few frames on each sweep, so a sweep with none near enough is let go by. The
+    // tutorial's own first tap shoots from wherever the marker stood when the game froze under it.
+    const rim = await until(s, 'object', '/Levels/Basketball/Hoop/Rim', 10);
+    const shots = [];
+    const aims = [];
+    for (let shot = 0; shot < 4; ++shot) {
+      const at = await until(s, 'button', shoot, 30);
+      const tutorial = await probe(s, 'object', '/HUD/Canvas/Basketball_Tutorial');
+      if (tutorial && tutorial.active) {
+        await tap(s, at);
+      } else {
+        // The finger rests on the button and lifts on the frame: the lift is the tap.
+        const finger = await press(s, at);
+        const aimed = await nearestFrame(s, cursor, rim.x, 0.07, 40);
+        await finger.lift();
+        aims.push((aimed.next - rim.x).toFixed(3));
+      }
+      // The button goes the moment the shot is taken.
+      await until(s, 'button', shoot, 10, (r) => r === null);
+      const frozen = await probe(s, 'object', cursor);
+      shots.push((frozen.x - rim.x).toFixed(3));
+      // The shot has played out once the basket counts or the next shot is armed.
+      const scored = async () => Number(await probe(s, 'text', baskets)) >= 1;
+      if ((await usableFirst(s, [shoot], 30, scored)) !== null) continue;
+      await s.page.screenshot({ path: path.join(screens, 'web_basket_phone.png'), scale: 'css' });
+      const pressed = await s.page.evaluate(() => window.pressed);
+      if (pressed.touch !== s.taps || pressed.mouse !== 0)
+        throw new Error(`${s.taps} taps reached the canvas as ${JSON.stringify(pressed)}`);
+      if (s.errors.length) throw new Error('console error: ' + s.errors[0]);
+      await context.close();
+      return;
+    }
+    throw new Error(`no basket in ${shots.length} shots; the marker froze off the rim by ${shots.join(', ')}, tapped for ${aims.join(', ')}`);
   },
   async 'the menu and a level at 1280 x 720 and on a phone'() {
     for (const [name, options] of [['1280x720', desktop], ['phone', phone]]) {
