@@ -8,6 +8,7 @@
 #include "engine/store/Store.h"
 #include "game/register_game.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,8 +52,29 @@ protected:
             world.step(dt);
     }
 
+    // Frames of `tick` seconds: a fixture sets its own tick, so that every wait it checks lands on a
+    // frame.
+    void ticks(int n) { ticks(n, tick); }
+    void ticks(int n, float step) {
+        for (int i = 0; i < n; ++i)
+            world.step(step);
+    }
+    // The whole ticks nearest to `s` seconds.
+    void seconds(float s) { ticks(static_cast<int>(std::lround(s / tick))); }
+
     const float dt = 1.0f / 60.0f;
+    float tick = dt;
     engine::World world;
+};
+
+// The same, for a scene that must run clean: every callback runs inside the engine's guard, so a
+// fault would otherwise only show on the log. Any error line fails the test.
+class CleanGameFixture : public GameFixture {
+protected:
+    void TearDown() override {
+        for (const std::string& line : world.log().lines())
+            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+    }
 };
 
 } // namespace game_test

@@ -54,24 +54,15 @@ const char* const kLevel = R"({
         "Missed_Text": "/HUD/Result", "Shoots_Text": "/HUD/Balls", "Score_Text": "/HUD/Score",
         "Balls_Remaining": 3, "Goals_Required": 2}]}]})";
 
-class BaseballTest : public game_test::GameFixture {
+class BaseballTest : public game_test::CleanGameFixture {
 protected:
     BaseballTest() {
+        tick = kTick;
         build(kLevel);
         ticks(1);
         bat().OnComplete.add_listener([this] { ++completes; });
         bat().OnFailed.add_listener([this] { ++fails; });
     }
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
-    }
-    // 0.05 s frames land every wait of a pitch on a frame.
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            world.step(kTick);
-    }
-    void seconds(float s) { ticks(static_cast<int>(std::lround(s / kTick))); }
     game::BaseBall_Manager& bat() { return component<game::BaseBall_Manager>("/Baseball_Manager"); }
     engine::GameObject& hit_button() { return at("/HUD/Hit_Button"); }
     engine::Vec3 ball_position() { return at("/Ball").transform().position(); }
@@ -87,6 +78,7 @@ protected:
         return glm::length(ball_position() - before) / kTick;
     }
 
+    // 0.05 s frames land every wait of a pitch on a frame.
     static constexpr float kTick = 0.05f;
     static constexpr float kResetDelay = 0.5f;
     int completes = 0;

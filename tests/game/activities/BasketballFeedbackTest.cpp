@@ -10,16 +10,12 @@
 namespace {
 
 // The shipped basketball level, with its real hoop, floor and physics, from the tutorial's pause.
-class BasketballFeedbackTest : public game_test::GameFixture {
+class BasketballFeedbackTest : public game_test::CleanGameFixture {
 protected:
     BasketballFeedbackTest() {
         open_shipped_level(0);
         for (int i = 0; i < 600 && !at("/HUD/Canvas/Basketball_Tutorial").active_in_scene(); ++i)
             frames(1);
-    }
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
     }
     game::Manager& hoops() { return component<game::Manager>(kLevel + "Basketball_Manager"); }
     game::Score_Popup& popup() { return component<game::Score_Popup>(kLevel + "Feedback/Popup"); }

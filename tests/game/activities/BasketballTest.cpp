@@ -63,9 +63,10 @@ const char* const kLevel = R"({
         "Throw": "/Sounds/Throw", "Balls_Remaining": 3, "Goals_Required": 2, "Shoots_Text": "/HUD/Shoots",
         "Goal_Text": "/HUD/Goals", "Board_Text": "/HUD/Board"}]}]})";
 
-class BasketballTest : public game_test::GameFixture {
+class BasketballTest : public game_test::CleanGameFixture {
 protected:
     BasketballTest() {
+        tick = kTick;
         build(kLevel);
         // The cutscene before play also outlasts the launcher's first cooldown.
         ticks(20);
@@ -75,16 +76,6 @@ protected:
         });
         hoops().OnComplete.add_listener([this] { ++completes; });
         hoops().OnFailed.add_listener([this] { ++fails; });
-    }
-    // Every callback runs inside the engine's guard, so a fault would otherwise only show on the log.
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
-    }
-    // 0.025 s frames land every wait of a shot exactly on a frame: 30 + 1 + 140 of them.
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            world.step(kTick);
     }
     void full_shot() {
         hoops().Shoot_Function();
@@ -100,6 +91,7 @@ protected:
         return n;
     }
 
+    // 0.025 s frames land every wait of a shot exactly on a frame: 30 + 1 + 140 of them.
     static constexpr float kTick = 0.025f;
     static constexpr int kShotTicks = 171;
     std::optional<double> fade_at;

@@ -78,9 +78,10 @@ const char* const kLevel = R"({
         "Main_Cam": "/Camera", "Lerp_Speed": 2, "Delay": 0.5,
         "Projectile_Transforms": ["/Spots/Start", "/Spots/Left", "/Spots/Middle", "/Spots/Right", "/Spots/Last"]}]}]})";
 
-class FrisbeeTest : public game_test::GameFixture {
+class FrisbeeTest : public game_test::CleanGameFixture {
 protected:
     FrisbeeTest() {
+        tick = kTick;
         build(kLevel);
         // The held disc shows only once the thrown one has merged into it.
         component<engine::MeshRenderer>("/Player/Kid/Disc/Look").set_enabled(false);
@@ -88,15 +89,6 @@ protected:
         frisbee().OnComplete.add_listener([this] { ++completes; });
         frisbee().OnFailed.add_listener([this] { ++fails; });
     }
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
-    }
-    void ticks(int n, float dt = kTick) {
-        for (int i = 0; i < n; ++i)
-            world.step(dt);
-    }
-    void seconds(float s) { ticks(static_cast<int>(s / kTick + 0.5f)); }
     game::Catch_nd_Throw_Manager& frisbee() {
         return component<game::Catch_nd_Throw_Manager>("/Frisbee_Manager");
     }

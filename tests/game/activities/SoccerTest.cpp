@@ -69,21 +69,13 @@ const char* const kLevel = R"({
         "Goal": "/Goal", "Hit_Partical": "/Kick_Effect", "Missed_Text": "/HUD/Result", "Shoots_Text": "/HUD/Balls",
         "Score_Text": "/HUD/Score", "Balls_Remaining": 3, "Goals_Required": 2}]}]})";
 
-class SoccerTest : public game_test::GameFixture {
+class SoccerTest : public game_test::CleanGameFixture {
 protected:
     SoccerTest() {
+        tick = kTick;
         build(kLevel);
         ticks(1);
     }
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
-    }
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            world.step(kTick);
-    }
-    void seconds(float s) { ticks(static_cast<int>(std::lround(s / kTick))); }
     game::Soccer_Manager& soccer() { return component<game::Soccer_Manager>("/Soccer_Manager"); }
     std::string text(const std::string& name) { return component<engine::Text>("/HUD/" + name).text; }
     bool winding_up() { return at("/Opponent/Fake_Ball").active_self(); }

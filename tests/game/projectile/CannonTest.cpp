@@ -19,7 +19,7 @@ const engine::Vec4 kError(1, 0, 0, 1);
 
 // A launcher whose fire point is 1.5 above the ground at the origin, aimed every frame by its
 // interface at the cursor on /Target.
-class CannonTest : public game_test::GameFixture {
+class CannonTest : public game_test::CleanGameFixture {
 protected:
     CannonTest() {
         build(R"({"materials": {"Arc": {"color": [0, 1, 0, 1]}},
@@ -39,11 +39,6 @@ protected:
             {"name": "Flight", "components": [{"type": "Text"}]},
             {"name": "Aiming", "components": [{"type": "CannonInterface", "targetCursor": "/Target",
                 "cannon": "/Launcher", "timeOfFlightText": "/Flight"}]}]})");
-    }
-    // Every callback runs inside the engine's guard, so a fault would otherwise only show on the log.
-    void TearDown() override {
-        for (const std::string& line : world.log().lines())
-            EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
     }
     game::CannonController& cannon() { return component<game::CannonController>("/Launcher"); }
     game::CannonInterface& aiming() { return component<game::CannonInterface>("/Aiming"); }
