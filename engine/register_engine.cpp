@@ -6,7 +6,6 @@
 #include "engine/media/register_media.h"
 #include "engine/physics/register_physics.h"
 #include "engine/reflect/Registry.h"
-#include "engine/services/register_services.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {
@@ -19,7 +18,6 @@ void register_engine_types(Registry& registry) {
     register_anim(registry);
     register_physics(registry);
     register_camera(registry);
-    register_services(registry);
 }
 
 } // namespace engine

@@ -25,6 +25,9 @@ check() {
 floor=(engine/core/ engine/reflect/ engine/routine/ engine/math/)
 check engine/core engine/reflect engine/routine engine/math -- "${floor[@]}"
 check engine -- engine/
+# The services (ads, links, the screen, settings) sit on the floor, the files and the store; the UI,
+# which lays out against the screen and draws the ads' stand-ins, sits on them.
+check engine/services -- "${floor[@]}" engine/services/ engine/io/ engine/store/
 check game -- engine/ game/
 platform=(app/render/ app/input/ app/audio/)
 for piece in render input audio; do check "app/$piece" -- engine/ game/ "app/$piece/"; done

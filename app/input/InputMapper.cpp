@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/services/AdPlaceholder.h"
+#include "engine/ui/AdPlaceholder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasMapping.h"
 #include "engine/ui/UiRaycast.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
-#include "engine/ui/UiRect.h"
+#include "engine/math/ScreenRect.h"
 
 namespace engine {
 

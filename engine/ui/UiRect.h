@@ -2,19 +2,15 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
+#include "engine/math/ScreenRect.h"
 
 namespace engine {
 
 template <class T> class ClassBuilder;
 
-// A rectangle on the canvas, y pointing down. The canvas's shorter side is kCanvasShortSide units and
-// its longer side follows the window (Screen::canvas_size); 1280 x 720 is the 16:9 shape, and the
-// size a world with no window lays out against.
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-};
+// The canvas's shorter side is kCanvasShortSide units and its longer side follows the window
+// (Screen::canvas_size); 1280 x 720 is the 16:9 shape, and the size a world with no window lays out
+// against. Its rectangles are ScreenRects, y pointing down.
 
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ClassBuilder.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/AdPlaceholder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -18,6 +19,7 @@ void register_ui(Registry& registry) {
     registry.add<Button>("Button");
     registry.add<Image>("Image");
     registry.add<Tween>("Tween");
+    registry.add<AdPlaceholder>("AdPlaceholder");
 }
 
 } // namespace engine

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/services/AdPlaceholder.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
+#include "engine/ui/AdPlaceholder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"

@@ -1,4 +1,4 @@
-#include "engine/services/AdPlaceholder.h"
+#include "engine/ui/AdPlaceholder.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

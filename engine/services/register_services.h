@@ -1,9 +1,0 @@
-#pragma once
-
-namespace engine {
-
-class Registry;
-
-void register_services(Registry& registry);
-
-} // namespace engine
