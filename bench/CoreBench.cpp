@@ -1,10 +1,10 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include "bench/BenchSupport.h"
 

@@ -22,7 +22,7 @@ endforeach()
 # the page as on the desktop (Emscripten leaves catching off unless asked).
 add_compile_options(-fexceptions)
 # The browser toolchain's clang takes std::experimental coroutines in C++20 and warns that it will
-# stop; engine/routine/Coroutine.h is where that is handled.
+# stop; engine/core/Coroutine.h is where that is handled.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 

@@ -2,10 +2,10 @@
 
 #include "engine/anim/register_anim.h"
 #include "engine/camera/register_camera.h"
+#include "engine/core/Registry.h"
 #include "engine/core/register_core.h"
 #include "engine/media/register_media.h"
 #include "engine/physics/register_physics.h"
-#include "engine/reflect/Registry.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "game/register_game.h"
 
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "game/activities/register_activities.h"
 #include "game/ads/register_ads.h"
 #include "game/decor/register_decor.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when a file includes a layer above its own. The engine's floor (core, reflect, routine, math)
+# Fails when a file includes a layer above its own. The engine's floor (core and math)
 # includes only itself; the engine never includes the game or the app; the game never includes the app.
 # In the app, the platform pieces (render, input, audio) include only themselves, the program only
 # them, and automation and the authoring tools sit on the program; only the program's entry
@@ -22,8 +22,9 @@ check() {
     if [ "$ok" -eq 0 ]; then bad+=("$file:$line: includes $target"); fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${folders[@]}" --include='*.h' --include='*.cpp' || true)
 }
-floor=(engine/core/ engine/reflect/ engine/routine/ engine/math/)
-check engine/core engine/reflect engine/routine engine/math -- "${floor[@]}"
+floor=(engine/core/ engine/math/)
+check engine/math -- engine/math/
+check engine/core -- "${floor[@]}"
 check engine -- engine/
 # The services (ads, links, the screen, settings) sit on the floor, the files and the store; the UI,
 # which lays out against the screen and draws the ads' stand-ins, sits on them.

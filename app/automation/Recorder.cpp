@@ -1,9 +1,9 @@
 #include "app/automation/Recorder.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/Format.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/automation/ScriptTokenizer.h"
-#include "engine/reflect/Value.h"
+#include "engine/core/Value.h"
 
 #include <iosfwd>
 #include <string>

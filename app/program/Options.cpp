@@ -1,6 +1,6 @@
 #include "app/program/Options.h"
 
-#include "engine/reflect/Format.h"
+#include "engine/core/Format.h"
 
 #include <charconv>
 #include <optional>

@@ -2,11 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Event.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/io/SceneBuilder.h"
-#include "engine/reflect/Event.h"
-#include "engine/reflect/Format.h"
-#include "engine/reflect/Registry.h"
 
 #include <algorithm>
 #include <any>

@@ -1,11 +1,11 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

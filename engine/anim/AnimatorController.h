@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/anim/Clip.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/core/FieldTraits.h"
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>

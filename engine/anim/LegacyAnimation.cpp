@@ -1,8 +1,8 @@
 #include "engine/anim/LegacyAnimation.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 

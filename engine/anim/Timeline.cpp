@@ -1,8 +1,8 @@
 #include "engine/anim/Timeline.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Json.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -4,8 +4,8 @@
 #include "engine/anim/CutscenePlayer.h"
 #include "engine/anim/LegacyAnimation.h"
 #include "engine/anim/Timeline.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/camera/Camera.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,8 +1,8 @@
 #include "engine/camera/CameraNoise.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Error.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <array>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "engine/camera/SteerableView.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 

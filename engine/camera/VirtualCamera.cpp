@@ -2,9 +2,9 @@
 
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/CameraSystem.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 

@@ -5,8 +5,8 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/SteerableView.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/core/Behaviour.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Registry.h"
 
 namespace engine {
 

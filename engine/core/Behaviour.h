@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/Value.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Value.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/Registry.h"
 
 namespace engine {
 

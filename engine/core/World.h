@@ -10,10 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Registry.h"
-#include "engine/routine/Scheduler.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "engine/core/register_core.h"
 
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/reflect/JsonNumbers.h"
+#include "engine/core/JsonNumbers.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

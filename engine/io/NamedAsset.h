@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/FieldTraits.h"
-#include "engine/reflect/LoadContext.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/LoadContext.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -2,11 +2,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Json.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
-#include "engine/reflect/Registry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/reflect/LoadContext.h"
+#include "engine/core/LoadContext.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/FieldTraits.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/FieldTraits.h"
 
 #include <filesystem>
 #include <memory>

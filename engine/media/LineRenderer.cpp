@@ -1,7 +1,7 @@
 #include "engine/media/LineRenderer.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <cmath>
 #include <string>

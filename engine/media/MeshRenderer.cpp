@@ -1,8 +1,8 @@
 #include "engine/media/MeshRenderer.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/media/MeshShapeField.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/FieldTraits.h"
 #include "engine/media/Mesh.h"
-#include "engine/reflect/FieldTraits.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/media/Music.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/media/ParticleSystem.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/media/Renderer.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace engine {
 

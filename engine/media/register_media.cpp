@@ -1,13 +1,13 @@
 #include "engine/media/register_media.h"
 
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/LineRenderer.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/Music.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/Renderer.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <string>
 

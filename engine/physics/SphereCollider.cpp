@@ -1,7 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "engine/physics/register_physics.h"
 
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
 
 namespace engine {
 

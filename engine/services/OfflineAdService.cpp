@@ -1,7 +1,7 @@
 #include "engine/services/OfflineAdService.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Format.h"
 
 #include <algorithm>
 

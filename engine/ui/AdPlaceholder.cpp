@@ -1,8 +1,8 @@
 #include "engine/ui/AdPlaceholder.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/AdService.h"
 #include "engine/services/OfflineAdService.h"
 #include "engine/services/Services.h"

@@ -1,10 +1,10 @@
 #include "engine/ui/Tween.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Event.h"
-#include "engine/reflect/FieldTraits.h"
 
 #include <string>
 

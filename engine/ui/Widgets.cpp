@@ -1,6 +1,6 @@
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/register_ui.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/AdPlaceholder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

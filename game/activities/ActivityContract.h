@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/Event.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 
 #include <functional>
 #include <string>

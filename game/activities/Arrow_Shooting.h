@@ -2,9 +2,9 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Event.h"
 #include "engine/ui/Text.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "game/activities/BaseBall_Manager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -8,7 +9,6 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
 #include "game/decor/CameraShaker.h"

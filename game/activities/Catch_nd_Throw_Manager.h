@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Event.h"
 #include "engine/ui/Text.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 #include "game/activities/Manager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/TweenPlayer.h"
 #include "game/activities/ActivityContract.h"
 #include "game/decor/Bounce_Sound.h"

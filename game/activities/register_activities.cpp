@@ -1,7 +1,7 @@
 #include "game/activities/register_activities.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/activities/Arrow_Shooting.h"
 #include "game/activities/BaseBall_Manager.h"
 #include "game/activities/Catch_nd_Throw_Manager.h"

@@ -1,9 +1,9 @@
 #include "game/ads/AdKitDemoGUI.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"

@@ -1,8 +1,8 @@
 #include "game/ads/gdprdialog.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"

@@ -1,6 +1,6 @@
 #include "game/ads/newcalladnet.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/ads/privacypolicyreject.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

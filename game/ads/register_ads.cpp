@@ -1,7 +1,7 @@
 #include "game/ads/register_ads.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/ads/ADNETCALL.h"
 #include "game/ads/AdKitDemoGUI.h"
 #include "game/ads/gdprdialog.h"

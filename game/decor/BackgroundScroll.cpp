@@ -1,9 +1,9 @@
 #include "game/decor/BackgroundScroll.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/media/Renderer.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

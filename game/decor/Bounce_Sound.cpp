@@ -1,10 +1,10 @@
 #include "game/decor/Bounce_Sound.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

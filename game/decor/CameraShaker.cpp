@@ -2,8 +2,8 @@
 
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

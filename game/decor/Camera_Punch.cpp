@@ -3,8 +3,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 

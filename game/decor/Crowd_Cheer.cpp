@@ -1,10 +1,10 @@
 #include "game/decor/Crowd_Cheer.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/decor/GravityController.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/decor/ParticleMaster.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <algorithm>
 

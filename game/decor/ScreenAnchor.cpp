@@ -1,9 +1,9 @@
 #include "game/decor/ScreenAnchor.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiRect.h"

@@ -1,9 +1,9 @@
 #include "game/decor/Sound_Cue.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioSource.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

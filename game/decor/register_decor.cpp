@@ -1,7 +1,7 @@
 #include "game/decor/register_decor.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/decor/BackgroundScroll.h"
 #include "game/decor/Bounce_Sound.h"
 #include "game/decor/CameraShaker.h"

@@ -1,9 +1,9 @@
 #include "game/level/Activity_Manager.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Event.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <string>
 

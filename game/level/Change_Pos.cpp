@@ -1,6 +1,6 @@
 #include "game/level/Change_Pos.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/level/Count_Up.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>

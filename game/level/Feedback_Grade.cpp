@@ -1,10 +1,10 @@
 #include "game/level/Feedback_Grade.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/ParticleSystem.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "game/decor/Camera_Punch.h"
 
 namespace game {

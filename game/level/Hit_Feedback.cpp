@@ -1,6 +1,6 @@
 #include "game/level/Hit_Feedback.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 #include "game/decor/Camera_Punch.h"
 #include "game/level/Feedback_Grade.h"
 #include "game/level/Score_Popup.h"

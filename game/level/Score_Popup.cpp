@@ -1,11 +1,11 @@
 #include "game/level/Score_Popup.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "game/level/Timeline_Events.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/Event.h"
+#include "engine/core/Event.h"
 
 namespace game {
 

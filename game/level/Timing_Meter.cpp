@@ -1,9 +1,9 @@
 #include "game/level/Timing_Meter.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Image.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "game/level/Trigger_Event.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/level/Ui_Manager.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/AdService.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Services.h"

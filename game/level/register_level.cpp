@@ -1,7 +1,7 @@
 #include "game/level/register_level.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/level/Count_Up.h"
 #include "game/level/Feedback_Grade.h"
 #include "game/level/Game_Manager.h"

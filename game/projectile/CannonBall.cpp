@@ -1,8 +1,8 @@
 #include "game/projectile/CannonBall.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/ClassBuilder.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
 #include "game/projectile/CannonController.h"
 
 #include "engine/anim/LegacyAnimation.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "game/projectile/ProjectileArc.h"
 #include "game/projectile/ProjectileMath.h"
 

@@ -1,10 +1,10 @@
 #include "game/projectile/CannonInterface.h"
 
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Format.h"
 #include "engine/ui/Text.h"
 #include "game/projectile/CannonController.h"
 #include "game/projectile/Cursor.h"

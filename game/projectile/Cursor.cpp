@@ -1,6 +1,6 @@
 #include "game/projectile/Cursor.h"
 
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 
 namespace game {
 

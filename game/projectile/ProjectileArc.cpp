@@ -1,9 +1,9 @@
 #include "game/projectile/ProjectileArc.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/LineRenderer.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "game/projectile/ProjectileMath.h"
 
 #include <vector>

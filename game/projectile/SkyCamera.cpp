@@ -1,9 +1,9 @@
 #include "game/projectile/SkyCamera.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,7 +1,7 @@
 #include "game/projectile/register_projectile.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/projectile/CannonBall.h"
 #include "game/projectile/CannonController.h"
 #include "game/projectile/CannonInterface.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/ui/Text.h"
 
 namespace game {

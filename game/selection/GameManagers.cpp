@@ -1,11 +1,11 @@
 #include "game/selection/GameManagers.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Renderer.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/Level_Selection.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/media/Material.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "game/selection/Outfit.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Renderer.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/ModelParts.h"
 

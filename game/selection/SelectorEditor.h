@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "game/selection/SelectorType.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/media/Material.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Text.h"
 #include "game/selection/SelectorType.h"
 

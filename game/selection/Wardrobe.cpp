@@ -1,8 +1,8 @@
 #include "game/selection/Wardrobe.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Renderer.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/selection/ModelParts.h"
 #include "game/shell/ProgressKeys.h"

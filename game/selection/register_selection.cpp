@@ -1,7 +1,7 @@
 #include "game/selection/register_selection.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/selection/CoinCounter.h"
 #include "game/selection/GameManagers.h"
 #include "game/selection/ItemsManager.h"

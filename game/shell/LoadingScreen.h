@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/io/SceneManager.h"
-#include "engine/routine/Routine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 

@@ -1,8 +1,8 @@
 #include "game/shell/Main_Menu_Manager.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/services/BuildSettings.h"
 #include "engine/services/Links.h"
 #include "engine/services/Screen.h"

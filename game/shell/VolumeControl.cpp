@@ -1,7 +1,7 @@
 #include "game/shell/VolumeControl.h"
 
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Error.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "engine/ui/Text.h"
 #include "game/shell/AudioSettings.h"
 

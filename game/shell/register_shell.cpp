@@ -1,7 +1,7 @@
 #include "game/shell/register_shell.h"
 
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/shell/Main_Menu_Manager.h"
 #include "game/shell/VolumeControl.h"
 #include "game/shell/splash.h"

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Error.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Format.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <string>

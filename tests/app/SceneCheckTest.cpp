@@ -1,10 +1,10 @@
 #include "app/Program.h"
 #include "app/tools/SceneChecker.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/EventTraits.h"
 #include "engine/core/World.h"
 #include "engine/io/Json.h"
 #include "engine/io/TemplateAsset.h"
-#include "engine/reflect/EventTraits.h"
 #include "game/register_game.h"
 #include "tests/app/ScenarioProbe.h"
 

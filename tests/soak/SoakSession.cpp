@@ -2,10 +2,10 @@
 
 #include "app/automation/Recorder.h"
 #include "app/program/GameSession.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/Format.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "tests/soak/ErrorAllowList.h"

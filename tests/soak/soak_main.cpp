@@ -2,7 +2,7 @@
 // main menu through input alone. A session that cannot get back, an unexpected engine error, a
 // sanitizer report or memory that keeps growing fails the run.
 #include "app/program/Assets.h"
-#include "engine/reflect/Format.h"
+#include "engine/core/Format.h"
 #include "tests/soak/ResidentMemory.h"
 #include "tests/soak/SoakSession.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <string>
 

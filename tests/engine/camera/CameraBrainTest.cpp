@@ -1,10 +1,10 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "tests/support/Near.h"
 
 #include <glm/gtx/string_cast.hpp>

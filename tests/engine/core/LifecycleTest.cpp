@@ -1,11 +1,11 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
-#include "engine/reflect/ClassBuilder.h"
 #include "tests/support/LifecycleProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Format.h"
 #include "tests/support/LifecycleProbe.h"
 
 #include <gmock/gmock.h>

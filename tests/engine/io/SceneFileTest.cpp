@@ -1,4 +1,6 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -6,8 +8,6 @@
 #include "engine/io/SceneManager.h"
 #include "engine/io/TemplateAsset.h"
 #include "engine/media/MeshRenderer.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Event.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

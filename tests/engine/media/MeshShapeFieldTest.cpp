@@ -1,9 +1,9 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/media/MeshRenderer.h"
-#include "engine/reflect/Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/media/ParticleSystem.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <gtest/gtest.h>
 

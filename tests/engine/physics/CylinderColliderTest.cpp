@@ -1,10 +1,10 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <gtest/gtest.h>
 

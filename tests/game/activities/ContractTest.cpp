@@ -1,4 +1,4 @@
-#include "engine/reflect/ClassBuilder.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/store/Store.h"
 #include "game/activities/ActivityContract.h"
 #include "tests/game/GameFixture.h"

@@ -3,10 +3,10 @@
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Format.h"
 #include "engine/core/Transform.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/Collider.h"
-#include "engine/reflect/Format.h"
 #include "engine/store/Store.h"
 #include "tests/game/GameFixture.h"
 

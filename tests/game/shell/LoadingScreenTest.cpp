@@ -1,6 +1,6 @@
 #include "game/shell/LoadingScreen.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Registry.h"
 #include "game/selection/GameManagers.h"
 #include "game/shell/Main_Menu_Manager.h"
 #include "tests/game/GameFixture.h"

@@ -1,7 +1,7 @@
-#include "engine/reflect/FieldTraits.h"
+#include "engine/core/FieldTraits.h"
 
-#include "engine/reflect/JsonNumbers.h"
-#include "engine/reflect/LoadContext.h"
+#include "engine/core/JsonNumbers.h"
+#include "engine/core/LoadContext.h"
 
 #include <nlohmann/json.hpp>
 

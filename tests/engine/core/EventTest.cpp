@@ -1,11 +1,11 @@
-#include "engine/reflect/Event.h"
+#include "engine/core/Event.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Format.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/reflect/Format.h"
+#include "engine/core/Format.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Error.h"
-#include "engine/reflect/EventTraits.h"
-#include "engine/reflect/FieldTraits.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/EventTraits.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Registry.h"
 
 #include <any>
 #include <string>

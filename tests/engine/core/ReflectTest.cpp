@@ -1,9 +1,9 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
-#include "engine/reflect/Format.h"
-#include "engine/reflect/Registry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Error.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/Format.h"
-#include "engine/reflect/JsonNumbers.h"
+#include "engine/core/JsonNumbers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/reflect/JsonNumbers.h"
+#include "engine/core/JsonNumbers.h"
 
 #include <cstdint>
 #include <limits>

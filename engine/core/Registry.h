@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/Value.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Value.h"
 
 #include <any>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/Event.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/core/Event.h"
+#include "engine/core/FieldTraits.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/reflect/Event.h"
+#include "engine/core/Event.h"
 
+#include "engine/core/EventTraits.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/World.h"
-#include "engine/reflect/EventTraits.h"
-#include "engine/reflect/JsonNumbers.h"
 
 #include <nlohmann/json.hpp>
 

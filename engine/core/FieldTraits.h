@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/Format.h"
-#include "engine/reflect/LoadContext.h"
-#include "engine/reflect/Value.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/Value.h"
 
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/routine/Coroutine.h"
+#include "engine/core/Coroutine.h"
 
 #include <exception>
 #include <utility>

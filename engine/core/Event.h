@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/reflect/Registry.h"
-#include "engine/reflect/Value.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Value.h"
 
 #include <functional>
 #include <string>

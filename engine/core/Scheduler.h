@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <string>

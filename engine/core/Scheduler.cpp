@@ -1,8 +1,8 @@
-#include "engine/routine/Scheduler.h"
+#include "engine/core/Scheduler.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
-#include "engine/reflect/Registry.h"
 
 #include <algorithm>
 

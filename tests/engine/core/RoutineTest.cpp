@@ -1,7 +1,7 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ClassBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
