@@ -49,6 +49,19 @@ Json vec_json(engine::Vec3 v) {
     return Json::array({tidy(v.x), tidy(v.y), tidy(v.z)});
 }
 
+// The entry an instance's own child is written in: its children come after the template's, so the
+// last entries of its list are its last children. nullptr for a child of the template's, even one of
+// the same name.
+Json* appended_entry(Json& list, const engine::GameObject& child) {
+    const engine::GameObject& parent = *child.parent();
+    const auto written = static_cast<long long>(list.size());
+    const long long index = child.sibling_index() - (static_cast<long long>(parent.child_count()) - written);
+    if (index < 0 || index >= written) return nullptr;
+    Json& entry = list[static_cast<std::size_t>(index)];
+    // An instance written without a name takes its template's.
+    return entry.value("name", child.name()) == child.name() ? &entry : nullptr;
+}
+
 // The file's entry for the object at `path`, found as the world finds paths: by names, first match
 // in sibling order. nullptr when the object comes from inside a template.
 Json* node_at(Json& doc, const engine::GameObject& object) {
@@ -59,12 +72,17 @@ Json* node_at(Json& doc, const engine::GameObject& object) {
     Json* node = nullptr;
     for (const engine::GameObject* o : chain) {
         if (!list || !list->is_array()) return nullptr;
+        const bool in_instance = node && node->contains("template");
         node = nullptr;
-        for (Json& entry : *list)
-            if (entry.value("name", std::string()) == o->name()) {
-                node = &entry;
-                break;
-            }
+        if (in_instance) {
+            node = appended_entry(*list, *o);
+        } else {
+            for (Json& entry : *list)
+                if (entry.value("name", std::string()) == o->name()) {
+                    node = &entry;
+                    break;
+                }
+        }
         if (!node) return nullptr;
         list = node->contains("children") ? &(*node)["children"] : nullptr;
     }

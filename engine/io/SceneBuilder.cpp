@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
-const char* const kInstanceKeys[] = {"template", "name", "active", "transform", "overrides"};
+const char* const kInstanceKeys[] = {"template", "name", "active", "transform", "overrides", "children"};
 // What an override may set on an object without naming a component.
 const char* const kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
 const char* const kTransformKeys[] = {"position", "rotation", "scale"};
@@ -235,15 +235,14 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
     if (j.contains("components")) add_components(j["components"], *object, path);
-    if (j.contains("children")) {
-        if (!j["children"].is_array())
-            error("\"children\" is an array");
-        else
-            for (const auto& c : j["children"]) {
-                if (auto child = make_object(c, object.get(), depth + 1)) object->adopt(std::move(child));
-            }
-    }
+    if (j.contains("children")) add_children(j["children"], *object, depth);
     return object;
+}
+
+void SceneBuilder::add_children(const nlohmann::json& list, GameObject& parent, int depth) {
+    if (!list.is_array()) return error("\"children\" is an array");
+    for (const auto& c : list)
+        if (auto child = make_object(c, &parent, depth + 1)) parent.adopt(std::move(child));
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
@@ -258,8 +257,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     for (const auto& [key, v] : j.items())
         if (!known(key, kInstanceKeys) && !known(key, kSectionKeys))
             error("unknown key \"" + key +
-                  "\" (an instance of a template sets name, active, transform, overrides and entries of its "
-                  "template's materials, clips and controllers)");
+                  "\" (an instance of a template sets name, active, transform, overrides, children of its "
+                  "own and entries of its template's materials, clips and controllers)");
     if (j.contains("name") && !j["name"].is_string())
         return error("every object needs a \"name\" text"), nullptr;
     if (!j["template"].is_string()) return error("\"template\" is the name of a template"), nullptr;
@@ -319,6 +318,12 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
     if (j.contains("overrides")) apply_overrides(j["overrides"], *object, object->path());
+    // Written in this file, not the template's: read with its materials and its "./" paths, and after
+    // the overrides, which speak of the template's tree alone.
+    if (j.contains("children")) {
+        where_ = object->path();
+        add_children(j["children"], *object, depth);
+    }
     return object;
 }
 

@@ -29,6 +29,9 @@ class TemplateSource;
 // "transform", or, with a "type", fields of that component by their names. Values are read as the
 // template's own are (its materials, its "./" paths), after them, so the override wins. The
 // instance's "materials", "clips" and "controllers" replace the template's entries of those names.
+// An instance's own "children" are built under its root after the template's children, read as the
+// file they are written in reads its objects (its materials; in a scene file "./" runs from the scene
+// root), so five cards of one frame can each hold a different picture.
 // A template's root may itself be an instance; the outer instance's word is the last.
 //
 // Paths in fields and events:
@@ -110,6 +113,8 @@ private:
     nlohmann::json merged_sections(const nlohmann::json& root, const nlohmann::json& replacing);
     void apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at);
     void apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at);
+    // Builds `list` under `parent` (which sits at `depth`), after the children it has.
+    void add_children(const nlohmann::json& list, GameObject& parent, int depth);
     void read_transform(const nlohmann::json& t, GameObject& object);
     void add_components(const nlohmann::json& list, GameObject& object, const std::string& path);
     void set_fields();

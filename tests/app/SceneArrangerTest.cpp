@@ -98,6 +98,36 @@ TEST_F(SceneArrangerTest, InstancedItemsKeepTheirOverridesAsWritten) {
     EXPECT_EQ(read(), after);
 }
 
+// An instanced item's own parts are written in its entry, after its template's: what the pass adds to
+// one is saved there, and a template's part of the same name is never mistaken for it.
+TEST_F(SceneArrangerTest, AnInstancesOwnChildrenAreSavedInItsEntryAsWritten) {
+    const auto read = [this] {
+        return nlohmann::ordered_json::parse(std::ifstream(assets_ / "scenes/Rack.json"));
+    };
+    const nlohmann::ordered_json before = read();
+    ASSERT_EQ(app::arrange_scene(assets_, {"Rack", {}}, out_, err_), 0) << err_.str();
+    const nlohmann::ordered_json after = read();
+    const nlohmann::ordered_json& ed = after["objects"][1]["children"][0];
+    const nlohmann::ordered_json& was = before["objects"][1]["children"][0];
+    EXPECT_EQ(ed["template"], "Post");
+    EXPECT_EQ(ed["overrides"], was["overrides"]);
+    EXPECT_FALSE(ed.contains("components")) << "an instance lists no components";
+    ASSERT_EQ(ed["children"].size(), 3u);
+    const nlohmann::ordered_json& hat = ed["children"][0];
+    EXPECT_EQ(hat["name"], "Hat");
+    ASSERT_EQ(hat["components"].size(), 2u);
+    EXPECT_EQ(hat["components"][1]["type"], "BoxCollider");
+    EXPECT_EQ(hat["components"][1]["size"], (nlohmann::json{0.3, 0.2, 0.3}));
+    EXPECT_EQ(ed["children"][1], was["children"][1]) << "the template's Pole got the new box, not this one";
+    EXPECT_EQ(ed["children"][2], was["children"][2]) << "an instance among them stays as written";
+    EXPECT_NE(err_.str().find("/Carousel/Ed/Pole comes from a template; its new BoxCollider is not saved"),
+              std::string::npos)
+        << err_.str();
+    // The file builds again and a second run changes nothing.
+    ASSERT_EQ(app::arrange_scene(assets_, {"Rack", {}}, out_, err_), 0) << err_.str();
+    EXPECT_EQ(read(), after);
+}
+
 TEST_F(SceneArrangerTest, OnlyScenesOfTheSceneFolderAreArranged) {
     for (const char* name : {"Nowhere", "../scenes/Stage", "/etc/passwd"}) {
         EXPECT_EQ(app::arrange_scene(assets_, {name, {}}, out_, err_), 1) << name;

@@ -450,6 +450,28 @@ TEST(SceneCheckTest, OverrideFaultsAreReportedWithFileAndInstancePath) {
                                 "\"./Sing\" in the template")}));
 }
 
+// What an instance adds under its root is checked where it is written: a scene's in the scene, a
+// variant's in the variant's own file.
+TEST(SceneCheckTest, AnInstancesOwnChildrenAreCheckedInTheFileTheyAreWrittenIn) {
+    TempAssets assets("check_instance_children");
+    assets.write("templates/Post.json", R"({"name": "Post", "children": [{"name": "Sign"}]})");
+    assets.write("templates/Lamp_Post.json", R"({"template": "Post", "name": "Lamp_Post",
+        "children": [{"name": "Lamp", "components": [{"type": "CheckPointer", "target": "./Bulb"}]}]})");
+    assets.write("scenes/Street.json", R"({"name": "Street", "objects": [
+        {"template": "Post", "name": "Corner", "children": [
+          {"name": "Bench", "components": [{"type": "CheckPointer", "target": "/Corner/Sign"}]},
+          {"name": "Bin", "components": [{"type": "CheckPointer", "target": "/Corner/Lid"}]}]}]})");
+    engine::World world;
+    world.registry().add<CheckPointer>("CheckPointer");
+    const SceneCheckReport report = SceneChecker(world.registry()).check(assets.dir());
+    EXPECT_EQ(report.faults,
+              (std::vector<std::string>{
+                  assets.expand("{dir}/templates/Lamp_Post.json: /Lamp_Post/Lamp: CheckPointer.target: no "
+                                "object at \"./Bulb\""),
+                  assets.expand("{dir}/scenes/Street.json: /Corner/Bin: CheckPointer.target: no object at "
+                                "\"/Corner/Lid\"")}));
+}
+
 TEST(SceneCheckTest, ReportsEveryFaultWithFileAndObjectPath) {
     engine::World world;
     world.registry().add<CheckSpawner>("CheckSpawner");

@@ -334,6 +334,96 @@ TEST_F(SceneFileTest, OverrideFaultsNameTheFileAndTheInstanceAndTheLoadIsRefused
     }
 }
 
+// Cards of one frame, each holding its own picture: what an instance adds comes after the template's
+// children, in the order written, read as the file it is written in reads its own objects.
+TEST_F(SceneFileTest, InstanceChildrenFollowTheTemplatesInOrderAsTheirFileReadsThem) {
+    write_template("parts/Frame", R"({"name": "Frame", "materials": {"Paint": {"color": [1, 0, 0, 1]}},
+        "components": [{"type": "Probe", "label": "frame", "buddy": "./Face"}],
+        "children": [{"name": "Face", "components": [{"type": "MeshRenderer", "material": "Paint"}]},
+                     {"name": "Lock"}]})");
+    write_template("parts/Tall_Frame", R"({"template": "parts/Frame", "name": "Tall_Frame",
+        "children": [{"name": "Top", "components": [{"type": "Probe", "buddy": "./Face"}]}]})");
+    write("Yard", R"({"name": "Yard", "materials": {"Paint": {"color": [0, 0, 1, 1]}}, "objects": [
+        {"name": "Stage"},
+        {"template": "parts/Frame", "name": "Card_A", "overrides": [{"path": "./Lock", "active": false}],
+         "children": [
+           {"name": "Picture", "components": [{"type": "MeshRenderer", "material": "Paint"},
+                                              {"type": "Probe", "buddy": "./Stage"}],
+            "children": [{"name": "Ball"}]},
+           {"template": "parts/Frame", "name": "Inset"},
+           {"name": "Caption"}]},
+        {"template": "parts/Tall_Frame", "name": "Card_B", "children": [{"name": "Picture"}]},
+        {"template": "parts/Frame", "name": "Card_C"}]})");
+    world.scenes().load_now("Yard");
+    const auto names = [this](const std::string& path) {
+        std::vector<std::string> out;
+        for (const auto& child : world.find_path(path)->children())
+            out.push_back(child->name());
+        return out;
+    };
+    const auto colour = [this](const std::string& path) {
+        return world.find_path(path)->require_component<MeshRenderer>().shared_material()->color;
+    };
+    const auto buddy = [this](const std::string& path) {
+        return world.find_path(path)->require_component<Probe>().buddy.try_get();
+    };
+    ASSERT_NE(world.find_path("/Card_A"), nullptr);
+    EXPECT_EQ(names("/Card_A"), (std::vector<std::string>{"Face", "Lock", "Picture", "Inset", "Caption"}));
+    EXPECT_EQ(names("/Card_A/Picture"), (std::vector<std::string>{"Ball"}));
+    EXPECT_EQ(names("/Card_A/Inset"), (std::vector<std::string>{"Face", "Lock"}));
+    EXPECT_FALSE(world.find_path("/Card_A/Lock")->active_self()) << "the overrides still apply";
+    EXPECT_EQ(colour("/Card_A/Face"), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(colour("/Card_A/Picture"), Vec4(0, 0, 1, 1)) << "the scene's own material, not the template's";
+    EXPECT_EQ(buddy("/Card_A/Picture"), world.find_path("/Stage")) << "in a scene \"./\" runs from its root";
+    EXPECT_EQ(buddy("/Card_A/Inset"), world.find_path("/Card_A/Inset/Face"));
+    // A variant's own children come after its template's, an instance's after the variant's.
+    EXPECT_EQ(names("/Card_B"), (std::vector<std::string>{"Face", "Lock", "Top", "Picture"}));
+    EXPECT_EQ(buddy("/Card_B/Top"), world.find_path("/Card_B/Face")) << "\"./\" runs from the variant's root";
+    EXPECT_EQ(names("/Card_C"), (std::vector<std::string>{"Face", "Lock"})) << "the template is untouched";
+}
+
+TEST_F(SceneFileTest, FaultsInAnInstancesChildrenNameTheFileTheyAreWrittenIn) {
+    write_template("parts/Shell", R"({"name": "Shell", "materials": {"Paint": {"color": [1, 0, 0, 1]}},
+        "children": [{"name": "Lid"}]})");
+    write_template("parts/Shell_Variant", R"({"template": "parts/Shell", "name": "Shell_Variant",
+        "children": [{"name": "Gear", "components": [{"type": "Probe", "count": "x"}]}]})");
+    const std::string scene_file = (dir / "scenes" / "Bad.json").string() + ": ";
+    const std::string variant_file = (dir / "templates" / "parts" / "Shell_Variant.json").string() + ": ";
+    struct Case {
+        const char* what;
+        const char* instance; // the rest of Kid's entry
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a bad component", R"("template": "parts/Shell", "children": [{"name": "Hinge",
+            "components": [{"type": "Nope"}]}])",
+         scene_file + "/Root/Kid/Hinge: unknown component type \"Nope\""},
+        {"a bad field deeper down", R"("template": "parts/Shell", "children": [{"name": "Hinge",
+            "children": [{"name": "Pin", "components": [{"type": "Probe", "buddy": "./Lid"}]}]}])",
+         scene_file + "/Root/Kid/Hinge/Pin: Probe.buddy: no object at \"./Lid\""},
+        {"a material only the template has", R"("template": "parts/Shell", "children": [{"name": "Hinge",
+            "components": [{"type": "MeshRenderer", "material": "Paint"}]}])",
+         scene_file + "/Root/Kid/Hinge: MeshRenderer.material: "},
+        {"a child without a name", R"("template": "parts/Shell", "children": [{"active": true}])",
+         scene_file + "/Root/Kid: every object needs a \"name\" text"},
+        {"not a list", R"("template": "parts/Shell", "children": {"name": "Hinge"})",
+         scene_file + "/Root/Kid: \"children\" is an array"},
+        {"a fault in a variant's own children", R"("template": "parts/Shell_Variant")",
+         variant_file + "/Shell_Variant/Gear: Probe.count: expected an integer, got a text"},
+    };
+    for (const auto& c : cases) {
+        write_bad_child(c.instance);
+        std::string message;
+        try {
+            world.scenes().load_now("Bad");
+        } catch (const EngineError& e) {
+            message = e.what();
+        }
+        EXPECT_THAT(message, HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(world.scenes().active_scene(), "Good") << c.what;
+    }
+}
+
 // Each fault is refused with its file and where in it; none aborts, none recurses without bound.
 TEST_F(SceneFileTest, LoaderFaultsAreRefusedWithFileAndPath) {
     std::string deep_file = R"({"name": "Bad", "objects": [)";
