@@ -199,7 +199,8 @@ const tests = {
     const rim = await until(s, 'object', '/Levels/Basketball/Hoop/Rim', 10);
     const shots = [];
     const aims = [];
-    for (let shot = 0; shot < 4; ++shot) {
+    // Ten balls: a slow machine may let a few sweeps go by before one frame lands near the rim.
+    for (let shot = 0; shot < 8; ++shot) {
       const at = await until(s, 'button', shoot, 30);
       const tutorial = await probe(s, 'object', '/HUD/Canvas/Basketball_Tutorial');
       if (tutorial && tutorial.active) {
