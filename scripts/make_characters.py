@@ -94,6 +94,7 @@ def overrides(rig, build, piece, shorts, bat):
             x, _, z = size_of(rig, thigh + "/Shape")
             differs(thigh + "/Shape", {"type": "MeshRenderer", "size": [x, SHORTS_THIGH, z]})
             differs(thigh + "/Shin_" + side + "/Shape", {"type": "MeshRenderer", "material": "Skin"})
+            differs(thigh + "/Shin_" + side + "/Knee", {"type": "MeshRenderer", "material": "Skin"})
     return out
 
 
