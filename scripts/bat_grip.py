@@ -107,7 +107,7 @@ def reach(side, target, seed):
         return miss * 1e4 + bend * bend + 1e-5 * (p[0] ** 2 + p[1] ** 2 + p[2] ** 2)
 
     p, best, step = list(seed), cost(seed), 16.0
-    while step > 1e-3:
+    while step > 1e-2:
         moved = False
         for i in range(4):
             for s in (step, -step):
