@@ -32,7 +32,7 @@ CHARACTERS = [
 RIM = 0.35
 CHEST = "./Hips/Spine/Chest"
 HEAD = CHEST + "/Neck/Head"
-BAT = CHEST + "/Upper_Arm_L/Lower_Arm_L/Hand_L/Grip/Bat"
+BAT = CHEST + "/Bat"  # the swing's hit box, which the chest carries round; the bat itself is its child
 # What a build scales: (path, which of x, y, z follow the shoulders "s" or the girth "g").
 BUILD_SIZES = [("./Hips/Shape", "g-g"), ("./Hips/Belt", "g-g"), ("./Hips/Spine/Shape", "g-g"),
                (CHEST + "/Shape", "s-g")]
@@ -94,6 +94,7 @@ def overrides(rig, build, piece, shorts, bat):
             x, _, z = size_of(rig, thigh + "/Shape")
             differs(thigh + "/Shape", {"type": "MeshRenderer", "size": [x, SHORTS_THIGH, z]})
             differs(thigh + "/Shin_" + side + "/Shape", {"type": "MeshRenderer", "material": "Skin"})
+            differs(thigh + "/Shin_" + side + "/Knee", {"type": "MeshRenderer", "material": "Skin"})
     return out
 
 

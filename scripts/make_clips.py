@@ -7,6 +7,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_characters import dump  # noqa: E402
+import bat_grip  # noqa: E402
 
 SCENE = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes" / "Gameplay.json"
 J = {
@@ -141,6 +142,52 @@ def slump_clip():
 BATTING_YAW = 120  # side-on to the pitcher, facing the plate
 
 
+# The bat in both hands, in the chest's frame: (time, knob, the way the bat points). Cocked over the
+# back (left) shoulder, dropped behind as the hips lead, level and out over the plate at contact
+# (where the chest carries the swing's hit box), then round across the body and up over the other
+# shoulder. The arms are solved for each key so both hands stay on the handle.
+SWING_BAT = [
+    (0.0, [0.08, 0.0, 0.30], [0.3, 0.7, -0.6]),
+    (0.05, [0.10, 0.02, 0.28], [0.35, 0.7, -0.65]),
+    (0.15, [0.10, -0.08, 0.26], [0.55, 0.45, -0.7]),
+    (0.35, [0.02, -0.14, 0.22], [1.0, 0.25, -0.5]),
+    (0.45, [-0.04, -0.14, 0.22], [1.0, 0.15, 0.1]),
+    (0.6, [-0.10, -0.08, 0.27], [0.1, 0.3, 1.0]),
+    (0.75, [-0.16, 0.04, 0.22], [-0.6, 0.5, 0.5]),
+    (0.9, [-0.16, 0.10, 0.20], [-0.5, 0.6, -0.6]),
+]
+BAT = "*/Hips/Spine/Chest/Bat/Bat_In_Hands"
+
+
+def two_handed(keys):
+    """Tracks for the bat and both arms through `keys`, each key's arms solved from the one before."""
+    tracks = {j: [] for j in ("ual", "lal", "uar", "lar")}
+    at, facing = [], []
+    seeds = {1: [-60, 0, 0, -60], -1: [-60, 0, 0, -60]}
+    for t, knob, direction in keys:
+        position, rotation = bat_grip.bat_pose(knob, direction)
+        at.append([t, position])
+        facing.append([t, rotation])
+        for side, grip, (upper, lower) in zip((-1, 1), bat_grip.grips(knob, direction), (("uar", "lar"), ("ual", "lal"))):
+            arm, elbow, _ = bat_grip.reach(side, grip, seeds[side])
+            seeds[side] = arm + elbow[:1]
+            tracks[upper].append((t, arm))
+            tracks[lower].append((t, elbow))
+    bat = [{"path": BAT, "property": "position", "keys": at}, {"path": BAT, "property": "rotation", "keys": facing}]
+    return tracks, bat
+
+
+def batting_idle():
+    """The breathing idle side-on at the plate, the bat held still in the stance."""
+    c = sport_idle(BATTING_YAW)
+    stance = SWING_BAT[0]
+    arms, bat = two_handed([(0, *stance[1:]), (3.0, *stance[1:])])
+    held = {clip_path for j, clip_path in J.items() if j in arms}
+    c["tracks"] = [t for t in c["tracks"] if t["path"] not in held]
+    c["tracks"] += clip(3.0, True, arms)["tracks"] + bat
+    return c
+
+
 def sport_idle(yaw=0):
     """The breathing idle, with the player turned to the sport's stance."""
     c = idle_clip()
@@ -162,7 +209,9 @@ SWING_CONTACT = 0.4  # the bat crosses the plate between the keys at 0.35 and 0.
 def swing_clip():
     twist = [t - h for t, h in zip(SWING_TOTAL, SWING_HIPS)]
     ks = list(zip(SWING_TIMES, twist))
-    return clip(0.9, False, {
+    arms, bat = two_handed(SWING_BAT)
+    c = clip(0.9, False, {
+        **arms,
         "spine": [(t, [0, 0.4 * v, 0]) for t, v in ks],
         "chest": [(t, [0, 0.6 * v, 0]) for t, v in ks],
         # Eyes on the ball: the head turns against the body until the follow-through.
@@ -173,6 +222,8 @@ def swing_clip():
         "shr": [(0, [0, 0, 0]), (0.35, [0, 0, 0]), (0.6, [35, 0, 0]), (0.9, [40, 0, 0])],
     }, root={"rotation": [(t, [0, h, 0]) for t, h in zip(SWING_TIMES, SWING_HIPS)],
              "scale": [(0, [1, 1, 1]), (0.9, [1, 1, 1])]})
+    c["tracks"] += bat
+    return c
 
 
 # The kick: the ball is struck when the level applies its force, KICK_CONTACT after the tap, so the
@@ -284,7 +335,7 @@ def main():
     d["clips"] = {"Idle": idle_clip(), "Basket_Throw": throw_clip(), "Archer_Draw": draw_clip(),
                   "Archer_Release": release_clip(), "Disc_Throw": disc_throw_clip(), "Cheer": cheer_clip(),
                   "Slump": slump_clip(),
-                  "Bat_Idle": whole(sport_idle(BATTING_YAW)), "Bat_Swing": whole(swing_clip()),
+                  "Bat_Idle": whole(batting_idle()), "Bat_Swing": whole(swing_clip()),
                   "Field_Idle": whole(sport_idle()), "Kick": whole(kick_clip()),
                   "Walk_Right": whole(shuffle_clip(1)), "Walk_Left": whole(shuffle_clip(-1)),
                   "Catch_Ready": whole(ready_clip()), "Catch": whole(reach_catch_clip()),

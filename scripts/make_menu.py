@@ -23,6 +23,7 @@ REPLACED = ("Main_Camera", "Camera_Rig", "Backdrop", "Coins", "Stage", "Cast", "
 EYE = (0.0, 2.1, -7.6)
 LOOK = (0.0, 1.3, 0.0)
 FIELD_OF_VIEW = 50
+PORTRAIT_WIDENING = 30  # at 9:16 the whole cast, the outer two with a little room beside them
 # Either side of the front, and how long one swing there and back takes: wide enough to show the
 # set from changing sides, narrow enough that the stage's wall always stands behind the cast.
 SWAY_DEGREES = 24
@@ -41,9 +42,16 @@ def main():
     dx, dy, dz = (LOOK[i] - EYE[i] for i in range(3))
     pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
     camera["field_of_view"] = FIELD_OF_VIEW
+    # The camera takes its view from a virtual camera beside it on the rig, which opens up on a screen
+    # held upright: the field of view is vertical, so a phone would otherwise see only the middle
+    # character whole. The brain cuts to it, so the first frame already shows it.
+    eye = {"position": list(EYE), "rotation": [round(pitch, 3), 0, 0]}
+    view = {"name": "View", "transform": eye, "components": [
+        {"type": "VirtualCamera", "field_of_view": FIELD_OF_VIEW, "portrait_widening": PORTRAIT_WIDENING}]}
     rig = {"name": "Camera_Rig", "components": [{"type": "ObjectSway", "DegreesY": SWAY_DEGREES, "Period": SWAY_PERIOD}],
-           "children": [{"name": "Main_Camera", "transform": {"position": list(EYE), "rotation": [round(pitch, 3), 0, 0]},
-                         "components": [camera], "children": old_camera.get("children", [])}]}
+           "children": [{"name": "Main_Camera", "transform": dict(eye),
+                         "components": [camera, {"type": "CameraBrain", "default_blend": 0}],
+                         "children": old_camera.get("children", [])}, view]}
 
     cast = []
     count = len(CHARACTERS)

@@ -524,6 +524,10 @@ def scoreboard():
 
 
 CATCHER_REACH = 0.4
+# Close behind the plate, with the mitt just past the last point a late swing still meets the pitch
+# (the level's Missed_Volume takes the ball from there), so the play view sees him whole and small
+# rather than filling its corner over the swing button.
+CATCHER_Z = -1.95
 
 
 def catcher():
@@ -543,7 +547,7 @@ def catcher():
         mesh("Mitt", {"shape": "sphere", "segments": 12, "rings": 8}, (0.3, 0.3, 0.16), "Mitt",
              (-CATCHER_REACH, 0.87, 0.42)),
         limb("Arm_R", (0.12, 0.5, 0.12), "Catcher_Shirt", (0.3, 0.72, 0.1), (-20, 0, 10)),
-    ], (PLATE[0] + CATCHER_REACH, 0, -2.46))
+    ], (PLATE[0] + CATCHER_REACH, 0, CATCHER_Z))
 
 
 def umpire():
@@ -555,7 +559,7 @@ def umpire():
         mesh("Cap", {"shape": "sphere", "segments": 10, "rings": 6}, (0.34, 0.16, 0.36), "Umpire_Shirt", (0, 1.68, 0.3)),
         limb("Arm_L", (0.12, 0.55, 0.12), "Umpire_Shirt", (-0.3, 1.1, 0.25), (-30, 0, 0)),
         limb("Arm_R", (0.12, 0.55, 0.12), "Umpire_Shirt", (0.3, 1.1, 0.25), (-30, 0, 0)),
-    ], (PLATE[0] + 1.1, 0, -3.2), [0, -15, 0])
+    ], (PLATE[0] + 1.95, 0, -3.5), [0, -15, 0])  # beside the play view, seen in the cutscene
 
 
 def baseball(rng):

@@ -180,11 +180,13 @@ engine::Routine Catch_nd_Throw_Manager::Catching() {
     co_await engine::wait_seconds(0.3f);
     held_frisbee().child(0).require_component<engine::MeshRenderer>().set_enabled(true);
     co_await engine::wait_seconds(0.7f);
-    set_blend(0.5f);
     player_Anim->cross_fade("Happy", 0.0f);
     co_await engine::wait_seconds(1.5f);
+    // Back to the play view with a cut as well: the close-up looks at the face and the play view
+    // stands behind the back, so any blend between them would pass through the head.
     close_up().set_active(false);
     co_await engine::wait_seconds(1.2f);
+    set_blend(0.5f);
     world().destroy(*thrown);
     Gameplay_Started();
 }

@@ -342,8 +342,7 @@ TEST(SceneCheckTest, ShippedScenesPassAndTheirUnplayableMutantsDoNot) {
          R"(Catch_nd_Throw_Manager plays state "Catch" on /Player: controller "Frisbee_Set" has no state "Catch")"},
         {"the bat's optional relay to the baseball level misnamed", "templates/characters/Rig.json",
          [&object](Json& d) {
-             Json& relay =
-                 object(d, "Hips/Spine/Chest/Upper_Arm_L/Lower_Arm_L/Hand_L/Grip/Bat")->at("components")[2];
+             Json& relay = object(d, "Hips/Spine/Chest/Bat")->at("components")[1];
              relay["On_Enter"][0]["target"] = "/Levels/Baseball/Baseball_Managr";
          },
          R"(Trigger_Event.On_Enter: no scene has the target "/Levels/Baseball/Baseball_Managr" of an optional call)"},

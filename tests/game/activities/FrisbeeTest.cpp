@@ -232,8 +232,13 @@ TEST_F(FrisbeeTest, TheCatchIsCalledAndCountedTogetherDelayAfterTheCheck) {
     EXPECT_TRUE(component<engine::MeshRenderer>("/Player/Kid/Disc/Look").enabled());
     seconds(0.7f);
     EXPECT_EQ(walker().current_state(), "Happy");
-    seconds(1.5f + 1.2f);
+    seconds(1.5f + kTick);
     EXPECT_FALSE(at("/Close_Up").active_self());
+    EXPECT_FLOAT_EQ(component<engine::CameraBrain>("/Camera").default_blend, 0.0f)
+        << "a cut back too: a blend from the face round to the back passes through the head";
+    seconds(1.2f);
+    EXPECT_FLOAT_EQ(component<engine::CameraBrain>("/Camera").default_blend, 0.5f)
+        << "the next throw blends again";
     EXPECT_EQ(world.find("Thrown_Disc"), nullptr) << "the caught frisbee is gone";
     EXPECT_TRUE(at("/HUD/Left").active_self()) << "the next cycle";
 }

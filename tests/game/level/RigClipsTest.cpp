@@ -60,9 +60,10 @@ TEST_F(RigClipsTest, AClipRotatesTheJointsItNamesOnEveryCharacterAndNothingElse)
     std::map<engine::GameObject*, Local> rest;
     collect(player, rest);
     const std::set<std::string> joints = {
-        "Hips",        "Spine",  "Chest",       "Neck",        "Head",   "Upper_Arm_L",
-        "Lower_Arm_L", "Hand_L", "Upper_Arm_R", "Lower_Arm_R", "Hand_R", "Thigh_L",
-        "Shin_L",      "Foot_L", "Thigh_R",     "Shin_R",      "Foot_R"};
+        "Hips", "Spine", "Chest", "Neck", "Head", "Upper_Arm_L", "Lower_Arm_L", "Hand_L", "Upper_Arm_R",
+        "Lower_Arm_R", "Hand_R", "Thigh_L", "Shin_L", "Foot_L", "Thigh_R", "Shin_R", "Foot_R",
+        // The batting clips carry the bat in both hands: it is keyed with the arms that hold it.
+        "Bat_In_Hands"};
     const auto all = clips();
     ASSERT_FALSE(all.empty());
     for (const auto& clip : all) {

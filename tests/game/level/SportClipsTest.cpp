@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Clip.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/activities/Catch_nd_Throw_Manager.h"
 #include "game/activities/Soccer_Manager.h"
 #include "game/level/Game_Manager.h"
@@ -85,6 +86,49 @@ TEST_F(SportClipsTest, TheSwingTurnsToThePitcherAndStopsShortOfTheViewBehind) {
     swing.sample(player(), swing.length);
     const engine::Vec3 chest = world.find_path(model().path() + "/Hips/Spine/Chest")->transform().forward();
     EXPECT_GT(chest.z, -0.5f) << "the swing ends facing the camera behind the batter";
+}
+
+// Both hands hold the bat's handle from the stance to the end of the follow-through, and as the
+// body turns through contact the bat's barrel passes through the hit box the level measures on.
+TEST_F(SportClipsTest, TheSwingHoldsTheBatInBothHandsAndBringsItThroughTheHitBox) {
+    open_shipped_level(2);
+    const engine::Clip& swing = state_clip("Baseball_Set", "Hit");
+    const std::string chest = model().path() + "/Hips/Spine/Chest";
+    const engine::GameObject* bat_object = world.find_path(chest + "/Bat/Bat_In_Hands");
+    const engine::GameObject* box_object = world.find_path(chest + "/Bat");
+    ASSERT_NE(bat_object, nullptr);
+    ASSERT_NE(box_object, nullptr);
+    const engine::GameObject& bat = *bat_object;
+    const engine::GameObject& box = *box_object;
+    const engine::Vec3 half = box.require_component<engine::BoxCollider>().size * 0.5f;
+    for (const float t : {0.0f, 0.05f, 0.15f, 0.35f, 0.45f, 0.6f, 0.75f, 0.9f}) {
+        SCOPED_TRACE("at " + std::to_string(t));
+        swing.sample(player(), t);
+        for (const char* side : {"L", "R"}) {
+            const engine::GameObject* hand =
+                world.find_path(chest + "/Upper_Arm_" + side + "/Lower_Arm_" + side + "/Hand_" + side);
+            ASSERT_NE(hand, nullptr);
+            // Where the fingers close (the left hand's Grip), in the bat's own frame: +y runs along it
+            // to the knob at 0.45, the handle just below that.
+            const engine::Vec3 on_bat = bat.transform().inverse_transform_point(
+                hand->transform().transform_point({0.0f, -0.08f, 0.03f}));
+            EXPECT_LT(glm::length(engine::Vec3(on_bat.x, 0.0f, on_bat.z)), 0.06f)
+                << side << " hand off the bat";
+            EXPECT_GT(on_bat.y, 0.15f) << side << " hand up the barrel";
+            EXPECT_LT(on_bat.y, 0.45f) << side << " hand past the knob";
+        }
+    }
+    bool through = false;
+    for (int step = 0; step <= 10 && !through; ++step) {
+        swing.sample(player(), 0.35f + 0.01f * static_cast<float>(step));
+        for (int along = 0; along <= 8 && !through; ++along) {
+            const engine::Vec3 barrel =
+                bat.transform().transform_point({0.0f, -0.45f * static_cast<float>(along) / 8.0f, 0.0f});
+            const engine::Vec3 in_box = glm::abs(box.transform().inverse_transform_point(barrel));
+            through = in_box.x < half.x && in_box.y < half.y && in_box.z < half.z;
+        }
+    }
+    EXPECT_TRUE(through) << "the bat meets the ball away from where the hit is measured";
 }
 
 // When the disc appears in the hand, the hand is up in front of the chest, not down at the hip; the
