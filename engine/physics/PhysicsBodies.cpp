@@ -61,6 +61,8 @@ void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
     }
     b.body->setCollisionShape(b.shape.get());
     b.dirty = false;
+    b.members_differ = false;
+    b.seen_members = b.members.size();
 }
 
 void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
@@ -103,11 +105,16 @@ void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
 void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
     unwritten.clear();
     kinematic_bodies.clear();
+    const std::uint64_t version = host.structure_version();
     for (auto& owned : bodies) {
         PhysicsBody& b = *owned;
         if (!b.rigidbody) continue;
         Rigidbody& r = *b.rigidbody;
         b.moved = false;
+        if (b.watched_at != version) {
+            b.transform->watch();
+            b.watched_at = version;
+        }
         if (!b.body) {
             b.shape = std::make_shared<btCompoundShape>();
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
@@ -122,7 +129,13 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
         const float mass = effective_mass(r.mass);
         Vec3 position;
         Quat rotation;
-        read_pose(b, position, rotation);
+        if (poses_unchanged && b.written && !kinematic) {
+            // What the last step wrote is still there.
+            position = b.written_position;
+            rotation = b.written_rotation;
+        } else {
+            read_pose(b, position, rotation);
+        }
         const bool reshape = b.dirty || b.members_differ || b.seen_members != b.members.size();
         if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
             if (b.in_world) {
@@ -185,6 +198,7 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
 
 // Only what Bullet moved is written back, and what it stopped: a body at rest costs nothing here.
 void PhysicsWorld::Impl::write_back() {
+    bool carries_others = false;
     for (PhysicsBody* b : kinematic_bodies) {
         Rigidbody& r = *b->rigidbody;
         r.velocity_ = to_vec(b->body->getLinearVelocity());
@@ -217,6 +231,8 @@ void PhysicsWorld::Impl::write_back() {
         }
         b.written = true;
         b.moved = true;
+        // Whatever hangs below it moved too, unseen by the write count.
+        if (b.object->child_count() > 0) carries_others = true;
     };
     for (PhysicsBody* b : moved_before)
         b->awake = false;
@@ -232,6 +248,8 @@ void PhysicsWorld::Impl::write_back() {
     for (PhysicsBody* b : unwritten)
         if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b, false);
     awake_after_step = moved_now.size() + kinematic_bodies.size();
+    writes_seen = Transform::watched_writes();
+    structure_seen = carries_others ? 0 : host.structure_version();
     moved_before.swap(moved_now);
     moved_now.clear();
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
@@ -176,7 +177,9 @@ PhysicsShape* PhysicsWorld::Impl::shape_by_serial(std::uint64_t serial) const {
 
 void PhysicsWorld::Impl::step(Vec3 gravity) {
     compact();
-    prepare_shapes();
+    poses_unchanged =
+        structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
+    if (!poses_unchanged || !shapes_unchanged()) prepare_shapes();
     prepare_bodies(gravity);
     bt->world.stepSimulation(kStep, 0);
     write_back();
