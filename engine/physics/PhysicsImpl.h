@@ -122,6 +122,8 @@ struct PhysicsBody {
     GameObject* object = nullptr;
     Transform* transform = nullptr;
     std::uint64_t watched_at = 0; // the world's structure version its transform was marked at
+    bool changed = false;         // its rigidbody reported a change since the last step
+    std::uint64_t visited = 0;    // the last step that prepared it
     std::unique_ptr<btRigidBody> body;
     BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
@@ -232,6 +234,13 @@ struct PhysicsWorld::Impl {
     // whose speed Bullet takes from their moves: both are looked at after the step as well.
     std::vector<PhysicsBody*> unwritten;
     std::vector<PhysicsBody*> kinematic_bodies;
+    // Bodies whose rigidbodies reported a change since the last step, and the ones the last step
+    // found awake and gave a speed: with nothing else changed, a step prepares only these, the ones
+    // Bullet moved and the ones it holds awake.
+    std::vector<PhysicsBody*> changed_bodies;
+    std::vector<PhysicsBody*> sped;
+    std::vector<PhysicsBody*> to_prepare;
+    std::uint64_t steps = 0;
     // Awake after the step: what Bullet moved, and the kinematic bodies, which never sleep.
     std::size_t awake_after_step = 0;
     // The watched transforms' write count and the world's structure version as the last step left
@@ -268,7 +277,9 @@ struct PhysicsWorld::Impl {
     // bodies
     void build_shape(PhysicsBody& b);
     void configure(PhysicsBody& b, bool kinematic, float mass);
-    void prepare_bodies(Vec3 gravity);
+    // Every body, or (`all` false) only those that can have anything to do.
+    void prepare_bodies(Vec3 gravity, bool all);
+    void prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_t version);
     void write_back();
     bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts
