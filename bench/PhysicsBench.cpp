@@ -28,7 +28,7 @@ void build_balls(engine::World& world, int count) {
         engine::GameObject& ball = world.create_object("Ball");
         ball.transform().set_position({b.x, b.y, b.z});
         ball.add_component<engine::SphereCollider>()->radius = BallScene::radius;
-        ball.add_component<engine::Rigidbody>()->mass = BallScene::mass;
+        ball.add_component<engine::Rigidbody>()->set_mass(BallScene::mass);
     }
 }
 

@@ -78,6 +78,12 @@ template <class A> using ArgOf = ArgTraits<std::remove_cvref_t<A>>;
 
 // The one place a class lists its fields, operations and routines, with the names scene files use.
 template <class T> class ClassBuilder {
+    // A class that keeps others informed of its fields (a rigidbody tells the physics) hears of every
+    // write made by name.
+    static void written(Component& c) {
+        if constexpr (requires(T & t) { t.fields_written(); }) static_cast<T&>(c).fields_written();
+    }
+
 public:
     ClassBuilder(ClassInfo& info, Registry& registry) : info_(info), registry_(registry) {}
 
@@ -102,11 +108,13 @@ public:
         f.type = Traits::name;
         f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             Traits::load(static_cast<T&>(c).*member, j, ctx);
+            written(c);
         };
         f.print = [member](const Component& c) { return Traits::print(static_cast<const T&>(c).*member); };
         if constexpr (std::is_copy_assignable_v<F>) {
             f.copy = [member](Component& to, const Component& from) {
                 static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+                written(to);
             };
         }
         if constexpr (HasAssign<F>) {
@@ -114,6 +122,7 @@ public:
                 if (!Traits::assign(static_cast<T&>(c).*member, v))
                     throw EngineError("field " + name + " takes a " + Traits::name + ", not " +
                                       describe_value(v));
+                written(c);
             };
         }
         if constexpr (std::is_copy_constructible_v<F>)

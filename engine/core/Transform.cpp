@@ -25,6 +25,7 @@ Vec3 Transform::position() const {
 void Transform::set_position(Vec3 world_position) {
     const Transform* p = parent();
     local_position_ = p ? p->inverse_transform_point(world_position) : world_position;
+    touched();
 }
 
 Quat Transform::rotation() const {
@@ -35,6 +36,7 @@ Quat Transform::rotation() const {
 void Transform::set_rotation(Quat world_rotation) {
     const Transform* p = parent();
     local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+    touched();
 }
 
 Vec3 Transform::lossy_scale() const {
@@ -66,6 +68,13 @@ int Transform::sibling_index() const {
 }
 void Transform::set_sibling_index(int index) {
     game_object().set_sibling_index(index);
+}
+
+// The whole way up, every time: an object moved under a new parent takes a parent not marked yet. A
+// move in the tree changes the world's structure, and the cache marks again after it.
+void Transform::watch() {
+    for (Transform* t = this; t; t = t->parent())
+        t->watched_ = true;
 }
 
 void Transform::set_parent(Transform* parent, bool keep_world_pose) {

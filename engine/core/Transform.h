@@ -3,6 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace engine {
 
 template <class T> class ClassBuilder;
@@ -12,13 +15,22 @@ template <class T> class ClassBuilder;
 class Transform : public Component {
 public:
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touched();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) { local_rotation_ = q; }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = q;
+        touched();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touched();
+    }
     Vec3 local_euler_angles() const { return math::euler_angles(local_rotation_); }
-    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = math::euler(degrees); }
+    void set_local_euler_angles(Vec3 degrees) { set_local_rotation(math::euler(degrees)); }
 
     Vec3 position() const;
     void set_position(Vec3 world_position);
@@ -38,7 +50,7 @@ public:
     Vec3 right() const { return math::right(rotation()); }
 
     // Rotates about the object's own axes by Euler angles in degrees.
-    void rotate(Vec3 degrees) { local_rotation_ = local_rotation_ * math::euler(degrees); }
+    void rotate(Vec3 degrees) { set_local_rotation(local_rotation_ * math::euler(degrees)); }
     void translate(Vec3 world_offset) { set_position(position() + world_offset); }
 
     static void describe(ClassBuilder<Transform>&) {}
@@ -56,10 +68,23 @@ public:
     void set_sibling_index(int index);
     void set_parent(Transform* parent, bool keep_world_pose = true);
 
+    // A cache of world poses (the physics') marks the transforms it reads, which marks those above
+    // them too. Every set of a marked transform is counted: while the count stands still and the
+    // world's structure does, none of those poses has moved and the cache need not read them.
+    void watch();
+    bool watched() const { return watched_; }
+    static std::uint64_t watched_writes() { return watched_writes_.load(std::memory_order_relaxed); }
+
 private:
+    void touched() {
+        if (watched_) watched_writes_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    static inline std::atomic<std::uint64_t> watched_writes_{0};
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+    bool watched_ = false;
 };
 
 } // namespace engine

@@ -5,10 +5,10 @@
 
 namespace engine {
 
-ColliderShape BoxCollider::scaled_shape() const {
+ColliderShape BoxCollider::shape_at_scale(Vec3 lossy_scale) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;
-    shape.half_extents = glm::abs(size * transform().lossy_scale()) * 0.5f;
+    shape.half_extents = glm::abs(size * lossy_scale) * 0.5f;
     return shape;
 }
 

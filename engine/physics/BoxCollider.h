@@ -8,7 +8,7 @@ class BoxCollider : public Collider {
 public:
     Vec3 size{1.0f, 1.0f, 1.0f};
 
-    ColliderShape scaled_shape() const override;
+    ColliderShape shape_at_scale(Vec3 lossy_scale) const override;
     static void describe(ClassBuilder<BoxCollider>& c);
 };
 

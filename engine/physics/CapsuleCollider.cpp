@@ -5,8 +5,8 @@
 
 namespace engine {
 
-ColliderShape CapsuleCollider::scaled_shape() const {
-    return axial_shape(ColliderShape::Kind::Capsule, radius, height, transform().lossy_scale());
+ColliderShape CapsuleCollider::shape_at_scale(Vec3 lossy_scale) const {
+    return axial_shape(ColliderShape::Kind::Capsule, radius, height, lossy_scale);
 }
 
 void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {

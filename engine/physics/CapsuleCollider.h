@@ -11,7 +11,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
 
-    ColliderShape scaled_shape() const override;
+    ColliderShape shape_at_scale(Vec3 lossy_scale) const override;
     static void describe(ClassBuilder<CapsuleCollider>& c);
 };
 

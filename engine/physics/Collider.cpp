@@ -23,6 +23,10 @@ void Collider::describe(ClassBuilder<Collider>& c) {
     c.field("center", &Collider::center);
 }
 
+ColliderShape Collider::scaled_shape() const {
+    return shape_at_scale(transform().lossy_scale());
+}
+
 Vec3 Collider::world_center() const {
     return transform().transform_point(center);
 }

@@ -37,7 +37,10 @@ public:
 
     ~Collider() override;
 
-    virtual ColliderShape scaled_shape() const = 0;
+    ColliderShape scaled_shape() const;
+    // The shape under a given lossy scale: the physics keeps the scale it last read and, while no
+    // transform has been set since, compares only the fields.
+    virtual ColliderShape shape_at_scale(Vec3 lossy_scale) const = 0;
     Vec3 world_center() const;
     Bounds world_bounds() const;
     // The nearest enabled rigidbody on this object or above it, or nullptr.

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-ColliderShape CylinderCollider::scaled_shape() const {
-    return axial_shape(ColliderShape::Kind::Cylinder, radius, height, transform().lossy_scale());
+ColliderShape CylinderCollider::shape_at_scale(Vec3 lossy_scale) const {
+    return axial_shape(ColliderShape::Kind::Cylinder, radius, height, lossy_scale);
 }
 
 void CylinderCollider::describe(ClassBuilder<CylinderCollider>& c) {

@@ -10,7 +10,7 @@ public:
     float radius = 0.5f;
     float height = 1.0f;
 
-    ColliderShape scaled_shape() const override;
+    ColliderShape shape_at_scale(Vec3 lossy_scale) const override;
     static void describe(ClassBuilder<CylinderCollider>& c);
 };
 

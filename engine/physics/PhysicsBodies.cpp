@@ -61,6 +61,8 @@ void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
     }
     b.body->setCollisionShape(b.shape.get());
     b.dirty = false;
+    b.members_differ = false;
+    b.seen_members = b.members.size();
 }
 
 void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
@@ -100,91 +102,135 @@ void PhysicsWorld::Impl::configure(PhysicsBody& b, bool kinematic, float mass) {
     body.setSleepingThresholds(kSleepLinear, kSleepAngular);
 }
 
-void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity) {
+void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity, bool all) {
+    const std::uint64_t version = host.structure_version();
+    ++steps;
+    to_prepare.clear();
+    if (all) {
+        for (auto& owned : bodies)
+            if (owned->rigidbody) to_prepare.push_back(owned.get());
+    } else {
+        // Nothing was set since the last step. A body asleep then and still asleep has nothing to do:
+        // it keeps its pose, its speed and its shape. Gathered first, as preparing may touch Bullet's list.
+        const auto add = [&](PhysicsBody* b) {
+            if (b->rigidbody && b->visited != steps) {
+                b->visited = steps;
+                to_prepare.push_back(b);
+            }
+        };
+        for (PhysicsBody* b : moved_before)
+            add(b);
+        for (PhysicsBody* b : sped)
+            add(b);
+        // Bullet lists no kinematic body among its moving ones, and they never sleep.
+        for (PhysicsBody* b : kinematic_bodies)
+            add(b);
+        const btAlignedObjectArray<btRigidBody*>& awake = bt->world.getNonStaticRigidBodies();
+        for (int i = 0; i < awake.size(); ++i)
+            if (awake[i]->isActive() && awake[i]->getUserIndex() == kBodyTag)
+                add(static_cast<PhysicsBody*>(awake[i]->getUserPointer()));
+    }
     unwritten.clear();
     kinematic_bodies.clear();
-    for (auto& owned : bodies) {
-        PhysicsBody& b = *owned;
-        if (!b.rigidbody) continue;
-        Rigidbody& r = *b.rigidbody;
-        b.moved = false;
-        if (!b.body) {
-            b.shape = std::make_shared<btCompoundShape>();
-            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
-            b.body = std::make_unique<btRigidBody>(info);
-            b.body->setUserPointer(&b);
-            b.body->setUserIndex(kBodyTag);
-            b.motion.body = &b;
-            b.motion.moved = &moved_now;
-            b.body->setMotionState(&b.motion);
-        }
-        const bool kinematic = r.is_kinematic;
-        const float mass = effective_mass(r.mass);
-        Vec3 position;
-        Quat rotation;
-        read_pose(b, position, rotation);
-        const bool reshape = b.dirty || b.members_differ || b.seen_members != b.members.size();
-        if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
-            if (b.in_world) {
-                wake_around(*b.body);
-                bt->world.removeRigidBody(b.body.get());
-                b.in_world = false;
-            }
-            if (reshape) build_shape(b);
-            configure(b, kinematic, mass);
-            const btTransform pose = to_bt(position, rotation);
-            b.body->setWorldTransform(pose);
-            b.body->setInterpolationWorldTransform(pose);
-            bt->world.addRigidBody(b.body.get());
-            b.in_world = true;
-            b.written = false;
-            b.moved = true;
-        }
-        btRigidBody& body = *b.body;
-        if (kinematic) {
-            // Bullet takes the kinematic velocity from this move, so pushed bodies get it too.
-            const btTransform pose = to_bt(position, rotation);
-            if (!(body.getWorldTransform() == pose)) b.moved = true;
-            body.setWorldTransform(pose);
-        } else if (!b.written || position != b.written_position || rotation != b.written_rotation) {
-            // Only a pose set from outside is handed to Bullet: building one costs a matrix.
-            const btTransform pose = to_bt(position, rotation);
-            body.setWorldTransform(pose);
-            body.setInterpolationWorldTransform(pose);
-            body.activate(true);
-            b.moved = true;
-            // The step starts where it was put: drawn from there, never slid from where it was.
-            b.written_position = position;
-            b.written_rotation = rotation;
-        }
-        if (!kinematic) {
-            if (r.wake_ || r.use_gravity != b.use_gravity) body.activate(true);
-            if (body.isActive()) {
-                Vec3 v = r.velocity_;
-                if (r.use_gravity) v += gravity * kStep;
-                v += r.pending_force_ * (kStep / mass) + r.pending_acceleration_ * kStep +
-                     r.pending_velocity_change_;
-                v /= 1.0f + std::max(0.0f, r.drag) * kStep;
-                const Vec3 w = r.angular_velocity_ / (1.0f + std::max(0.0f, r.angular_drag) * kStep);
-                body.setLinearVelocity(to_bt(v));
-                body.setAngularVelocity(to_bt(w));
-                b.impact_velocity = v;
-            } else {
-                b.impact_velocity = Vec3(0.0f);
-            }
-        }
-        if (kinematic) kinematic_bodies.push_back(&b);
-        if (!b.written) unwritten.push_back(&b);
-        b.use_gravity = r.use_gravity;
-        r.pending_force_ = r.pending_acceleration_ = r.pending_velocity_change_ = Vec3(0.0f);
-        r.wake_ = false;
+    sped.clear();
+    for (PhysicsBody* b : to_prepare)
+        prepare_body(*b, gravity, version);
+    for (PhysicsBody* b : changed_bodies)
+        b->changed = false;
+    changed_bodies.clear();
+}
+
+void PhysicsWorld::Impl::prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_t version) {
+    Rigidbody& r = *b.rigidbody;
+    b.moved = false;
+    if (b.watched_at != version) {
+        b.transform->watch();
+        b.watched_at = version;
     }
+    if (!b.body) {
+        b.shape = std::make_shared<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b);
+        b.body->setUserIndex(kBodyTag);
+        b.motion.body = &b;
+        b.motion.moved = &moved_now;
+        b.body->setMotionState(&b.motion);
+    }
+    const bool kinematic = r.is_kinematic();
+    const float mass = effective_mass(r.mass());
+    Vec3 position;
+    Quat rotation;
+    if (poses_unchanged && b.written && !kinematic) {
+        // What the last step wrote is still there.
+        position = b.written_position;
+        rotation = b.written_rotation;
+    } else {
+        read_pose(b, position, rotation);
+    }
+    const bool reshape = b.dirty || b.members_differ || b.seen_members != b.members.size();
+    if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
+        if (b.in_world) {
+            wake_around(*b.body);
+            bt->world.removeRigidBody(b.body.get());
+            b.in_world = false;
+        }
+        if (reshape) build_shape(b);
+        configure(b, kinematic, mass);
+        const btTransform pose = to_bt(position, rotation);
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        bt->world.addRigidBody(b.body.get());
+        b.in_world = true;
+        b.written = false;
+        b.moved = true;
+    }
+    btRigidBody& body = *b.body;
+    if (kinematic) {
+        // Bullet takes the kinematic velocity from this move, so pushed bodies get it too.
+        const btTransform pose = to_bt(position, rotation);
+        if (!(body.getWorldTransform() == pose)) b.moved = true;
+        body.setWorldTransform(pose);
+    } else if (!b.written || position != b.written_position || rotation != b.written_rotation) {
+        // Only a pose set from outside is handed to Bullet: building one costs a matrix.
+        const btTransform pose = to_bt(position, rotation);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+        b.moved = true;
+        // The step starts where it was put: drawn from there, never slid from where it was.
+        b.written_position = position;
+        b.written_rotation = rotation;
+    }
+    if (!kinematic) {
+        if (r.wake_ || r.use_gravity() != b.use_gravity) body.activate(true);
+        if (body.isActive()) {
+            Vec3 v = r.velocity_;
+            if (r.use_gravity()) v += gravity * kStep;
+            v += r.pending_force_ * (kStep / mass) + r.pending_acceleration_ * kStep +
+                 r.pending_velocity_change_;
+            v /= 1.0f + std::max(0.0f, r.drag) * kStep;
+            const Vec3 w = r.angular_velocity_ / (1.0f + std::max(0.0f, r.angular_drag) * kStep);
+            body.setLinearVelocity(to_bt(v));
+            body.setAngularVelocity(to_bt(w));
+            b.impact_velocity = v;
+            sped.push_back(&b);
+        } else {
+            b.impact_velocity = Vec3(0.0f);
+        }
+    }
+    if (kinematic) kinematic_bodies.push_back(&b);
+    if (!b.written) unwritten.push_back(&b);
+    b.use_gravity = r.use_gravity();
+    r.pending_force_ = r.pending_acceleration_ = r.pending_velocity_change_ = Vec3(0.0f);
+    r.wake_ = false;
 }
 
 // ---- after the step ----
 
 // Only what Bullet moved is written back, and what it stopped: a body at rest costs nothing here.
 void PhysicsWorld::Impl::write_back() {
+    bool carries_others = false;
     for (PhysicsBody* b : kinematic_bodies) {
         Rigidbody& r = *b->rigidbody;
         r.velocity_ = to_vec(b->body->getLinearVelocity());
@@ -217,6 +263,8 @@ void PhysicsWorld::Impl::write_back() {
         }
         b.written = true;
         b.moved = true;
+        // Whatever hangs below it moved too, unseen by the write count.
+        if (b.object->child_count() > 0) carries_others = true;
     };
     for (PhysicsBody* b : moved_before)
         b->awake = false;
@@ -232,6 +280,8 @@ void PhysicsWorld::Impl::write_back() {
     for (PhysicsBody* b : unwritten)
         if (!b->written && b->rigidbody && b->in_world && !b->kinematic) write(*b, false);
     awake_after_step = moved_now.size() + kinematic_bodies.size();
+    writes_seen = Transform::watched_writes();
+    structure_seen = carries_others ? 0 : host.structure_version();
     moved_before.swap(moved_now);
     moved_now.clear();
 }

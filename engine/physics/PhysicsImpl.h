@@ -82,6 +82,10 @@ struct PhysicsShape {
     std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
     PhysicsBody* body = nullptr;     // the body whose shape it is part of
     physics_detail::LocalPose local; // its place in that body
+    // The collider's lossy scale and centre when `params` and `local` were last worked out: with no
+    // transform set since, its fields alone tell whether they still hold.
+    Vec3 scale_seen{1.0f};
+    Vec3 center_seen{0.0f};
     // Where the body's shape was last built with it: a member still in its place, at the same pose,
     // is seen to be so without reading the body's member lists.
     PhysicsBody* built_into = nullptr;
@@ -117,6 +121,9 @@ struct PhysicsBody {
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
+    std::uint64_t watched_at = 0; // the world's structure version its transform was marked at
+    bool changed = false;         // its rigidbody reported a change since the last step
+    std::uint64_t visited = 0;    // the last step that prepared it
     std::unique_ptr<btRigidBody> body;
     BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
@@ -227,8 +234,21 @@ struct PhysicsWorld::Impl {
     // whose speed Bullet takes from their moves: both are looked at after the step as well.
     std::vector<PhysicsBody*> unwritten;
     std::vector<PhysicsBody*> kinematic_bodies;
+    // Bodies whose rigidbodies reported a change since the last step, and the ones the last step
+    // found awake and gave a speed: with nothing else changed, a step prepares only these, the ones
+    // Bullet moved and the ones it holds awake.
+    std::vector<PhysicsBody*> changed_bodies;
+    std::vector<PhysicsBody*> sped;
+    std::vector<PhysicsBody*> to_prepare;
+    std::uint64_t steps = 0;
     // Awake after the step: what Bullet moved, and the kinematic bodies, which never sleep.
     std::size_t awake_after_step = 0;
+    // The watched transforms' write count and the world's structure version as the last step left
+    // them (0: no step yet, or a body written there carries others below it). While both stand, every
+    // pose the physics read or wrote is still the transforms', and this step reads none of them.
+    std::uint64_t writes_seen = 0;
+    std::uint64_t structure_seen = 0;
+    bool poses_unchanged = false; // this step
 
     explicit Impl(World& world);
     ~Impl();
@@ -250,11 +270,16 @@ struct PhysicsWorld::Impl {
 
     // shapes
     void prepare_shapes();
+    // With no transform set since the last step: whether every collider's fields are still what
+    // its shape was built from.
+    bool shapes_unchanged() const;
     void update_shape_poses();
     // bodies
     void build_shape(PhysicsBody& b);
     void configure(PhysicsBody& b, bool kinematic, float mass);
-    void prepare_bodies(Vec3 gravity);
+    // Every body, or (`all` false) only those that can have anything to do.
+    void prepare_bodies(Vec3 gravity, bool all);
+    void prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_t version);
     void write_back();
     bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts

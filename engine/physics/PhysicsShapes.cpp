@@ -74,7 +74,9 @@ void PhysicsWorld::Impl::prepare_shapes() {
         PhysicsShape& s = *owned;
         if (!s.collider) continue;
         Collider& c = *s.collider;
-        const ColliderShape params = c.scaled_shape();
+        s.scale_seen = c.transform().lossy_scale();
+        s.center_seen = c.center;
+        const ColliderShape params = c.shape_at_scale(s.scale_seen);
         const bool reshaped = !s.shape || !(params == s.params);
         if (c.is_trigger != s.trigger) {
             s.trigger = c.is_trigger;
@@ -83,6 +85,7 @@ void PhysicsWorld::Impl::prepare_shapes() {
         if (s.trigger) ++live_triggers;
         // What carries a collider changes only with the tree or the components around it.
         if (s.attached_seen != version) {
+            c.transform().watch();
             Rigidbody* attached = c.attached_rigidbody();
             if (attached != s.attached) s.changed_for_triggers = true;
             s.attached = attached;
@@ -147,6 +150,17 @@ void PhysicsWorld::Impl::prepare_shapes() {
             wake_around(*s.object);
         }
     }
+}
+
+bool PhysicsWorld::Impl::shapes_unchanged() const {
+    for (const auto& s : shapes) {
+        if (!s->collider) continue;
+        const Collider& c = *s->collider;
+        if (c.is_trigger != s->trigger || c.center != s->center_seen ||
+            !(c.shape_at_scale(s->scale_seen) == s->params))
+            return false;
+    }
+    return true;
 }
 
 // After the step: every shape's world pose as the trigger tests see it, and what changed.

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
@@ -135,7 +136,11 @@ void PhysicsWorld::Impl::compact() {
         gone_shapes = 0;
     }
     if (gone_bodies > 0) {
-        std::erase_if(moved_before, [](const PhysicsBody* b) { return b->rigidbody == nullptr; });
+        const auto gone = [](const PhysicsBody* b) { return b->rigidbody == nullptr; };
+        std::erase_if(moved_before, gone);
+        std::erase_if(changed_bodies, gone);
+        std::erase_if(sped, gone);
+        std::erase_if(kinematic_bodies, gone);
         // Bodies also go when Bullet still knows them only during a clear, which drops Bullet first.
         std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
         gone_bodies = 0;
@@ -176,8 +181,11 @@ PhysicsShape* PhysicsWorld::Impl::shape_by_serial(std::uint64_t serial) const {
 
 void PhysicsWorld::Impl::step(Vec3 gravity) {
     compact();
-    prepare_shapes();
-    prepare_bodies(gravity);
+    poses_unchanged =
+        structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
+    const bool shapes_same = poses_unchanged && shapes_unchanged();
+    if (!shapes_same) prepare_shapes();
+    prepare_bodies(gravity, !shapes_same || !changed_bodies.empty());
     bt->world.stepSimulation(kStep, 0);
     write_back();
     std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below
@@ -273,6 +281,13 @@ void PhysicsWorld::add_body(Rigidbody& body) {
 void PhysicsWorld::remove_body(Rigidbody& body) {
     if (body.physics_ == this) impl_->remove_body(body);
     body.physics_ = nullptr;
+}
+
+void PhysicsWorld::body_changed(Rigidbody& body) {
+    PhysicsBody* b = body.physics_ == this ? body.physics_body_ : nullptr;
+    if (!b || b->changed) return;
+    b->changed = true;
+    impl_->changed_bodies.push_back(b);
 }
 
 bool PhysicsWorld::draws_between_steps() const {

@@ -51,6 +51,9 @@ public:
     void remove_body(Rigidbody& body);
 
     static float effective_mass(float mass);
+    // A rigidbody's own state was set (its velocity, a force, its mass...): its body is looked at on
+    // the next step even if it sleeps.
+    void body_changed(Rigidbody& body);
 
     // Drawing between steps. Game code reads the stepped pose from the transform; a frame that falls
     // between two steps draws a moving dynamic body on its way from the pose the last step started

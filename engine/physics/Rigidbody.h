@@ -26,11 +26,9 @@ enum class ForceMode {
 // transform, and pushes dynamic bodies with the speed at which the transform moved.
 class Rigidbody : public Behaviour {
 public:
-    float mass = 1.0f; // a mass of zero or less is taken as a tiny one
+    // Read only while the body is awake, which it is whenever they matter, so set directly.
     float drag = 0.0f; // each step v becomes v / (1 + drag * step)
     float angular_drag = 0.05f;
-    bool use_gravity = true;
-    bool is_kinematic = false;
 
     ~Rigidbody() override;
 
@@ -42,8 +40,13 @@ public:
     // Applied on the next fixed step; forces of several calls add up.
     void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
 
+    // A mass of zero or less is taken as a tiny one.
+    float mass() const { return mass_; }
+    void set_mass(float value);
+    bool is_kinematic() const { return is_kinematic_; }
     // Takes effect at once: made kinematic, the body stands still until its transform moves it.
     void set_kinematic(bool kinematic);
+    bool use_gravity() const { return use_gravity_; }
     void set_use_gravity(bool on);
     void set_drag(float value);
 
@@ -53,15 +56,23 @@ public:
     void move_position(Vec3 position);
     void move_rotation(Quat rotation);
     // Woken bodies are simulated again; a body at rest falls asleep by itself.
-    void wake_up() { wake_ = true; }
+    void wake_up();
 
     void on_enable() override;
     void on_disable() override;
 
     static void describe(ClassBuilder<Rigidbody>& c);
+    // Its fields were set by name (a scene file, a scenario, a copy): the physics looks at it again.
+    void fields_written() { changed(); }
 
 private:
     friend class PhysicsWorld;
+    // The physics visits a sleeping body only when it is told the body changed.
+    void changed();
+
+    float mass_ = 1.0f;
+    bool use_gravity_ = true;
+    bool is_kinematic_ = false;
     PhysicsWorld* physics_ = nullptr;
     PhysicsBody* physics_body_ = nullptr; // its state in physics_, while it takes part
     std::uint64_t physics_serial_ = 0;

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-ColliderShape SphereCollider::scaled_shape() const {
-    const Vec3 scale = glm::abs(transform().lossy_scale());
+ColliderShape SphereCollider::shape_at_scale(Vec3 lossy_scale) const {
+    const Vec3 scale = glm::abs(lossy_scale);
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Sphere;
     shape.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});

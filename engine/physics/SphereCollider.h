@@ -9,7 +9,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    ColliderShape scaled_shape() const override;
+    ColliderShape shape_at_scale(Vec3 lossy_scale) const override;
     static void describe(ClassBuilder<SphereCollider>& c);
 };
 

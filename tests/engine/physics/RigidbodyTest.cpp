@@ -152,7 +152,7 @@ TEST(RigidbodyForce, EachModeChangesTheVelocityOnTheNextStepOnly) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         World world;
         Rigidbody& body = floating_body(world);
-        body.mass = c.mass;
+        body.set_mass(c.mass);
         body.set_velocity({1, 1, 1});
         body.add_force(c.force, c.mode);
         // Half-step frames: the force waits for the step instead of being lost or counted twice.
@@ -269,7 +269,7 @@ TEST(RigidbodyKinematic, ASwitchThereAndBackWithinAFrameStopsTheBodyAtOnce) {
         make_floor(world);
         GameObject& ball = make_ball(world, {0, c.asleep ? 1.0f : 5.0f, 0}, 0.11f);
         auto& body = *ball.get_component<Rigidbody>();
-        body.mass = mass;
+        body.set_mass(mass);
         if (c.asleep) {
             run(world, 4.0f);
         } else {
@@ -524,10 +524,10 @@ TEST(RigidbodyScene, FieldsLoadFromASceneFile) {
 
     const GameObject& ball = *world.find("Ball");
     const auto* body = ball.get_component<Rigidbody>();
-    EXPECT_EQ(body->mass, 3.0f);
+    EXPECT_EQ(body->mass(), 3.0f);
     EXPECT_EQ(body->drag, 0.5f);
     EXPECT_EQ(body->angular_drag, 0.1f);
-    EXPECT_FALSE(body->use_gravity);
+    EXPECT_FALSE(body->use_gravity());
     const auto* sphere = ball.get_component<SphereCollider>();
     EXPECT_TRUE(sphere->is_trigger);
     const Bounds bounds = sphere->world_bounds();
@@ -633,6 +633,82 @@ TEST(RigidbodySleep, ASleepingBodyIsStillAndPicksUpWhatIsSetOnIt) {
     EXPECT_EQ(body.velocity(), Vec3(0, 4, 0)) << "a velocity set is read back at once";
     world.step(kStep);
     EXPECT_GT(ball.transform().position().y, 1.02f) << "woken by the velocity set on it";
+}
+
+// With everything asleep a step reads nothing it was not told of: each kind of change made to a
+// world at rest must still reach the physics.
+TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& holder, GameObject& ball, GameObject& floor)> change;
+        Vec3 rest; // where the ball comes to rest after it
+    };
+    const std::vector<Case> cases = {
+        {"the ball's parent moved",
+         [](GameObject& holder, GameObject&, GameObject&) {
+             holder.transform().set_position({2, 1, 0});
+         },
+         {2, 1, 0}},
+        {"the ball's parent rescaled",
+         [](GameObject& holder, GameObject&, GameObject&) { holder.transform().set_local_scale(Vec3(2)); },
+         {0, 1.5f, 0}},
+        {"the floor lowered",
+         [](GameObject&, GameObject&, GameObject& floor) {
+             floor.transform().set_position({0, -1, 0});
+         },
+         {0, 0, 0}},
+        {"the ball's radius set",
+         [](GameObject&, GameObject& ball, GameObject&) { ball.get_component<SphereCollider>()->radius = 1; },
+         {0, 1.5f, 0}},
+        {"the ball's centre set",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             ball.get_component<SphereCollider>()->center = {0, 1, 0};
+         },
+         {0, 0, 0}},
+        {"the floor made a trigger",
+         [](GameObject&, GameObject&, GameObject& floor) {
+             floor.get_component<BoxCollider>()->is_trigger = true;
+         },
+         {0, -1, 0}}, // falls through for a second
+        {"the ball pushed",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             ball.get_component<Rigidbody>()->add_force({0, 0, 1}, ForceMode::VelocityChange);
+         },
+         {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& floor = make_floor(world);
+        GameObject& holder = world.create_object("Holder");
+        GameObject& ball = make_ball(world, {0, 1.2f, 0});
+        ball.set_parent(&holder);
+        ball.get_component<Rigidbody>()->angular_drag = 5; // a pushed ball rolls to a stop quickly
+        run(world, 4.0f);
+        ASSERT_TRUE(near(ball.transform().position(), {0, 1, 0}, 0.02f));
+        c.change(holder, ball, floor);
+        run(world, 1.0f);
+        EXPECT_NEAR(ball.transform().position().x, c.rest.x, 0.05f);
+        if (c.rest.y < 0)
+            EXPECT_LT(ball.transform().position().y, c.rest.y);
+        else
+            EXPECT_NEAR(ball.transform().position().y, c.rest.y, 0.05f);
+        if (c.rest.z > 0) EXPECT_GT(ball.transform().position().z, 0.2f);
+    }
+}
+
+// A kinematic body moved once has that speed for the step that moved it, and none for the next.
+TEST(RigidbodyKinematic, StandsStillTheStepAfterItsLastMove) {
+    World world;
+    GameObject& ball = make_ball(world, {0, 0, 0});
+    auto& body = *ball.get_component<Rigidbody>();
+    body.set_kinematic(true);
+    world.step(kStep);
+    ball.transform().set_position({0.1f, 0, 0});
+    world.step(kStep);
+    EXPECT_TRUE(near(body.velocity(), {0.1f / kStep, 0, 0}, 1e-2f));
+    world.step(kStep);
+    EXPECT_EQ(body.velocity(), Vec3(0));
 }
 
 TEST(RigidbodySleep, ABallAsleepOnAStaticFloorWakesWhenHit) {

@@ -123,7 +123,7 @@ TEST_F(BaseballTest, EveryHitSpeedsUpTheLaterPitches) {
     EXPECT_EQ(component<engine::Text>("/HUD/Result").text, "Good Hit");
     EXPECT_EQ(component<engine::Text>("/HUD/Result").color, engine::Vec4(0, 1, 0, 1));
     EXPECT_TRUE(component<engine::SphereCollider>("/Ball").enabled()) << "the next ball can be hit";
-    EXPECT_TRUE(component<engine::Rigidbody>("/Ball").is_kinematic) << "the next ball flies by position";
+    EXPECT_TRUE(component<engine::Rigidbody>("/Ball").is_kinematic()) << "the next ball flies by position";
     EXPECT_NEAR(speed_over_one_frame() - first, 0.8f, 1e-3f);
 }
 

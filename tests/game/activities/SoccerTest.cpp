@@ -297,7 +297,7 @@ TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
         const engine::Transform& aim = run.at("Goal").transform();
         constexpr float kStep = engine::PhysicsWorld::fixed_step;
         const engine::Vec3 kick = (aim.forward() * soccer.Force + aim.up() * (soccer.Force * 0.5f)) *
-                                      (kStep / engine::PhysicsWorld::effective_mass(body.mass)) +
+                                      (kStep / engine::PhysicsWorld::effective_mass(body.mass())) +
                                   run.world.system<engine::PhysicsWorld>()->gravity() * kStep;
         engine::Vec3 launch(0.0f);
         for (int f = 0; f < 60 && launch.z <= 0.0f; ++f) {
