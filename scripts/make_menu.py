@@ -25,7 +25,7 @@ LOOK = (0.0, 1.3, 0.0)
 FIELD_OF_VIEW = 50
 PORTRAIT_WIDENING = 30  # at 9:16 the whole cast, the outer two with a little room beside them
 # Either side of the front, and how long one swing there and back takes: wide enough to show the
-# set from changing sides, narrow enough that the stage's wall always stands behind the cast.
+# park from changing sides, narrow enough that the cast is always seen from the front.
 SWAY_DEGREES = 24
 SWAY_PERIOD = 36
 QUIT_RED = [0.78, 0.22, 0.2, 1]
@@ -66,7 +66,6 @@ def main():
         mesh("Platform", {"shape": "cylinder", "segments": 40}, (9.0, 0.4, 9.0), "Stage_Top", (0, 0.2, 0)),
         mesh("Trim", {"shape": "torus", "segments": 40, "rings": 8}, (9.1, 0.1, 9.1), "Stage_Trim", (0, 0.38, 0)),
         mesh("Step", {"shape": "cylinder", "segments": 40}, (10.2, 0.2, 10.2), "Stage_Trim", (0, 0.1, 0)),
-        mesh("Back_Wall", {"shape": "rounded_box", "radius": 0.4}, (9.0, 3.4, 0.4), "Stage_Wall", (0, 1.9, 3.9)),
     ])
     lay_out_canvas(scene)
     park = group("Park", [
@@ -83,11 +82,11 @@ def main():
         "Lawn": {"color": [0.42, 0.66, 0.32, 1]},
         "Stage_Top": {"color": [0.93, 0.88, 0.78, 1]},
         "Stage_Trim": {"color": [0.85, 0.33, 0.18, 1]},
-        "Stage_Wall": {"color": [0.14, 0.24, 0.48, 1]},
     })
     scene["materials"].pop("Menu_Backdrop", None)
     scene["materials"].pop("Menu_Coin", None)
     scene["materials"].pop("Stage_Banner", None)
+    scene["materials"].pop("Stage_Wall", None)
     scene["clips"] = {"Idle": idle_clip()}
     scene["controllers"] = {"Menu_Cast": {"states": [{"name": "Idle", "clip": "Idle"}]}}
     SCENE.write_text(dump(scene) + "\n")

@@ -5,12 +5,15 @@
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiRaycast.h"
 #include "engine/ui/UiRect.h"
 #include "tests/game/GameFixture.h"
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +69,28 @@ TEST_F(GameplaySceneTest, TheBasketballHintKeepsClearOfTheTimingMeter) {
         EXPECT_FALSE(overlap(meter.screen_rect(), shoot.screen_rect()));
         EXPECT_GE(meter.screen_rect().x, 0.0f);
         EXPECT_LE(meter.screen_rect().x + meter.screen_rect().width, canvas.x);
+    }
+}
+
+// The basketball tutorial tells the player to tap SHOOT as the marker passes: its shade dims the
+// court, but the button, its hint and the meter show above it, not greyed out as if they were off.
+TEST_F(GameplaySceneTest, TheBasketballTutorialShadesTheCourtButNotTheControlsItNames) {
+    open_shipped_level(0);
+    for (int i = 0; i < 60 * 15 && !at("/HUD/Canvas/Basketball_Tutorial").active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at("/HUD/Canvas/Basketball_Tutorial").active_in_scene());
+    std::vector<std::string> order;
+    engine::for_each_widget(
+        world, [&](engine::GameObject& o, const engine::WidgetPlacement&) { order.push_back(o.name()); });
+    const auto drawn = [&](const char* name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
+    const auto shade = drawn("Basketball_Tutorial");
+    ASSERT_LT(shade, static_cast<std::ptrdiff_t>(order.size()));
+    for (const char* control : {"Shoot", "Hint", "Timing"}) {
+        SCOPED_TRACE(control);
+        ASSERT_LT(drawn(control), static_cast<std::ptrdiff_t>(order.size())) << "not shown";
+        EXPECT_GT(drawn(control), shade) << "drawn under the tutorial's shade";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiRaycast.h"
 #include "game/register_game.h"
 #include "game/selection/ItemsManager.h"
 #include "game/selection/SelectorManager.h"
@@ -88,6 +89,24 @@ TEST_F(ShippedSelectionTest, TheSkinChosenOnTheCarouselIsWornInTheLevel) {
             worn.push_back(skin->color);
         EXPECT_EQ(worn, skins.at(wardrobe.Character->name())) << entry->name();
     }
+}
+
+// Once a level is chosen the loading screen covers the whole character screen: no button shows above
+// it, so a tap there opens nothing that the scene switch would then take away.
+TEST_F(ShippedSelectionTest, NoButtonReachesAboveTheLoadingScreen) {
+    world.store().set_int("GDPR", 1);
+    load("Character_Selection");
+    tap("/CanvasSelector/Select");
+    step(100);
+    tap("/Level_Selection/Play");
+    ASSERT_TRUE(at("/Overlay/Loading").active_in_scene());
+    std::vector<std::string> reached;
+    engine::for_each_widget(world, [&](engine::GameObject& o, const engine::WidgetPlacement& placed) {
+        if (!o.get_component<engine::Button>()) return;
+        const engine::Button* hit = engine::ui_raycast(world, placed.apply(placed.rect.center()));
+        if (hit && &hit->game_object() == &o) reached.push_back(o.path());
+    });
+    EXPECT_TRUE(reached.empty()) << reached.front();
 }
 
 // The arrow keys leave the carousel alone under the consent dialog and under the level panel.
