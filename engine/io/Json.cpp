@@ -128,9 +128,11 @@ nlohmann::json parse_checked_text(const std::string& text, const std::string& la
     return doc;
 }
 
+} // namespace
+
 // The whole file in one read where its size is known (a character at a time through a stream
 // iterator cost as much as a third of parsing it).
-std::string read_text(const std::filesystem::path& file) {
+std::string read_text_file(const std::filesystem::path& file) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) throw EngineError(file.string() + ": cannot be read");
     std::string text;
@@ -146,10 +148,8 @@ std::string read_text(const std::filesystem::path& file) {
     return text;
 }
 
-} // namespace
-
 nlohmann::json read_json_file(const std::filesystem::path& file) {
-    return parse_checked_text(read_text(file), file.string());
+    return parse_checked_text(read_text_file(file), file.string());
 }
 
 nlohmann::json parse_json_text(const std::string& text, const std::string& label) {
