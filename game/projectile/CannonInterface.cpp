@@ -10,7 +10,9 @@
 #include "game/projectile/Cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -47,7 +49,14 @@ void CannonInterface::on_update() {
         timeOfFlightText->text.clear();
         return;
     }
-    timeOfFlightText->text = general_format(std::clamp(remaining, 0.0f, std::numeric_limits<float>::max()));
+    const float shown = std::clamp(remaining, 0.0f, std::numeric_limits<float>::max());
+    // Between shots the figure stays at 0: formatting it again every frame was a twentieth of a
+    // frame at rest. Compared bit for bit, so -0 keeps its own text.
+    if (!shownText || std::bit_cast<std::uint32_t>(shown) != std::bit_cast<std::uint32_t>(shownFlight)) {
+        shownFlight = shown;
+        shownText = general_format(shown);
+    }
+    if (timeOfFlightText->text != *shownText) timeOfFlightText->text = *shownText;
 }
 
 void CannonInterface::parse_into(float& value, const std::string& text, const char* operation) {

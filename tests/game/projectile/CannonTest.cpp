@@ -341,4 +341,16 @@ TEST_F(CannonTest, AnAimAtRestIsPutRightOnTheFrameAfterAnythingItDependsOnOrSetH
     EXPECT_NE(cannon().current_speed(), speed_rest);
 }
 
+TEST_F(CannonTest, TheFlightTextKeptBetweenShotsIsWrittenBackWhenSomethingElseChangedIt) {
+    frames(2);
+    ASSERT_EQ(flight_text(), "0");
+    component<engine::Text>("/Flight").text = "changed";
+    frames(1);
+    EXPECT_EQ(flight_text(), "0");
+    ready();
+    cannon().Fire();
+    frames(1);
+    EXPECT_NE(flight_text(), "0") << "a shot in flight counts down again";
+}
+
 } // namespace
