@@ -3,7 +3,10 @@
 #include "engine/io/Json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -287,11 +290,17 @@ private:
                 if (std::from_chars(start, p_, v).ec == std::errc()) return out = v, true;
             }
         }
-        // Too large an integer is read as a double, as the checked reader does; a double out of
-        // range is left to it for the message.
-        double v = 0.0;
-        const auto [at, ec] = std::from_chars(start, p_, v);
-        if (ec != std::errc() || at != p_) return false;
+        // Too large an integer is read as a double, as the checked reader does, with the same strtod
+        // (the browser build's library has no from_chars for doubles); a double out of range is left
+        // to the checked reader for the message, and so is a token too long for the buffer.
+        char token[64];
+        const auto length = static_cast<std::size_t>(p_ - start);
+        if (length >= sizeof token) return false;
+        std::memcpy(token, start, length);
+        token[length] = '\0';
+        char* at = nullptr;
+        const double v = std::strtod(token, &at);
+        if (at != token + length || !std::isfinite(v)) return false;
         out = v;
         return true;
     }

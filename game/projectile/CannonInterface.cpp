@@ -10,9 +10,7 @@
 #include "game/projectile/Cursor.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -51,8 +49,8 @@ void CannonInterface::on_update() {
     }
     const float shown = std::clamp(remaining, 0.0f, std::numeric_limits<float>::max());
     // Between shots the figure stays at 0: formatting it again every frame was a twentieth of a
-    // frame at rest. Compared bit for bit, so -0 keeps its own text.
-    if (!shownText || std::bit_cast<std::uint32_t>(shown) != std::bit_cast<std::uint32_t>(shownFlight)) {
+    // frame at rest. The figure is finite here; its sign is compared too, so -0 keeps its own text.
+    if (!shownText || shown != shownFlight || std::signbit(shown) != std::signbit(shownFlight)) {
         shownFlight = shown;
         shownText = general_format(shown);
     }
