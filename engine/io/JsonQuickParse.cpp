@@ -290,9 +290,15 @@ private:
                 if (std::from_chars(start, p_, v).ec == std::errc()) return out = v, true;
             }
         }
-        // Too large an integer is read as a double, as the checked reader does, with the same strtod
-        // (the browser build's library has no from_chars for doubles); a double out of range is left
-        // to the checked reader for the message, and so is a token too long for the buffer.
+        // Too large an integer is read as a double, as the checked reader does. Both ways below round
+        // correctly, so they read what its strtod reads; a double out of range (or, for the buffer, a
+        // token too long) is left to the checked reader.
+#if defined(__cpp_lib_to_chars)
+        double v = 0.0;
+        const auto [at, ec] = std::from_chars(start, p_, v);
+        if (ec != std::errc() || at != p_) return false;
+#else
+        // The browser build's library has no from_chars for doubles.
         char token[64];
         const auto length = static_cast<std::size_t>(p_ - start);
         if (length >= sizeof token) return false;
@@ -301,6 +307,7 @@ private:
         char* at = nullptr;
         const double v = std::strtod(token, &at);
         if (at != token + length || !std::isfinite(v)) return false;
+#endif
         out = v;
         return true;
     }
