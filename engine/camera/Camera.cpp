@@ -50,8 +50,9 @@ namespace {
 Camera* find_main(const std::vector<std::shared_ptr<GameObject>>& objects) {
     for (const auto& o : objects) {
         if (!o->active_in_scene()) continue;
-        for (Camera* c : o->get_components<Camera>())
-            if (c->main && c->enabled()) return c;
+        // Read in place: a list of each object's cameras was made for every object passed, each frame.
+        for (const auto& component : o->components())
+            if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->main && c->enabled()) return c;
         if (Camera* c = find_main(o->children())) return c;
     }
     return nullptr;

@@ -19,11 +19,15 @@ World::~World() {
         s->scene_clearing();
     roots_.clear();
     // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
-    while (!systems_.empty())
+    while (!systems_.empty()) {
+        found_systems_.clear(); // a system going may ask for the ones still there
         systems_.pop_back();
+    }
+    found_systems_.clear();
 }
 
 void World::add_system(std::unique_ptr<System> system) {
+    found_systems_.clear();
     systems_.push_back(std::move(system));
 }
 

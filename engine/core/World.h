@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -84,10 +85,17 @@ public:
     void set_store(Store* store);
     void add_system(std::unique_ptr<System> system);
     // Only for what steps each frame; services live in services().
+    // Game code asks for the physics every frame, and a cast that fails is costly: each type's answer
+    // is kept until the systems change.
     template <class T> T* system() const {
+        const std::type_info* type = &typeid(T);
+        for (const FoundSystem& f : found_systems_)
+            if (f.type == type) return static_cast<T*>(f.system);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        found_systems_.push_back({type, static_cast<void*>(found)});
+        return found;
     }
 
     // Objects.
@@ -195,6 +203,11 @@ private:
     std::shared_ptr<TweenPlayer> tweens_;
     SceneManager* scenes_ = nullptr; // one of the systems
     std::vector<std::unique_ptr<System>> systems_;
+    struct FoundSystem {
+        const std::type_info* type;
+        void* system; // the T* found, null when the world has none of that type
+    };
+    mutable std::vector<FoundSystem> found_systems_;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_; // created, in creation order

@@ -1,10 +1,11 @@
 #include "engine/io/Json.h"
 
 #include "engine/core/Error.h"
+#include "engine/io/JsonQuickParse.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ private:
 
 nlohmann::json parse_checked_text(const std::string& text, const std::string& label) {
     nlohmann::json doc;
+    // Nearly every file the game reads is well formed: the quick parser builds those, and only a
+    // text it does not take is read again by the reader that can say where the fault is.
+    if (detail::quick_parse_json(text, doc)) return doc;
+    doc = nullptr;
     Reader reader(doc);
     if (!nlohmann::json::sax_parse(text, &reader)) {
         const std::string fault = reader.fault().empty() ? "not valid JSON" : reader.fault();
@@ -125,12 +130,26 @@ nlohmann::json parse_checked_text(const std::string& text, const std::string& la
 
 } // namespace
 
-nlohmann::json read_json_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+// The whole file in one read where its size is known (a character at a time through a stream
+// iterator cost as much as a third of parsing it).
+std::string read_text_file(const std::filesystem::path& file) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) throw EngineError(file.string() + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EngineError(file.string() + ": cannot be read");
-    return parse_checked_text(text, file.string());
+    std::string text;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size < std::numeric_limits<std::size_t>::max() / 2)
+        text.reserve(static_cast<std::size_t>(size));
+    char chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0)
+        text.append(chunk, got);
+    if (std::ferror(in.get())) throw EngineError(file.string() + ": cannot be read");
+    return text;
+}
+
+nlohmann::json read_json_file(const std::filesystem::path& file) {
+    return parse_checked_text(read_text_file(file), file.string());
 }
 
 nlohmann::json parse_json_text(const std::string& text, const std::string& label) {

@@ -17,6 +17,8 @@ inline constexpr int kMaxJsonDepth = 200;
 // file that cannot be read, is not JSON, holds a number no double can hold (1e400), or nests deeper
 // than kMaxJsonDepth.
 nlohmann::json read_json_file(const std::filesystem::path& file);
+// The file's bytes; throws EngineError naming a file that cannot be read.
+std::string read_text_file(const std::filesystem::path& file);
 // The same for a text already in memory; `label` stands for the file in the messages.
 nlohmann::json parse_json_text(const std::string& text, const std::string& label);
 

@@ -46,12 +46,23 @@ std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) 
     return asset;
 }
 
+std::shared_ptr<const nlohmann::json> SceneManager::scene_document(const std::filesystem::path& file) {
+    std::string text = read_text_file(file);
+    ReadScene& read = scenes_[file];
+    if (!read.document || read.text != text) {
+        read.document.reset(); // a text that fails to parse leaves nothing behind to match
+        read.document = std::make_shared<const nlohmann::json>(parse_json_text(text, file.string()));
+        read.text = std::move(text);
+    }
+    return read.document;
+}
+
 SceneManager::Built SceneManager::build(const std::string& name) {
     const auto file = assets_ / "scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(file)) throw EngineError("no scene named \"" + name + "\"");
-    const nlohmann::json doc = read_json_file(file);
+    const std::shared_ptr<const nlohmann::json> doc = scene_document(file);
     SceneBuilder builder(world_.registry(), *this, file.string());
-    Built built{name, builder.build_scene(doc)};
+    Built built{name, builder.build_scene(*doc)};
     builder.throw_if_failed();
     return built;
 }

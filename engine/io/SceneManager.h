@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,14 @@ private:
     };
     Built build(const std::string& name);
     void switch_to(Built built);
+    // The scene file's document, parsed again only when the file's text has changed: the game goes
+    // back to the same few scenes again and again, and reading a file costs little beside parsing it.
+    std::shared_ptr<const nlohmann::json> scene_document(const std::filesystem::path& file);
+
+    struct ReadScene {
+        std::string text;
+        std::shared_ptr<const nlohmann::json> document;
+    };
 
     World& world_;
     std::filesystem::path assets_;
@@ -97,6 +106,7 @@ private:
     std::unique_ptr<Built> pending_async_;
     int async_frames_ = 20;
     std::map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
+    std::map<std::filesystem::path, ReadScene> scenes_;
     std::function<void(const std::string&)> on_switch_;
 };
 

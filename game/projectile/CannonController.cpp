@@ -11,6 +11,7 @@
 #include "game/projectile/ProjectileMath.h"
 
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -28,8 +29,41 @@ CannonController::Aim CannonController::common_aim(engine::Vec3 point) {
     return aim;
 }
 
+CannonController::AimRecord CannonController::record_aim(bool byAngle, engine::Vec3 point, float value,
+                                                         bool useLowAngle, const Aim& aim) const {
+    AimRecord r;
+    r.byAngle = byAngle;
+    r.point = point;
+    r.value = value;
+    r.useLowAngle = useLowAngle;
+    r.aim = aim;
+    // Missing parts leave the record unmatched, so the aim goes on to report them as it always has.
+    const engine::Transform* base = cannonBase.try_get();
+    const engine::Transform* turn = turret.try_get();
+    const ProjectileArc* arc = projectileArc.try_get();
+    if (!base || !turn || !arc) return AimRecord{.value = std::numeric_limits<float>::quiet_NaN()};
+    r.base = base->rotation();
+    r.turretLocal = turn->local_rotation();
+    r.arc = arc->transform().rotation();
+    r.speed = currentSpeed;
+    r.angle = currentAngle;
+    r.angleInRadians = currentAngleInRadians;
+    r.timeOfFlight = currentTimeOfFlight;
+    return r;
+}
+
+// Exact comparisons: a value off by the last bit is worked out again. A not-a-number never matches.
+bool CannonController::same_aim(const AimRecord& a, const AimRecord& b) {
+    return a.byAngle == b.byAngle && a.point == b.point && a.value == b.value &&
+           a.useLowAngle == b.useLowAngle && a.aim.d == b.aim.d && a.aim.planar == b.aim.planar &&
+           a.aim.distance == b.aim.distance && a.aim.g == b.aim.g && a.base == b.base &&
+           a.turretLocal == b.turretLocal && a.arc == b.arc && a.speed == b.speed && a.angle == b.angle &&
+           a.angleInRadians == b.angleInRadians && a.timeOfFlight == b.timeOfFlight;
+}
+
 void CannonController::SetTargetWithAngle(engine::Vec3 point, float angle) {
     const Aim aim = common_aim(point);
+    if (lastAim && same_aim(*lastAim, record_aim(true, point, angle, false, aim))) return;
     const float h = -aim.d.y;
     const float speed = ProjectileMath::LaunchSpeed(aim.distance, h, aim.g, angle * engine::math::deg2rad);
     // A target on or above the line of the launch direction has no finite speed. Keeping the last
@@ -47,11 +81,13 @@ void CannonController::SetTargetWithAngle(engine::Vec3 point, float angle) {
     SetTurret(aim.planar, currentAngle);
     currentTimeOfFlight =
         ProjectileMath::TimeOfFlight(currentSpeed, currentAngle * engine::math::deg2rad, h, aim.g);
+    lastAim = record_aim(true, point, angle, false, aim);
 }
 
 void CannonController::SetTargetWithSpeed(engine::Vec3 point, float speed, bool useLowAngle) {
-    currentSpeed = speed;
     const Aim aim = common_aim(point);
+    if (lastAim && same_aim(*lastAim, record_aim(false, point, speed, useLowAngle, aim))) return;
+    currentSpeed = speed;
     // Unnegated here: a target above the fire point is positive.
     float steep = 0.0f;
     float flat = 0.0f;
@@ -66,6 +102,7 @@ void CannonController::SetTargetWithSpeed(engine::Vec3 point, float speed, bool 
     projectileArc->UpdateArc(speed, aim.distance, aim.g, currentAngle, aim.planar, found);
     SetTurret(aim.planar, currentAngle * engine::math::rad2deg);
     currentTimeOfFlight = ProjectileMath::TimeOfFlight(currentSpeed, currentAngle, -aim.d.y, aim.g);
+    lastAim = record_aim(false, point, speed, useLowAngle, aim);
 }
 
 // The two fixed rotations cancel out the model's axes: with the turret a direct child of the base, the

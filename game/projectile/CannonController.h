@@ -4,6 +4,8 @@
 #include "engine/io/TemplateAsset.h"
 #include "engine/math/Math.h"
 
+#include <optional>
+
 namespace engine {
 class LegacyAnimation;
 class Transform;
@@ -55,6 +57,26 @@ private:
         float g;
     };
     Aim common_aim(engine::Vec3 point);
+    // An aim is worked out again every frame, at rest too. What one was worked out from and what it
+    // left (the turret's, the base's and the arc's rotations, the launch figures): while all of it
+    // stands, the same aim again would write the same values, and is skipped.
+    struct AimRecord {
+        bool byAngle = false;
+        engine::Vec3 point{0.0f};
+        float value = 0.0f; // the angle or the speed asked for
+        bool useLowAngle = false;
+        Aim aim{};
+        engine::Quat base{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Quat turretLocal{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Quat arc{1.0f, 0.0f, 0.0f, 0.0f};
+        float speed = 0.0f;
+        float angle = 0.0f;
+        bool angleInRadians = false;
+        float timeOfFlight = 0.0f;
+    };
+    AimRecord record_aim(bool byAngle, engine::Vec3 point, float value, bool useLowAngle,
+                         const Aim& aim) const;
+    static bool same_aim(const AimRecord& a, const AimRecord& b);
     // One launch unless the cooldown drops it; false when dropped.
     bool launch(bool keep_instance);
 
@@ -63,6 +85,7 @@ private:
     float currentTimeOfFlight = 0.0f;
     // The unit currentAngle is in, so that an angle kept across a switch of aiming mode is converted.
     bool currentAngleInRadians = false;
+    std::optional<AimRecord> lastAim;
 };
 
 } // namespace game

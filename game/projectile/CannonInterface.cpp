@@ -47,7 +47,14 @@ void CannonInterface::on_update() {
         timeOfFlightText->text.clear();
         return;
     }
-    timeOfFlightText->text = general_format(std::clamp(remaining, 0.0f, std::numeric_limits<float>::max()));
+    const float shown = std::clamp(remaining, 0.0f, std::numeric_limits<float>::max());
+    // Between shots the figure stays at 0: formatting it again every frame was a twentieth of a
+    // frame at rest. The figure is finite here; its sign is compared too, so -0 keeps its own text.
+    if (!shownText || shown != shownFlight || std::signbit(shown) != std::signbit(shownFlight)) {
+        shownFlight = shown;
+        shownText = general_format(shown);
+    }
+    if (timeOfFlightText->text != *shownText) timeOfFlightText->text = *shownText;
 }
 
 void CannonInterface::parse_into(float& value, const std::string& text, const char* operation) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -40,6 +41,10 @@ public:
 
 private:
     void parse_into(float& value, const std::string& text, const char* operation);
+
+    // The flight time last formatted, and its text.
+    float shownFlight = 0.0f;
+    std::optional<std::string> shownText;
 };
 
 } // namespace game

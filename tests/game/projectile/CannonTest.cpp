@@ -9,6 +9,7 @@
 #include "tests/game/GameFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -285,6 +286,66 @@ TEST_F(CannonTest, ABallFiredAtTheCursorFliesThroughItsPoint) {
         EXPECT_LT(closest, 0.25f);
         EXPECT_NEAR(when, predicted, 0.1);
     }
+}
+
+// At rest the aim is not worked out again, but anything that moves what it depends on or what it
+// set is put right on the next frame.
+TEST_F(CannonTest, AnAimAtRestIsPutRightOnTheFrameAfterAnythingItDependsOnOrSetHasMoved) {
+    target({6, 1.5f, 8});
+    ready();
+    engine::Transform& base = at("/Launcher/Base").transform();
+    engine::Transform& turret = at("/Launcher/Base/Turret").transform();
+    engine::Transform& arc = at("/Launcher/FirePoint/Arc").transform();
+    const engine::Quat base_rest = base.rotation();
+    const engine::Quat turret_rest = turret.local_rotation();
+    const engine::Quat arc_rest = arc.rotation();
+    const float speed_rest = cannon().current_speed();
+    const engine::Quat turned = engine::math::euler(10.0f, 20.0f, 30.0f);
+    const struct {
+        const char* what;
+        std::function<void()> disturb;
+    } cases[] = {
+        {"the base turned", [&] { base.set_rotation(turned); }},
+        {"the turret turned", [&] { turret.set_local_rotation(turned); }},
+        {"the arc turned", [&] { arc.set_rotation(turned); }},
+        {"the target moved and came back",
+         [&] {
+             target({-3, 1.5f, 4});
+             frames(1);
+             EXPECT_NE(base.rotation(), base_rest);
+             target({6, 1.5f, 8});
+         }},
+        {"the launcher turned and came back",
+         [&] {
+             at("/Launcher").transform().set_rotation(turned);
+             frames(1);
+             at("/Launcher").transform().set_rotation(engine::Quat(1, 0, 0, 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        c.disturb();
+        frames(1);
+        EXPECT_EQ(base.rotation(), base_rest) << c.what;
+        EXPECT_EQ(turret.local_rotation(), turret_rest) << c.what;
+        EXPECT_EQ(arc.rotation(), arc_rest) << c.what;
+        EXPECT_EQ(cannon().current_speed(), speed_rest) << c.what;
+    }
+    // Turned for good, the launcher aims from where it now stands.
+    at("/Launcher").transform().set_position({2, 0, 0});
+    frames(1);
+    EXPECT_NE(cannon().current_speed(), speed_rest);
+}
+
+TEST_F(CannonTest, TheFlightTextKeptBetweenShotsIsWrittenBackWhenSomethingElseChangedIt) {
+    frames(2);
+    ASSERT_EQ(flight_text(), "0");
+    component<engine::Text>("/Flight").text = "changed";
+    frames(1);
+    EXPECT_EQ(flight_text(), "0");
+    ready();
+    cannon().Fire();
+    frames(1);
+    EXPECT_NE(flight_text(), "0") << "a shot in flight counts down again";
 }
 
 } // namespace
