@@ -1,3 +1,4 @@
+#include "app/render/Environment.h"
 #include "app/render/GlContext.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
@@ -355,6 +356,48 @@ TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {
     EXPECT_LE(difference(sky, horizon), 6);
     EXPECT_LE(difference(land, horizon), 12);
     EXPECT_GT(difference(shot.pixel(kWidth / 2, kHeight - 1), horizon), 40) << "near land keeps its colour";
+}
+
+// The sun and its glow are drawn on a patch over the sky's dome. Looking at the sun, it must be the
+// brightest thing there; looking across the patch's edge, every sky pixel must be the gradient and
+// the glow as they fall off round the sun, with no seam where the patch ends and the dome shows.
+TEST_F(RenderTest, TheSunShinesInItsPatchWithNoSeamAroundIt) {
+    auto* camera = camera_->get_component<engine::Camera>();
+    camera->field_of_view = 30.0f;
+    const Vec3 sun = glm::normalize(Vec3(-0.4f, 0.8f, -0.45f));
+    camera_->transform().set_rotation(engine::math::look_rotation(sun, Vec3(0, 1, 0)));
+    const Screenshot at_sun = frame();
+    const Pixel middle = centre(at_sun);
+    EXPECT_GT(brightness(middle), 3 * 250) << "the disc";
+    EXPECT_GT(brightness(middle), brightness(at_sun.pixel(0, 0)) + 60) << "brighter than the sky round it";
+
+    // About 15 degrees off the sun, where its glow has faded out and the patch ends.
+    const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), sun));
+    const Vec3 edge = glm::normalize(sun + side * std::tan(glm::radians(15.0f)));
+    camera_->transform().set_rotation(engine::math::look_rotation(edge, Vec3(0, 1, 0)));
+    const Screenshot beside = frame();
+    const glm::mat4 inverse =
+        glm::inverse(camera->projection_matrix(static_cast<float>(kWidth) / kHeight) * camera->view_matrix());
+    const auto linear = [](std::uint32_t rgb) { return environment::to_linear(environment::srgb(rgb)); };
+    int glowing = 0, plain = 0;
+    for (int y = 0; y < kHeight; y += 3) {
+        for (int x = 0; x < kWidth; x += 3) {
+            const Vec4 far = inverse * Vec4((x + 0.5f) / kWidth * 2.0f - 1.0f,
+                                            1.0f - (y + 0.5f) / kHeight * 2.0f, 1.0f, 1.0f);
+            const Vec3 direction = glm::normalize(Vec3(far) / far.w - camera_->transform().position());
+            const float towards_sun = glm::dot(direction, sun);
+            if (towards_sun > 0.9995f) continue; // the disc itself, in view at the left
+            const float glow = 0.3f * glm::smoothstep(0.97f, 1.0f, towards_sun);
+            const Vec3 sky = glm::mix(linear(environment::kHorizon), linear(environment::kZenith),
+                                      std::sqrt(std::max(direction.y, 0.0f))) +
+                             linear(environment::kSunColor) * glow;
+            const Vec3 expected = environment::to_srgb(sky);
+            (glow > 0.0f ? glowing : plain) += 1;
+            EXPECT_TRUE(is_color(beside.pixel(x, y), Vec4(expected, 1.0f))) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(glowing, 50);
+    EXPECT_GT(plain, 50);
 }
 
 TEST_F(RenderTest, TheSameSceneGivesTheSameBytes) {
