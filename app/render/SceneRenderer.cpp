@@ -343,6 +343,25 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
         if (d.renderer != nullptr && light.may_see(d.bounds)) casters.push_back(&d);
     batch(casters, batches_, false);
 
+    // The sun's picture depends on its fit and on what stands where, nothing else; while neither has
+    // moved (a player lining up a shot, a result on screen) the last one still holds, and redrawing
+    // it is a pass over every caster for nothing.
+    shadow_record_.clear();
+    const auto record = [this](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::byte*>(data);
+        shadow_record_.insert(shadow_record_.end(), bytes, bytes + size);
+    };
+    record(glm::value_ptr(shadows_.light_view_projection()), sizeof(glm::mat4));
+    for (const Batch& b : batches_) {
+        const std::size_t count = b.instances.size();
+        record(&b.mesh, sizeof(b.mesh));
+        record(&b.mirrored, sizeof(b.mirrored));
+        record(&count, sizeof(count));
+        record(b.instances.data(), count * sizeof(InstanceData));
+    }
+    if (shadow_record_ == shadow_drawn_) return;
+    std::swap(shadow_record_, shadow_drawn_);
+
     shadows_.begin();
     glUseProgram(shadow_program_);
     glUniformMatrix4fv(shadow_view_projection_, 1, GL_FALSE,

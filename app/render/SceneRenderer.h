@@ -6,6 +6,7 @@
 #include "app/render/Textures.h"
 #include "engine/math/Math.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -158,6 +159,10 @@ private:
     std::vector<ColorVertex> line_vertices_;
     std::vector<ColorVertex> particle_vertices_;
     std::vector<Batch> batches_;
+    // What the shadow map was last drawn from (the sun's fit, then each caster batch), and this
+    // frame's, as bytes compared whole.
+    std::vector<std::byte> shadow_drawn_;
+    std::vector<std::byte> shadow_record_;
     std::map<std::tuple<const engine::Material*, const GpuMesh*, bool>, std::size_t> batch_index_;
     std::set<std::string> reported_;
     std::unique_ptr<engine::Material> land_;

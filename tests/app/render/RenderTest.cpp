@@ -259,6 +259,9 @@ TEST_F(RenderTest, WhatLiesOutsideTheViewIsNotDrawnAndOneMaterialIsOneCall) {
         row.back()->set_shared_material(row.front()->shared_material());
     }
     frame();
+    // Again, so the sun's picture is up to date, as it stays in the last frame below: only the
+    // camera's calls are compared.
+    frame();
     const int calls_for_one_material = renderer_->draw_calls();
     EXPECT_EQ(renderer_->meshes_drawn(), 11) << "the row and the land";
     for (int i = 0; i < 10; ++i)
@@ -341,6 +344,32 @@ TEST_F(RenderTest, AShadowFallsUnderACharacter) {
     figure.set_enabled(false);
     EXPECT_LE(difference(frame().pixel(sx, sy), away), 3)
         << "with the figure gone the ground is lit there too";
+}
+
+// The sun's picture is drawn again only when its fit or a caster has moved: a still frame draws the
+// same picture with fewer calls, and a caster that moves takes its shadow with it.
+TEST_F(RenderTest, TheSunsPictureIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    auto& figure = add_mesh("Figure", Vec3(0.0f, 0.9f, 0.0f), Vec4(0.2f, 0.4f, 0.9f, 1.0f),
+                            engine::PrimitiveKind::Capsule, Vec3(0.5f, 1.8f, 0.5f));
+    camera_->transform().set_position(Vec3(0.0f, 8.0f, 0.5f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    const auto [sx, sy] = pixel_of(Vec3(0.45f, 0.0f, 0.5f)); // in the figure's shadow
+    const auto [nx, ny] = pixel_of(Vec3(2.45f, 0.0f, 0.5f)); // where it falls once moved
+    const Screenshot first = frame();
+    const int calls_drawing_the_map = renderer_->draw_calls();
+    const Screenshot still = frame();
+    EXPECT_LT(renderer_->draw_calls(), calls_drawing_the_map);
+    EXPECT_EQ(still.pixel(sx, sy), first.pixel(sx, sy));
+    EXPECT_EQ(still.pixel(nx, ny), first.pixel(nx, ny));
+
+    figure.game_object().transform().set_position(Vec3(2.0f, 0.9f, 0.0f));
+    const Screenshot moved = frame();
+    EXPECT_EQ(renderer_->draw_calls(), calls_drawing_the_map);
+    EXPECT_GT(brightness(moved.pixel(sx, sy)), brightness(first.pixel(sx, sy)) * 5 / 4)
+        << "the old spot is lit";
+    EXPECT_LT(brightness(moved.pixel(nx, ny)), brightness(first.pixel(nx, ny)) * 3 / 4)
+        << "the new one is not";
 }
 
 TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {
