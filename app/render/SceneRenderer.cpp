@@ -5,7 +5,6 @@
 #include "app/render/InstanceData.h"
 #include "app/render/ShaderSource.h"
 #include "app/render/Shaders.h"
-#include "app/render/SkyDome.h"
 #include "app/render/VertexAttributes.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Error.h"
@@ -127,18 +126,15 @@ SceneRenderer::SceneRenderer(int samples)
     float_attribute(1, 4, sizeof(ColorVertex), offsetof(ColorVertex, color));
     float_attribute(2, 2, sizeof(ColorVertex), offsetof(ColorVertex, uv));
     // The sky's corners never change: only the view turns them.
-    const SkyDome dome = make_sky_dome();
-    dome_index_count_ = static_cast<int>(dome.indices.size());
+    dome_ = make_sky_dome();
     glGenVertexArrays(1, &dome_array_);
     glBindVertexArray(dome_array_);
     glGenBuffers(2, dome_buffers_);
     glBindBuffer(GL_ARRAY_BUFFER, dome_buffers_[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.directions.size() * sizeof(engine::Vec3)),
-                 dome.directions.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome_.directions.size() * sizeof(engine::Vec3)),
+                 dome_.directions.data(), GL_STATIC_DRAW);
     float_attribute(0, 3, sizeof(engine::Vec3), 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome_buffers_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.indices.size() * sizeof(unsigned int)),
-                 dome.indices.data(), GL_STATIC_DRAW);
     const std::array<engine::Vec3, 4> patch = sun_patch(environment::kTowardsSun, glow_reach());
     glGenVertexArrays(1, &sun_array_);
     glBindVertexArray(sun_array_);
@@ -291,6 +287,9 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             lowest = std::min(lowest, t.draw.bounds.min().y);
         const float reach = 2.0f * std::max(camera->far, 1.0f);
         const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
+        // Looking down more steeply than this, a ray meets the land inside half the far distance.
+        if (frame.eye.y > under.y)
+            frame.sky_lowest = -2.0f * (frame.eye.y - under.y) / std::max(camera->far, 1.0f);
         const GpuMesh& land =
             meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
         frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
@@ -516,9 +515,16 @@ void SceneRenderer::draw_sky(const Frame& frame) {
     glUniformMatrix4fv(dome.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
     glUniform3fv(dome.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
-    glBindVertexArray(dome_array_);
-    glDrawElements(GL_TRIANGLES, dome_index_count_, GL_UNSIGNED_INT, nullptr);
-    ++draw_calls_;
+    // Only what may show of it: on a software rasterizer every triangle costs, even one behind the eye.
+    visible_sky(dome_, frame.view_projection, frame.sky_lowest, dome_indices_);
+    if (!dome_indices_.empty()) {
+        glBindVertexArray(dome_array_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(dome_indices_.size() * sizeof(unsigned int)),
+                     dome_indices_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dome_indices_.size()), GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
     if (frame.sun_in_view) {
         // The sun and its glow are worked out per pixel, but only over the patch that holds them,
         // drawn over the dome; past the patch's edge the glow is nothing.

@@ -3,6 +3,7 @@
 #include "app/render/MeshCache.h"
 #include "app/render/SceneTarget.h"
 #include "app/render/ShadowMap.h"
+#include "app/render/SkyDome.h"
 #include "app/render/Textures.h"
 #include "engine/math/Math.h"
 
@@ -112,6 +113,8 @@ private:
         float key_light = 0.0f;   // its share of the sun
         glm::mat4 view_projection;
         bool sun_in_view = true;
+        // Below this height a direction from the eye meets the land well inside the far plane.
+        float sky_lowest = -2.0f;
         std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
@@ -152,8 +155,9 @@ private:
     unsigned int color_array_ = 0;
     unsigned int color_buffer_ = 0;
     unsigned int dome_array_ = 0;
-    unsigned int dome_buffers_[2] = {}; // directions, indices
-    int dome_index_count_ = 0;
+    unsigned int dome_buffers_[2] = {}; // directions, this frame's indices
+    SkyDome dome_;
+    std::vector<unsigned int> dome_indices_;
     unsigned int sun_array_ = 0;
     unsigned int sun_buffer_ = 0;
     std::vector<ColorVertex> line_vertices_;

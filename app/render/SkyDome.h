@@ -18,6 +18,12 @@ struct SkyDome {
 
 SkyDome make_sky_dome();
 
+// The dome's triangles that may show: those not wholly outside one side of the view (a direction
+// has no position, so the corners go through `view_projection` with w 0) and not wholly below
+// `lowest` in height, where something else is sure to cover the sky. Replaces `out`.
+void visible_sky(const SkyDome& dome, const glm::mat4& view_projection, float lowest,
+                 std::vector<unsigned int>& out);
+
 // A square facing the eye from `towards_sun` that holds every direction within `reach` radians of
 // it (the sun's disc and glow), as four corners in order round it. Not unit length: the corners lie
 // on the plane one unit from the eye, where a pixel's direction interpolates exactly.

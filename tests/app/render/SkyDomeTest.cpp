@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 #include <optional>
 
@@ -65,6 +67,34 @@ TEST(SkyDomeTest, EveryDirectionShowsTheGradientWithinOneStep) {
     EXPECT_TRUE(dome_colour(dome, Vec3(0.0f, -1.0f, 0.0f)).has_value()) << "straight down";
     EXPECT_TRUE(dome_colour(dome, Vec3(0.0f, 1.0f, 0.0f)).has_value()) << "straight up";
     EXPECT_EQ(checked, 101 * 37);
+}
+
+// What is left out of the dome must be wholly out of view or wholly under the cut, and leaving it
+// out must matter: most of a sphere lies outside a view, and everything under the land.
+TEST(SkyDomeTest, OnlyTrianglesThatMayShowAreKept) {
+    const SkyDome dome = make_sky_dome();
+    const glm::mat4 view_projection = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 100.0f) *
+                                      glm::lookAt(Vec3(0.0f), Vec3(0.0f, -0.2f, 1.0f), Vec3(0, 1, 0));
+    std::vector<unsigned int> all_in_view, above_cut;
+    visible_sky(dome, view_projection, -2.0f, all_in_view);
+    visible_sky(dome, view_projection, -0.05f, above_cut);
+    EXPECT_LT(all_in_view.size(), dome.indices.size() / 3);
+    EXPECT_LT(above_cut.size(), all_in_view.size());
+    // Every direction the view sees, on a grid over the picture, still meets a kept triangle unless it
+    // lies under the cut.
+    const glm::mat4 inverse = glm::inverse(view_projection);
+    const auto kept_hit = [&](const std::vector<unsigned int>& kept, Vec3 ray) {
+        SkyDome part{dome.directions, kept};
+        return dome_colour(part, ray).has_value();
+    };
+    for (int y = -10; y <= 10; ++y) {
+        for (int x = -10; x <= 10; ++x) {
+            const engine::Vec4 far = inverse * engine::Vec4(x / 10.0f, y / 10.0f, 1.0f, 1.0f);
+            const Vec3 ray = glm::normalize(Vec3(far) / far.w);
+            EXPECT_TRUE(kept_hit(all_in_view, ray)) << x << "," << y;
+            if (ray.y >= -0.05f) EXPECT_TRUE(kept_hit(above_cut, ray)) << x << "," << y;
+        }
+    }
 }
 
 // The sun's patch must hold its whole glow, wherever the sun stands, straight overhead included.
