@@ -353,7 +353,8 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
     record(glm::value_ptr(shadows_.light_view_projection()), sizeof(glm::mat4));
     for (const Batch& b : batches_) {
         const std::size_t count = b.instances.size();
-        record(&b.mesh, sizeof(b.mesh));
+        // A mesh's vertex array names it: the cache keeps every mesh it makes.
+        record(&b.mesh->vertex_array, sizeof(b.mesh->vertex_array));
         record(&b.mirrored, sizeof(b.mirrored));
         record(&count, sizeof(count));
         record(b.instances.data(), count * sizeof(InstanceData));

@@ -411,8 +411,9 @@ TEST_F(RenderTest, TheSunShinesInItsPatchWithNoSeamAroundIt) {
     int glowing = 0, plain = 0;
     for (int y = 0; y < kHeight; y += 3) {
         for (int x = 0; x < kWidth; x += 3) {
-            const Vec4 far = inverse * Vec4((x + 0.5f) / kWidth * 2.0f - 1.0f,
-                                            1.0f - (y + 0.5f) / kHeight * 2.0f, 1.0f, 1.0f);
+            const float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(kWidth);
+            const float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(kHeight);
+            const Vec4 far = inverse * Vec4(px * 2.0f - 1.0f, 1.0f - py * 2.0f, 1.0f, 1.0f);
             const Vec3 direction = glm::normalize(Vec3(far) / far.w - camera_->transform().position());
             const float towards_sun = glm::dot(direction, sun);
             if (towards_sun > 0.9995f) continue; // the disc itself, in view at the left

@@ -50,7 +50,7 @@ TEST(SkyDomeTest, EveryDirectionShowsTheGradientWithinOneStep) {
     for (int e = -10; e <= 90; ++e) {
         // Elevations in half degrees near the horizon, whole ones above, and odd azimuths so the rays
         // fall between the corners.
-        const float elevation = glm::radians(e < 10 ? e * 0.5f : static_cast<float>(e));
+        const float elevation = glm::radians(static_cast<float>(e) * (e < 10 ? 0.5f : 1.0f));
         for (int k = 0; k < 37; ++k) {
             const float azimuth = glm::radians(3.7f + 9.73f * static_cast<float>(k));
             const Vec3 ray(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
@@ -89,7 +89,8 @@ TEST(SkyDomeTest, OnlyTrianglesThatMayShowAreKept) {
     };
     for (int y = -10; y <= 10; ++y) {
         for (int x = -10; x <= 10; ++x) {
-            const engine::Vec4 far = inverse * engine::Vec4(x / 10.0f, y / 10.0f, 1.0f, 1.0f);
+            const engine::Vec4 far = inverse * engine::Vec4(static_cast<float>(x) / 10.0f,
+                                                            static_cast<float>(y) / 10.0f, 1.0f, 1.0f);
             const Vec3 ray = glm::normalize(Vec3(far) / far.w);
             EXPECT_TRUE(kept_hit(all_in_view, ray)) << x << "," << y;
             if (ray.y >= -0.05f) EXPECT_TRUE(kept_hit(above_cut, ray)) << x << "," << y;
