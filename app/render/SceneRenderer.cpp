@@ -56,6 +56,12 @@ void uniform(int location, engine::Vec3 v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
 
+// The sun's glow reaches about 14 degrees from its centre (where its smoothstep starts, at a cosine
+// of 0.97), and a little more for safety.
+float glow_reach() {
+    return std::acos(0.97f) + 0.02f;
+}
+
 int samples_for(int asked) {
     if (asked != SceneRenderer::kAutomatic) return asked;
     return software_rasterizer() ? 1 : SceneRenderer::kSamples;
@@ -77,8 +83,9 @@ SceneRenderer::SceneRenderer(int samples)
         }
         shadow_program_ = compile("shadow", shader_source::shadow_vertex(), shader_source::shadow_fragment());
         for (int sun = 0; sun < 2; ++sun)
-            skies_[sun].program = compile("sky", shader_source::sky_vertex(),
-                                          with_defines(shader_source::sky_fragment(), sun != 0 ? "SUN" : ""));
+            skies_[sun].program =
+                compile("sky", with_defines(shader_source::sky_vertex(), sun != 0 ? "SUN" : ""),
+                        with_defines(shader_source::sky_fragment(), sun != 0 ? "SUN" : ""));
         color_program_ = compile("colour", shader_source::color_vertex(), shader_source::color_fragment());
     } catch (...) {
         for (const SurfaceProgram& surface : surfaces_)
@@ -101,8 +108,7 @@ SceneRenderer::SceneRenderer(int samples)
     shadow_view_projection_ = glGetUniformLocation(shadow_program_, "u_light_view_projection");
     for (SkyProgram& sky : skies_) {
         const auto at = [&sky](const char* name) { return glGetUniformLocation(sky.program, name); };
-        sky.inverse_view_projection = at("u_inverse_view_projection");
-        sky.eye = at("u_eye");
+        sky.view_projection = at("u_view_projection");
         sky.sun_direction = at("u_sun_direction");
         sky.sun_color = at("u_sun_color");
         sky.zenith = at("u_zenith");
@@ -119,11 +125,23 @@ SceneRenderer::SceneRenderer(int samples)
     float_attribute(0, 3, sizeof(ColorVertex), offsetof(ColorVertex, position));
     float_attribute(1, 4, sizeof(ColorVertex), offsetof(ColorVertex, color));
     float_attribute(2, 2, sizeof(ColorVertex), offsetof(ColorVertex, uv));
-    glGenVertexArrays(1, &sky_array_);
-    glBindVertexArray(sky_array_);
-    glGenBuffers(1, &sky_buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
-    float_attribute(0, 2, sizeof(engine::Vec2), 0);
+    // The sky's corners never change: only the view turns them.
+    dome_ = make_sky_dome();
+    glGenVertexArrays(1, &dome_array_);
+    glBindVertexArray(dome_array_);
+    glGenBuffers(2, dome_buffers_);
+    glBindBuffer(GL_ARRAY_BUFFER, dome_buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome_.directions.size() * sizeof(engine::Vec3)),
+                 dome_.directions.data(), GL_STATIC_DRAW);
+    float_attribute(0, 3, sizeof(engine::Vec3), 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome_buffers_[1]);
+    const std::array<engine::Vec3, 4> patch = sun_patch(environment::kTowardsSun, glow_reach());
+    glGenVertexArrays(1, &sun_array_);
+    glBindVertexArray(sun_array_);
+    glGenBuffers(1, &sun_buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, sun_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(patch)), patch.data(), GL_STATIC_DRAW);
+    float_attribute(0, 3, sizeof(engine::Vec3), 0);
     glBindVertexArray(0);
 
     land_ = std::make_unique<engine::Material>();
@@ -133,8 +151,10 @@ SceneRenderer::SceneRenderer(int samples)
 SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &color_buffer_);
     glDeleteVertexArrays(1, &color_array_);
-    glDeleteBuffers(1, &sky_buffer_);
-    glDeleteVertexArrays(1, &sky_array_);
+    glDeleteBuffers(2, dome_buffers_);
+    glDeleteVertexArrays(1, &dome_array_);
+    glDeleteBuffers(1, &sun_buffer_);
+    glDeleteVertexArrays(1, &sun_array_);
     glDeleteBuffers(1, &instance_buffer_);
     for (const SurfaceProgram& surface : surfaces_)
         glDeleteProgram(surface.program);
@@ -242,11 +262,10 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
     frame.key_light = std::isfinite(camera->key_light) ? std::clamp(camera->key_light, 0.0f, 1.0f) : 0.0f;
     frame.view_projection = projection * camera->view_matrix();
     {
-        // The sun's glow reaches about 14 degrees from its centre (where its smoothstep starts, at a
-        // cosine of 0.97); beyond the view's half diagonal and that, no pixel sees any of it.
+        // Beyond the view's half diagonal and the glow's reach, no pixel sees any of the sun.
         const float half_height = glm::radians(camera->field_of_view) * 0.5f;
         const float half_diagonal = std::atan(std::tan(half_height) * std::sqrt(1.0f + aspect * aspect));
-        const float reach = std::abs(half_diagonal) + std::acos(0.97f) + 0.02f;
+        const float reach = std::abs(half_diagonal) + glow_reach();
         frame.sun_in_view =
             reach >= glm::pi<float>() ||
             glm::dot(eye.forward(), glm::normalize(environment::kTowardsSun)) > std::cos(reach);
@@ -268,8 +287,9 @@ void SceneRenderer::render(engine::World& world, int width, int height) {
             lowest = std::min(lowest, t.draw.bounds.min().y);
         const float reach = 2.0f * std::max(camera->far, 1.0f);
         const engine::Vec3 under(frame.eye.x, lowest - environment::kLandDepth, frame.eye.z);
-        frame.land_below = frame.eye.y > under.y;
-        frame.land_height = under.y;
+        // Looking down more steeply than this, a ray meets the land inside half the far distance.
+        if (frame.eye.y > under.y)
+            frame.sky_lowest = -2.0f * (frame.eye.y - under.y) / std::max(camera->far, 1.0f);
         const GpuMesh& land =
             meshes_.get(engine::Mesh{engine::PrimitiveKind::Plane, engine::Vec3(reach, 0.0f, reach)});
         frame.opaque.push_back({nullptr, &land, glm::translate(glm::mat4(1.0f), under),
@@ -321,6 +341,26 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
     for (const Draw& d : frame.opaque)
         if (d.renderer != nullptr && light.may_see(d.bounds)) casters.push_back(&d);
     batch(casters, batches_, false);
+
+    // The sun's picture depends on its fit and on what stands where, nothing else; while neither has
+    // moved (a player lining up a shot, a result on screen) the last one still holds, and redrawing
+    // it is a pass over every caster for nothing.
+    shadow_record_.clear();
+    const auto record = [this](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::byte*>(data);
+        shadow_record_.insert(shadow_record_.end(), bytes, bytes + size);
+    };
+    record(glm::value_ptr(shadows_.light_view_projection()), sizeof(glm::mat4));
+    for (const Batch& b : batches_) {
+        const std::size_t count = b.instances.size();
+        // A mesh's vertex array names it: the cache keeps every mesh it makes.
+        record(&b.mesh->vertex_array, sizeof(b.mesh->vertex_array));
+        record(&b.mirrored, sizeof(b.mirrored));
+        record(&count, sizeof(count));
+        record(b.instances.data(), count * sizeof(InstanceData));
+    }
+    if (shadow_record_ == shadow_drawn_) return;
+    std::swap(shadow_record_, shadow_drawn_);
 
     shadows_.begin();
     glUseProgram(shadow_program_);
@@ -466,51 +506,40 @@ void SceneRenderer::draw_transparent(const Frame& frame) {
 }
 
 void SceneRenderer::draw_sky(const Frame& frame) {
-    const SkyProgram& sky = skies_[frame.sun_in_view ? 1 : 0];
-    glUseProgram(sky.program);
-    glUniformMatrix4fv(sky.inverse_view_projection, 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(frame.view_projection)));
-    uniform(sky.eye, frame.eye);
-    uniform(sky.sun_direction, glm::normalize(environment::kTowardsSun));
-    uniform(sky.sun_color, environment::to_linear(environment::srgb(environment::kSunColor)));
-    uniform(sky.zenith, environment::to_linear(environment::srgb(environment::kZenith)));
-    uniform(sky.horizon, environment::to_linear(environment::srgb(environment::kHorizon)));
-    static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
-    glUniform3fv(sky.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
-    // The screen as a polygon in normalised device coordinates, less what the land is sure to cover:
-    // where the far point under a pixel lies well below the land, its ray meets the land less than
-    // half way there, inside the land's square. On the far plane that height is linear in the
-    // coordinates, so the cut is a straight line; the sky still tests depth, so overlap costs nothing.
-    sky_corners_.assign({{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}});
-    if (frame.land_below) {
-        const glm::mat4 inverse = glm::inverse(frame.view_projection);
-        const float floor = 2.0f * frame.land_height - frame.eye.y;
-        const engine::Vec4 centre = inverse * engine::Vec4(0.0f, 0.0f, 1.0f, 1.0f);
-        const float sign = centre.w < 0.0f ? -1.0f : 1.0f;
-        const auto above = [&](engine::Vec2 p) {
-            const engine::Vec4 far = inverse * engine::Vec4(p, 1.0f, 1.0f);
-            return (far.y - floor * far.w) * sign;
-        };
-        std::vector<engine::Vec2> kept;
-        for (std::size_t i = 0; i < sky_corners_.size(); ++i) {
-            const engine::Vec2 a = sky_corners_[i], b = sky_corners_[(i + 1) % sky_corners_.size()];
-            const float ha = above(a), hb = above(b);
-            if (ha >= 0.0f) kept.push_back(a);
-            if ((ha >= 0.0f) != (hb >= 0.0f)) kept.push_back(a + (b - a) * (ha / (ha - hb)));
-        }
-        sky_corners_ = std::move(kept);
-    }
-    if (sky_corners_.size() < 3) return; // looking straight down at the land
-    glBindVertexArray(sky_array_);
-    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky_corners_.size() * sizeof(engine::Vec2)),
-                 sky_corners_.data(), GL_STREAM_DRAW);
-    // Drawn last of the solid things, only where nothing else is.
+    // Drawn last of the solid things, only where nothing else is: the depth test turns away the
+    // covered pixels before the (nearly free) shading.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(sky_corners_.size()));
-    ++draw_calls_;
+    const SkyProgram& dome = skies_[0];
+    glUseProgram(dome.program);
+    glUniformMatrix4fv(dome.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+    static const std::array<engine::Vec3, environment::kSkyCurveTerms> curve = environment::sky_curve();
+    glUniform3fv(dome.curve, environment::kSkyCurveTerms, glm::value_ptr(curve[0]));
+    // Only what may show of it: on a software rasterizer every triangle costs, even one behind the eye.
+    visible_sky(dome_, frame.view_projection, frame.sky_lowest, dome_indices_);
+    if (!dome_indices_.empty()) {
+        glBindVertexArray(dome_array_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(dome_indices_.size() * sizeof(unsigned int)),
+                     dome_indices_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dome_indices_.size()), GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    if (frame.sun_in_view) {
+        // The sun and its glow are worked out per pixel, but only over the patch that holds them,
+        // drawn over the dome; past the patch's edge the glow is nothing.
+        const SkyProgram& sun = skies_[1];
+        glUseProgram(sun.program);
+        glUniformMatrix4fv(sun.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+        uniform(sun.sun_direction, glm::normalize(environment::kTowardsSun));
+        uniform(sun.sun_color, environment::to_linear(environment::srgb(environment::kSunColor)));
+        uniform(sun.zenith, environment::to_linear(environment::srgb(environment::kZenith)));
+        uniform(sun.horizon, environment::to_linear(environment::srgb(environment::kHorizon)));
+        glBindVertexArray(sun_array_);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++draw_calls_;
+    }
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

@@ -3,9 +3,11 @@
 #include "app/render/MeshCache.h"
 #include "app/render/SceneTarget.h"
 #include "app/render/ShadowMap.h"
+#include "app/render/SkyDome.h"
 #include "app/render/Textures.h"
 #include "engine/math/Math.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -76,11 +78,10 @@ private:
         SurfaceUniforms at{};
     };
     static constexpr int kTextured = 1, kRimLit = 2, kSurfaceVariants = 4;
-    // The sky with the sun and its glow, and the gradient alone for when they are out of view.
+    // The dome's gradient, and the patch round the sun with its glow for when that is in view.
     struct SkyProgram {
         unsigned int program = 0;
-        int inverse_view_projection = -1, eye = -1, sun_direction = -1, sun_color = -1, zenith = -1,
-            horizon = -1, curve = -1;
+        int view_projection = -1, sun_direction = -1, sun_color = -1, zenith = -1, horizon = -1, curve = -1;
     };
     struct ColorVertex {
         engine::Vec3 position;
@@ -112,9 +113,8 @@ private:
         float key_light = 0.0f;   // its share of the sun
         glm::mat4 view_projection;
         bool sun_in_view = true;
-        // The land's height, when it lies under the eye and hides all the sky below a line.
-        bool land_below = false;
-        float land_height = 0.0f;
+        // Below this height a direction from the eye meets the land well inside the far plane.
+        float sky_lowest = -2.0f;
         std::vector<Draw> opaque;
         std::vector<Transparent> transparent;
         std::vector<const engine::LineRenderer*> lines;
@@ -147,19 +147,26 @@ private:
     SceneTarget target_;
     SurfaceProgram surfaces_[kSurfaceVariants];
     unsigned int shadow_program_ = 0;
-    SkyProgram skies_[2]; // without the sun, with it
+    SkyProgram skies_[2]; // the dome, the sun's patch
     unsigned int color_program_ = 0;
     int shadow_view_projection_ = -1;
     int color_view_projection_ = -1;
     int color_round_ = -1;
     unsigned int color_array_ = 0;
     unsigned int color_buffer_ = 0;
-    unsigned int sky_array_ = 0;
-    unsigned int sky_buffer_ = 0;
-    std::vector<engine::Vec2> sky_corners_;
+    unsigned int dome_array_ = 0;
+    unsigned int dome_buffers_[2] = {}; // directions, this frame's indices
+    SkyDome dome_;
+    std::vector<unsigned int> dome_indices_;
+    unsigned int sun_array_ = 0;
+    unsigned int sun_buffer_ = 0;
     std::vector<ColorVertex> line_vertices_;
     std::vector<ColorVertex> particle_vertices_;
     std::vector<Batch> batches_;
+    // What the shadow map was last drawn from (the sun's fit, then each caster batch), and this
+    // frame's, as bytes compared whole.
+    std::vector<std::byte> shadow_drawn_;
+    std::vector<std::byte> shadow_record_;
     std::map<std::tuple<const engine::Material*, const GpuMesh*, bool>, std::size_t> batch_index_;
     std::set<std::string> reported_;
     std::unique_ptr<engine::Material> land_;

@@ -194,47 +194,57 @@ const std::string& shadow_fragment() {
 }
 
 const std::string& sky_vertex() {
-    static const std::string text = stage({R"(layout(location = 0) in vec2 a_position;
-uniform mat4 u_inverse_view_projection;
-uniform vec3 u_eye;
+    static const std::string text = stage({R"(layout(location = 0) in vec3 a_direction;
+uniform mat4 u_view_projection;
+#ifdef SUN
 out vec3 v_direction;
+#else
+uniform vec3 u_curve[6];
+out vec3 v_color;
+#endif
 void main() {
-    // Corners on the screen, on the far plane so whatever was drawn stays in front. The far-plane
-    // point under each corner varies linearly across the screen, so the view direction is worked out
-    // per corner and only normalised per pixel.
-    vec2 p = a_position;
-    vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
-    v_direction = far.xyz / far.w - u_eye;
-    gl_Position = vec4(p, 1.0, 1.0);
+#ifdef SUN
+    // The patch's corners lie on a plane, so the direction under each pixel interpolates exactly.
+    v_direction = a_direction;
+#else
+    // Below the horizon the sky is the fog's colour, so distant ground fades into it with no seam.
+    // The gradient, already encoded as a polynomial in t, is worked out at the dome's corners.
+    float t = sqrt(max(a_direction.y, 0.0));
+    vec3 color = u_curve[5];
+    for (int i = 4; i >= 0; --i)
+        color = color * t + u_curve[i];
+    v_color = color;
+#endif
+    // A direction has no position: only the view's turn moves it. On the far plane, so whatever was
+    // drawn stays in front.
+    gl_Position = (u_view_projection * vec4(a_direction, 0.0)).xyww;
 }
 )"});
     return text;
 }
 
 const std::string& sky_fragment() {
-    static const std::string text = stage({kSrgb, R"(in vec3 v_direction;
+    static const std::string text = stage({kSrgb, R"(#ifdef SUN
+in vec3 v_direction;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
-uniform vec3 u_curve[6];
+#else
+in vec3 v_color;
+#endif
 out vec4 frag_color;
 
 void main() {
-    vec3 direction = normalize(v_direction);
-    // Below the horizon the sky is the fog's colour, so distant ground fades into it with no seam.
-    float t = sqrt(max(direction.y, 0.0));
 #ifdef SUN
+    vec3 direction = normalize(v_direction);
+    float t = sqrt(max(direction.y, 0.0));
     vec3 color = mix(u_horizon, u_zenith, t);
     float towards_sun = dot(direction, u_sun_direction);
     color += u_sun_color * (0.3 * smoothstep(0.97, 1.0, towards_sun) + 4.0 * smoothstep(0.99965, 0.9998, towards_sun));
     frag_color = vec4(to_srgb(color), 1.0);
 #else
-    // Without the sun in view the gradient alone is left, already encoded as a polynomial in t.
-    vec3 color = u_curve[5];
-    for (int i = 4; i >= 0; --i)
-        color = color * t + u_curve[i];
-    frag_color = vec4(color, 1.0);
+    frag_color = vec4(v_color, 1.0);
 #endif
 }
 )"});

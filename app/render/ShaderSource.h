@@ -22,11 +22,11 @@ const std::string& surface_fragment();
 const std::string& shadow_vertex();
 const std::string& shadow_fragment();
 
-// The sky dome on the far plane, drawn over corners given in normalised device coordinates
-// (attribute 0): a gradient from the horizon up to the zenith and the sun's disc. Uniforms:
-// u_inverse_view_projection, u_eye, u_sun_direction, u_sun_color, u_zenith, u_horizon (linear),
-// u_curve (environment::sky_curve()). Defined SUN, it draws the sun and its glow; without, only the
-// gradient, from u_curve.
+// The sky on the far plane, drawn over directions from the eye (attribute 0); uniform
+// u_view_projection. Without defines, the dome's gradient from the horizon up to the zenith, worked
+// out per corner from u_curve (environment::sky_curve()). Defined SUN, the patch round the sun: the
+// gradient per pixel from u_zenith and u_horizon (linear), with the sun's disc and glow from
+// u_sun_direction and u_sun_color.
 const std::string& sky_vertex();
 const std::string& sky_fragment();
 

@@ -1,3 +1,4 @@
+#include "app/render/Environment.h"
 #include "app/render/GlContext.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/Screenshot.h"
@@ -258,6 +259,9 @@ TEST_F(RenderTest, WhatLiesOutsideTheViewIsNotDrawnAndOneMaterialIsOneCall) {
         row.back()->set_shared_material(row.front()->shared_material());
     }
     frame();
+    // Again, so the sun's picture is up to date, as it stays in the last frame below: only the
+    // camera's calls are compared.
+    frame();
     const int calls_for_one_material = renderer_->draw_calls();
     EXPECT_EQ(renderer_->meshes_drawn(), 11) << "the row and the land";
     for (int i = 0; i < 10; ++i)
@@ -342,6 +346,32 @@ TEST_F(RenderTest, AShadowFallsUnderACharacter) {
         << "with the figure gone the ground is lit there too";
 }
 
+// The sun's picture is drawn again only when its fit or a caster has moved: a still frame draws the
+// same picture with fewer calls, and a caster that moves takes its shadow with it.
+TEST_F(RenderTest, TheSunsPictureIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    auto& figure = add_mesh("Figure", Vec3(0.0f, 0.9f, 0.0f), Vec4(0.2f, 0.4f, 0.9f, 1.0f),
+                            engine::PrimitiveKind::Capsule, Vec3(0.5f, 1.8f, 0.5f));
+    camera_->transform().set_position(Vec3(0.0f, 8.0f, 0.5f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    const auto [sx, sy] = pixel_of(Vec3(0.45f, 0.0f, 0.5f)); // in the figure's shadow
+    const auto [nx, ny] = pixel_of(Vec3(2.45f, 0.0f, 0.5f)); // where it falls once moved
+    const Screenshot first = frame();
+    const int calls_drawing_the_map = renderer_->draw_calls();
+    const Screenshot still = frame();
+    EXPECT_LT(renderer_->draw_calls(), calls_drawing_the_map);
+    EXPECT_EQ(still.pixel(sx, sy), first.pixel(sx, sy));
+    EXPECT_EQ(still.pixel(nx, ny), first.pixel(nx, ny));
+
+    figure.game_object().transform().set_position(Vec3(2.0f, 0.9f, 0.0f));
+    const Screenshot moved = frame();
+    EXPECT_EQ(renderer_->draw_calls(), calls_drawing_the_map);
+    EXPECT_GT(brightness(moved.pixel(sx, sy)), brightness(first.pixel(sx, sy)) * 5 / 4)
+        << "the old spot is lit";
+    EXPECT_LT(brightness(moved.pixel(nx, ny)), brightness(first.pixel(nx, ny)) * 3 / 4)
+        << "the new one is not";
+}
+
 TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {
     // A narrow view along the level ground: just under the horizon the land is hundreds of metres
     // off and the fog has made it the horizon's colour, which is also where the sky starts.
@@ -355,6 +385,49 @@ TEST_F(RenderTest, TheGroundFadesIntoTheSkyAtTheHorizon) {
     EXPECT_LE(difference(sky, horizon), 6);
     EXPECT_LE(difference(land, horizon), 12);
     EXPECT_GT(difference(shot.pixel(kWidth / 2, kHeight - 1), horizon), 40) << "near land keeps its colour";
+}
+
+// The sun and its glow are drawn on a patch over the sky's dome. Looking at the sun, it must be the
+// brightest thing there; looking across the patch's edge, every sky pixel must be the gradient and
+// the glow as they fall off round the sun, with no seam where the patch ends and the dome shows.
+TEST_F(RenderTest, TheSunShinesInItsPatchWithNoSeamAroundIt) {
+    auto* camera = camera_->get_component<engine::Camera>();
+    camera->field_of_view = 30.0f;
+    const Vec3 sun = glm::normalize(Vec3(-0.4f, 0.8f, -0.45f));
+    camera_->transform().set_rotation(engine::math::look_rotation(sun, Vec3(0, 1, 0)));
+    const Screenshot at_sun = frame();
+    const Pixel middle = centre(at_sun);
+    EXPECT_GT(brightness(middle), 3 * 250) << "the disc";
+    EXPECT_GT(brightness(middle), brightness(at_sun.pixel(0, 0)) + 60) << "brighter than the sky round it";
+
+    // About 15 degrees off the sun, where its glow has faded out and the patch ends.
+    const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), sun));
+    const Vec3 edge = glm::normalize(sun + side * std::tan(glm::radians(15.0f)));
+    camera_->transform().set_rotation(engine::math::look_rotation(edge, Vec3(0, 1, 0)));
+    const Screenshot beside = frame();
+    const glm::mat4 inverse =
+        glm::inverse(camera->projection_matrix(static_cast<float>(kWidth) / kHeight) * camera->view_matrix());
+    const auto linear = [](std::uint32_t rgb) { return environment::to_linear(environment::srgb(rgb)); };
+    int glowing = 0, plain = 0;
+    for (int y = 0; y < kHeight; y += 3) {
+        for (int x = 0; x < kWidth; x += 3) {
+            const float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(kWidth);
+            const float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(kHeight);
+            const Vec4 far = inverse * Vec4(px * 2.0f - 1.0f, 1.0f - py * 2.0f, 1.0f, 1.0f);
+            const Vec3 direction = glm::normalize(Vec3(far) / far.w - camera_->transform().position());
+            const float towards_sun = glm::dot(direction, sun);
+            if (towards_sun > 0.9995f) continue; // the disc itself, in view at the left
+            const float glow = 0.3f * glm::smoothstep(0.97f, 1.0f, towards_sun);
+            const Vec3 sky = glm::mix(linear(environment::kHorizon), linear(environment::kZenith),
+                                      std::sqrt(std::max(direction.y, 0.0f))) +
+                             linear(environment::kSunColor) * glow;
+            const Vec3 expected = environment::to_srgb(sky);
+            (glow > 0.0f ? glowing : plain) += 1;
+            EXPECT_TRUE(is_color(beside.pixel(x, y), Vec4(expected, 1.0f))) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(glowing, 50);
+    EXPECT_GT(plain, 50);
 }
 
 TEST_F(RenderTest, TheSameSceneGivesTheSameBytes) {
