@@ -38,22 +38,9 @@ target_link_libraries(web_deps INTERFACE "${WEB_DEPS}/lib/libBulletDynamics.a" "
                                          "${WEB_DEPS}/lib/libLinearMath.a" "${WEB_DEPS}/lib/libsqlite3.a"
                                          "${WEB_DEPS}/lib/libSDL2.a")
 
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
-add_library(engine STATIC ${ENGINE_SOURCES})
-target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(engine PUBLIC web_deps)
-target_compile_definitions(engine PUBLIC GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
-add_library(game STATIC ${GAME_SOURCES})
-target_link_libraries(game PUBLIC engine)
-
-file(GLOB_RECURSE APP_LIB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
-list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/app/(main|web/WebMain)\\.cpp$")
-add_library(app_lib STATIC ${APP_LIB_SOURCES})
-target_link_libraries(app_lib PUBLIC game)
+include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 # In the page the assets are packed at this path of its virtual file system.
-target_compile_definitions(app_lib PUBLIC SPORTS_SOURCE_ASSETS="/assets")
+sports_layers(ENGINE_LIBRARIES web_deps APP_EXCLUDE ".*/app/(main|web/WebMain)\\.cpp$" ASSETS "/assets")
 
 # The page: index.html with its .js, .wasm and .data (the assets) beside it.
 add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)
