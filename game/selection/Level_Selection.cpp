@@ -14,7 +14,8 @@ namespace game {
 
 namespace {
 constexpr int kLastCard = 4;
-}
+constexpr const char* kLockName = "Lock";
+} // namespace
 
 void Level_Selection::on_enable() {
     lock_Cherker();
@@ -35,14 +36,14 @@ void Level_Selection::show(int index) {
     tweens().restart(card(i), "Selected");
 }
 
-engine::GameObject& Level_Selection::overlay(int index) const {
-    return card(index).child(3);
+engine::GameObject* Level_Selection::overlay(int index) const {
+    return card(index).find_child(kLockName);
 }
 
 void Level_Selection::lock_Cherker() {
     const int unlocked = progress::unlocked_level(store(), log());
     for (int k = 0; k <= unlocked; ++k)
-        overlay(k).set_active(false);
+        if (engine::GameObject* lock = overlay(k)) lock->set_active(false);
 }
 
 void Level_Selection::show_best_stars() {
@@ -52,7 +53,9 @@ void Level_Selection::show_best_stars() {
 }
 
 void Level_Selection::Unlock_Checker() {
-    set_interactable(Select_Btn, !overlay(i).active_in_scene());
+    const engine::GameObject* lock = overlay(i);
+    const bool open = lock ? !lock->active_in_scene() : i <= progress::unlocked_level(store(), log());
+    set_interactable(Select_Btn, open);
 }
 
 void Level_Selection::Right_Function() {

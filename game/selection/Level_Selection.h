@@ -42,8 +42,9 @@ public:
     static void describe(engine::ClassBuilder<Level_Selection>& c);
 
 private:
-    // Child 3 of a card: the lock overlay.
-    engine::GameObject& overlay(int card) const;
+    // The card's child named "Lock": its lock overlay, found by name so the card's other children
+    // may come in any order. A card without one is as open as the stored unlock says.
+    engine::GameObject* overlay(int card) const;
     engine::GameObject& card(int index) const { return *engine::at(Levels, index); }
     void show(int index);
     void show_best_stars();

@@ -128,6 +128,28 @@ TEST_F(LevelSelectionTest, UnlockingAllLevelsWithThePanelClosedShowsThemAllAtThe
     EXPECT_EQ(selectable(), "ooooo");
 }
 
+// A card's lock is its child named "Lock" wherever it stands among the card's children: a card laid
+// out with it first locks and opens the same, and its other children stay as they are.
+TEST_F(LevelSelectionTest, ACardFindsItsLockByNameInAnyChildOrder) {
+    world.store().set_int("Unlocked_level", 1);
+    open(setup([](selection_test::SceneSetup& s) { s.lock_first = true; }));
+    open_panel();
+    ASSERT_EQ(at(card(0)).child(0).name(), "Lock");
+    const auto locks = [&] {
+        std::string s;
+        for (int i = 0; i < 5; ++i)
+            s += at(card(i) + "/Lock").active_self() ? "L" : "-";
+        return s;
+    };
+    EXPECT_EQ(locks(), "--LLL");
+    EXPECT_EQ(selectable(), "ooxxx");
+    controller().Unlock_All_Levels();
+    EXPECT_EQ(locks(), "-----");
+    for (int i = 0; i < 5; ++i)
+        for (const char* part : {"/Title", "/Picture", "/Number"})
+            EXPECT_TRUE(at(card(i) + part).active_self()) << card(i) << part;
+}
+
 // On the open panel the cards lose their locks at once, the card on show included.
 TEST_F(LevelSelectionTest, UnlockingAllLevelsRefreshesTheOpenPanel) {
     world.store().set_int("Unlocked_level", 1);

@@ -57,7 +57,8 @@ std::string stars() {
     return s;
 }
 
-std::string cards() {
+std::string cards(bool lock_first) {
+    const std::string lock = R"({"name": "Lock"})";
     std::string s;
     for (int i = 0; i < 5; ++i)
         s += (i ? ",{\"name\": \"Card_" : "{\"name\": \"Card_") + std::to_string(i) + R"(", "components": [
@@ -66,8 +67,9 @@ std::string cards() {
             {"type": "Tween", "id": "Selected", "kind": 1, "from": [0.8, 0.8, 1, 0], "to": [1, 1, 1, 0],
              "duration": 0.2, "autoplay": false,
              "on_complete": [{"target": "/Levels", "component": "Level_Selection", "op": "Tween_Complete"}]}],
-          "children": [{"name": "Title"}, {"name": "Picture"}, {"name": "Number", "children": [)" +
-             stars() + R"(]}, {"name": "Lock"}]})";
+          "children": [)" + (lock_first ? lock + "," : "") + R"({"name": "Title"}, {"name": "Picture"},
+            {"name": "Number", "children": [)" +
+             stars() + "]}" + (lock_first ? "" : "," + lock) + "]}";
     return s;
 }
 
@@ -151,7 +153,7 @@ std::string selection_scene(const SceneSetup& setup) {
            "Levels": ["/Levels/Card_0", "/Levels/Card_1", "/Levels/Card_2", "/Levels/Card_3", "/Levels/Card_4"],
            "Sounds": ["/Sounds/B"]}],
          "children": [)" +
-           cards() + "," + button("Left") + "," + button("Right") + "," + button("Play") + R"(]},
+           cards(setup.lock_first) + "," + button("Left") + "," + button("Right") + "," + button("Play") + R"(]},
         {"name": "Loading", "active": false, "children": [
           {"name": "Slider", "components": [{"type": "Slider"}]}, )" +
            label("Label") + R"(]},

@@ -24,6 +24,7 @@ struct SceneSetup {
     int level = 0; // GameManagers.Level
     int coins = 0; // GameManagers.Coins
     float line_x = 1.0f;
+    bool lock_first = false; // each card's lock comes before its other children, not after them
 };
 
 // The five characters of most tests: the first free, the others locked at rising prices.
