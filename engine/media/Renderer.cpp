@@ -18,7 +18,7 @@ Material& Renderer::material() {
 }
 
 void Renderer::describe(ClassBuilder<Renderer>& c) {
-    c.field("material", &Renderer::material_);
+    c.field("material", &Renderer::material_).field("cast_shadows", &Renderer::cast_shadows);
 }
 
 } // namespace engine

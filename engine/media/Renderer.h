@@ -24,6 +24,9 @@ public:
     // What it covers in world space.
     virtual Bounds world_bounds() const = 0;
 
+    // Whether it throws a shadow from the sun; off, it is still drawn and still lit.
+    bool cast_shadows = true;
+
     static void describe(ClassBuilder<Renderer>& c);
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/core/ClassBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/media/Renderer.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/ui/UiRect.h"
@@ -36,7 +37,19 @@ ScreenAnchor::Pose ScreenAnchor::pose_for(engine::Vec2 canvas, float fov_degrees
     return pose;
 }
 
+namespace {
+
+void cast_no_shadows(engine::GameObject& object) {
+    for (const auto& component : object.components())
+        if (auto* renderer = dynamic_cast<engine::Renderer*>(component.get())) renderer->cast_shadows = false;
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+        cast_no_shadows(object.child(static_cast<long long>(i)));
+}
+
+} // namespace
+
 void ScreenAnchor::on_start() {
+    cast_no_shadows(game_object());
     size_ = transform().local_scale().x;
     on_update();
 }

@@ -14,7 +14,8 @@ namespace game {
 // units from there (`Portrait_Offset` while the canvas stands taller than wide), `Depth` in front
 // of the lens. So a badge beside the title stays beside it on every window shape, at the same size
 // beside the text. `Unstretch` undoes the widening that the perspective gives a round thing seen
-// off the middle of the view, which would otherwise draw a ball near the edge as an oval.
+// off the middle of the view, which would otherwise draw a ball near the edge as an oval. Being
+// part of the screen rather than of the world, the ornament throws no shadow onto the ground.
 class ScreenAnchor : public engine::Behaviour {
 public:
     engine::Vec2 Anchor{0.5f, 0.5f};

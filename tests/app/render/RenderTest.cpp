@@ -346,6 +346,25 @@ TEST_F(RenderTest, AShadowFallsUnderACharacter) {
         << "with the figure gone the ground is lit there too";
 }
 
+// A renderer told to throw no shadow (a badge held on the screen) is drawn as before, lit as before,
+// and leaves the ground under it as lit as open ground.
+TEST_F(RenderTest, ARendererThatCastsNoShadowLeavesTheGroundLit) {
+    add_mesh("Ground", Vec3(0.0f), Vec4(0.8f, 0.8f, 0.8f, 1.0f), engine::PrimitiveKind::Plane, Vec3(20.0f));
+    auto& figure = add_mesh("Figure", Vec3(0.0f, 0.9f, 0.0f), Vec4(0.2f, 0.4f, 0.9f, 1.0f),
+                            engine::PrimitiveKind::Capsule, Vec3(0.5f, 1.8f, 0.5f));
+    camera_->transform().set_position(Vec3(0.0f, 8.0f, 0.5f));
+    camera_->transform().set_rotation(engine::math::look_rotation(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    const auto [sx, sy] = pixel_of(Vec3(0.45f, 0.0f, 0.5f)); // where the figure's shadow falls
+    const auto [ax, ay] = pixel_of(Vec3(-1.5f, 0.0f, -1.0f));
+    const auto [fx, fy] = pixel_of(Vec3(0.0f, 1.8f, 0.0f)); // the figure's top
+    const Screenshot casting = frame();
+    ASSERT_LT(brightness(casting.pixel(sx, sy)), brightness(casting.pixel(ax, ay)) * 3 / 4);
+    figure.cast_shadows = false;
+    const Screenshot shot = frame();
+    EXPECT_LE(difference(shot.pixel(sx, sy), shot.pixel(ax, ay)), 3) << "the ground there is lit";
+    EXPECT_EQ(shot.pixel(fx, fy), casting.pixel(fx, fy)) << "the figure itself is drawn the same";
+}
+
 // The sun's picture is drawn again only when its fit or a caster has moved: a still frame draws the
 // same picture with fewer calls, and a caster that moves takes its shadow with it.
 TEST_F(RenderTest, TheSunsPictureIsKeptWhileNothingMovesAndFollowsACasterThatDoes) {

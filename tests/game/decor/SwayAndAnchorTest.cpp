@@ -1,5 +1,6 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Transform.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "game/decor/ObjectSway.h"
@@ -87,6 +88,29 @@ TEST_F(ScreenAnchorTest, KeepsItsSizeBesideTheWidgetsAndIsSqueezedOnlyAlongTheLi
     drawn_at({720, 1280});
     EXPECT_NEAR(badge.local_scale().y, 0.8f * 720.0f / 1280.0f, 1e-4f)
         << "a taller canvas's unit spans less of the view, so the badge shrinks with it";
+}
+
+} // namespace
+
+namespace {
+
+// A badge held on the screen is part of the screen, not of the world: none of its meshes, however
+// deep, throws a shadow onto the ground, while the world's own things still do.
+class AnchoredBadgeShadowTest : public game_test::GameFixture {};
+
+TEST_F(AnchoredBadgeShadowTest, ThrowsNoShadowWhileTheWorldStillDoes) {
+    build(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "field_of_view": 50}],
+         "children": [{"name": "Badge", "components": [{"type": "ScreenAnchor", "Depth": 6}],
+                       "children": [{"name": "Shell", "components": [{"type": "MeshRenderer", "mesh": 2}],
+                                     "children": [{"name": "Seam", "components": [{"type": "MeshRenderer"}]}]}]},
+                      {"name": "Lens_Cap", "components": [{"type": "MeshRenderer"}]}]},
+        {"name": "Post", "components": [{"type": "MeshRenderer"}]}]})");
+    frames(1);
+    for (const char* path : {"/Camera/Badge/Shell", "/Camera/Badge/Shell/Seam"})
+        EXPECT_FALSE(component<engine::MeshRenderer>(path).cast_shadows) << path;
+    for (const char* path : {"/Camera/Lens_Cap", "/Post"})
+        EXPECT_TRUE(component<engine::MeshRenderer>(path).cast_shadows) << path;
 }
 
 } // namespace
