@@ -33,11 +33,19 @@ void Ui_Manager::pause_Button() {
     if (!paused_) resume_scale_ = time().scale();
     paused_ = true;
     controls->set_active(false);
+    for (const auto& tutorial : Tutorials)
+        if (engine::GameObject* panel = tutorial.try_get(); panel && panel->active_self()) {
+            panel->set_active(false);
+            tutorials_hidden_.push_back(engine::ref_to(panel));
+        }
     time().set_scale(0.0f);
 }
 
 void Ui_Manager::Resume_Button() {
     controls->set_active(true);
+    for (const auto& hidden : tutorials_hidden_)
+        if (engine::GameObject* panel = hidden.try_get()) panel->set_active(true);
+    tutorials_hidden_.clear();
     time().set_scale(paused_ ? resume_scale_ : 1.0f);
     paused_ = false;
 }
@@ -212,6 +220,7 @@ void Ui_Manager::describe(engine::ClassBuilder<Ui_Manager>& c) {
         .field("Final_Call", &Ui_Manager::Final_Call)
         .field("Tally_Text", &Ui_Manager::Tally_Text)
         .field("Score_Line", &Ui_Manager::Score_Line)
+        .field("Tutorials", &Ui_Manager::Tutorials)
         .operation("pause_Button", &Ui_Manager::pause_Button)
         .operation("Resume_Button", &Ui_Manager::Resume_Button)
         .operation("Pause_Gameplay", &Ui_Manager::Pause_Gameplay)

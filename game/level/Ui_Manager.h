@@ -28,6 +28,9 @@ public:
     engine::Ref<engine::Text> Final_Call;
     engine::Ref<engine::Text> Tally_Text;
     engine::Ref<engine::Text> Score_Line;
+    // Optional: the levels' tutorial panels. One that is up as the game pauses steps aside for the
+    // pause panel and comes back on resume, rather than showing round it.
+    std::vector<engine::Ref<engine::GameObject>> Tutorials;
 
     static constexpr int kLevelReward = 500;
     static constexpr int kDoubleReward = 500;
@@ -70,6 +73,7 @@ private:
 
     bool leaving_ = false;
     bool paused_ = false;
+    std::vector<engine::Ref<engine::GameObject>> tutorials_hidden_;
     float resume_scale_ = 1.0f;
     int left_level_ = 0;
     int calls_ = 0;

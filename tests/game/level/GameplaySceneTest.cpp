@@ -5,6 +5,9 @@
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRaycast.h"
 #include "engine/ui/UiRect.h"
 #include "tests/game/GameFixture.h"
@@ -135,6 +138,53 @@ TEST_P(TutorialPlacementTest, TheTargetAndThePlayerStayVisibleBesideThePanel) {
                     << "under " << cover->game_object().name() << " at " << seen->x << ", " << seen->y;
         }
     }
+}
+
+// Pausing under a tutorial: the pause panel shows whole and on top at every window shape, with no
+// part of the tutorial round it; resuming brings the tutorial back, still holding the game.
+TEST_P(TutorialPlacementTest, PausingPutsTheTutorialAsideForAWholePausePanel) {
+    const Tutorial& t = GetParam();
+    open_shipped_level(t.level);
+    for (int i = 0; i < 60 * 15 && !at(t.panel).active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at(t.panel).active_in_scene());
+    ASSERT_TRUE(component<engine::Button>("/HUD/Canvas/controls/Pause").click());
+    frames(1);
+    const engine::GameObject& pause = at("/HUD/Canvas/Pause_Panel");
+    ASSERT_TRUE(pause.active_in_scene());
+    const auto within = [](const engine::GameObject& o, const engine::GameObject& top) {
+        for (const engine::GameObject* p = &o; p; p = p->parent())
+            if (p == &top) return true;
+        return false;
+    };
+    // A group that only lays its children out draws nothing itself.
+    const auto shows = [](const engine::GameObject& o) {
+        const auto* image = o.get_component<engine::Image>();
+        const auto* text = o.get_component<engine::Text>();
+        return (image && image->enabled() && image->color.w > 0.0f) ||
+               (text && text->enabled() && !text->text.empty());
+    };
+    for (const engine::Vec2 canvas : {engine::Vec2(1280.0f, 720.0f), engine::Vec2(720.0f, 1280.0f),
+                                      engine::Vec2(2340.0f * 720.0f / 1080.0f, 720.0f)}) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        world.services().screen().set_canvas_size(canvas);
+        const engine::ScreenRect box = component<engine::UiRect>("/HUD/Canvas/Pause_Panel/Box").screen_rect();
+        EXPECT_TRUE(box.x >= 0.0f && box.y >= 0.0f && box.x + box.width <= canvas.x &&
+                    box.y + box.height <= canvas.y);
+        bool pause_drawn = false;
+        engine::for_each_widget(world, [&](engine::GameObject& o, const engine::WidgetPlacement& p) {
+            EXPECT_FALSE(within(o, at(t.panel))) << o.path() << " shows while paused";
+            if (&o == &pause) pause_drawn = true;
+            else if (pause_drawn && !within(o, pause) && shows(o) && overlap(p.rect, box))
+                ADD_FAILURE() << o.path() << " draws over the pause panel";
+        });
+        EXPECT_TRUE(pause_drawn);
+    }
+    ASSERT_TRUE(component<engine::Button>("/HUD/Canvas/Pause_Panel/Box/Resume").click());
+    frames(1);
+    EXPECT_TRUE(at(t.panel).active_in_scene()) << "back on resume";
+    EXPECT_FALSE(pause.active_in_scene());
+    EXPECT_EQ(world.time().scale(), 0.0f) << "the tutorial still holds the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TutorialPlacementTest,
