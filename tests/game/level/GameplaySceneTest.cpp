@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRaycast.h"
 #include "engine/ui/UiRect.h"
+#include "engine/media/MeshRenderer.h"
+#include "game/level/World_Pin.h"
 #include "tests/game/GameFixture.h"
 
 #include <glm/glm.hpp>
@@ -94,6 +96,69 @@ TEST_F(GameplaySceneTest, TheBasketballTutorialShadesTheCourtButNotTheControlsIt
         SCOPED_TRACE(control);
         ASSERT_LT(drawn(control), static_cast<std::ptrdiff_t>(order.size())) << "not shown";
         EXPECT_GT(drawn(control), shade) << "drawn under the tutorial's shade";
+    }
+}
+
+// Where the meshes under `root` show on a canvas of that shape: the box round the projected
+// corners of each active mesh, or nothing when none is in front of the camera.
+std::optional<engine::ScreenRect> on_screen(const engine::Camera& camera, const engine::GameObject& root,
+                                            engine::Vec2 canvas) {
+    std::optional<engine::Vec2> lo, hi;
+    const auto visit = [&](const auto& self, const engine::GameObject& o) -> void {
+        if (!o.active_in_scene()) return;
+        if (const auto* mesh = o.get_component<engine::MeshRenderer>(); mesh && mesh->enabled())
+            for (int i = 0; i < 8; ++i) {
+                const engine::Vec3 corner = 0.5f * mesh->size *
+                                            engine::Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                         i & 4 ? 1.0f : -1.0f);
+                const engine::Vec3 world = engine::Vec3(o.transform().world_matrix() * engine::Vec4(corner, 1.0f));
+                if (const auto seen = camera.to_canvas(world, canvas)) {
+                    lo = lo ? glm::min(*lo, *seen) : *seen;
+                    hi = hi ? glm::max(*hi, *seen) : *seen;
+                }
+            }
+        for (const auto& child : o.children())
+            self(self, *child);
+    };
+    visit(visit, root);
+    if (!lo) return std::nullopt;
+    return engine::ScreenRect{lo->x, lo->y, hi->x - lo->x, hi->y - lo->y};
+}
+
+const engine::Vec2 kShapes[] = {engine::Vec2(1280.0f, 720.0f), engine::Vec2(720.0f, 1280.0f),
+                                engine::Vec2(2340.0f * 720.0f / 1080.0f, 720.0f)};
+
+// The basketball tutorial leaves the arena's scoreboard in view at every window shape, and the
+// figure pinned on that scoreboard, like anything pinned on the world, shows under every panel,
+// plate and button rather than over their edges.
+TEST_F(GameplaySceneTest, TheBasketballTutorialLeavesTheScoreboardClearAndPinnedFiguresUnderPanels) {
+    open_shipped_level(0);
+    for (int i = 0; i < 60 * 15 && !at("/HUD/Canvas/Basketball_Tutorial").active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at("/HUD/Canvas/Basketball_Tutorial").active_in_scene());
+    const auto* camera = engine::Camera::main_camera(world);
+    ASSERT_NE(camera, nullptr);
+    for (const engine::Vec2 canvas : kShapes) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        world.services().screen().set_canvas_size(canvas);
+        frames(1);
+        const engine::ScreenRect box = component<engine::UiRect>("/HUD/Canvas/Basketball_Tutorial/Box").screen_rect();
+        for (const char* part : {"Board", "Trim"}) {
+            const auto board = on_screen(*camera, at(std::string("/Levels/Basketball/Scenery/Scoreboard/") + part), canvas);
+            ASSERT_TRUE(board.has_value()) << part;
+            EXPECT_FALSE(overlap(*board, box)) << part << " at " << board->x << ", " << board->y << " size "
+                                               << board->width << " x " << board->height;
+        }
+        std::vector<std::string> pinned;
+        bool panel_seen = false;
+        engine::for_each_widget(world, [&](engine::GameObject& o, const engine::WidgetPlacement&) {
+            bool on_pin = false;
+            for (const engine::GameObject* p = &o; p && !on_pin; p = p->parent())
+                on_pin = p->get_component<game::World_Pin>() != nullptr;
+            if (on_pin && panel_seen) pinned.push_back(o.path());
+            if (!on_pin && o.get_component<engine::Image>()) panel_seen = true;
+        });
+        EXPECT_EQ(pinned, std::vector<std::string>{}) << "drawn after a panel, so over it";
     }
 }
 
