@@ -162,6 +162,29 @@ TEST_F(GameplaySceneTest, TheBasketballTutorialLeavesTheScoreboardClearAndPinned
     }
 }
 
+// The timing meter stands beside the player, not across them, at every window shape: it is read
+// while the player watches the shot go up.
+TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayer) {
+    open_shipped_level(0);
+    for (int i = 0; i < 60 * 15 && !at("/HUD/Canvas/controls/Basketball/Timing").active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at("/HUD/Canvas/controls/Basketball/Timing").active_in_scene());
+    const auto* camera = engine::Camera::main_camera(world);
+    ASSERT_NE(camera, nullptr);
+    for (const engine::Vec2 canvas : kShapes) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        world.services().screen().set_canvas_size(canvas);
+        frames(1);
+        const auto player = on_screen(*camera, at("/Player"), canvas);
+        ASSERT_TRUE(player.has_value());
+        EXPECT_GT(player->height, 60.0f) << "the player's figure is found";
+        const engine::ScreenRect meter = component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Timing").screen_rect();
+        EXPECT_FALSE(overlap(meter, *player)) << "player at " << player->x << ", " << player->y << " size "
+                                              << player->width << " x " << player->height << "; meter at "
+                                              << meter.x << ", " << meter.y;
+    }
+}
+
 } // namespace
 
 namespace {
