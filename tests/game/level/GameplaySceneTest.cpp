@@ -185,6 +185,54 @@ TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayer) {
     }
 }
 
+// The frisbee tutorial names the < and > walk buttons: while it is up they show where the buttons
+// will be, clear of its panel and of its PLAY, at every window shape; once it closes the buttons
+// themselves stand there.
+TEST_F(GameplaySceneTest, TheFrisbeeTutorialShowsTheWalkButtonsItNames) {
+    open_shipped_level(4);
+    const std::string tutorial = "/Levels/Frisbee/UI/Tutorial";
+    for (int i = 0; i < 60 * 15 && !at(tutorial).active_in_scene(); ++i)
+        frames(1);
+    ASSERT_TRUE(at(tutorial).active_in_scene());
+    const std::string named = component<engine::Text>(tutorial + "/Box/Text").text;
+    const std::pair<const char*, const char*> walks[] = {{"<", "/Levels/Frisbee/UI/Controls/Left"},
+                                                         {">", "/Levels/Frisbee/UI/Controls/Right"}};
+    const auto shown_with = [&](const char* glyph) {
+        std::vector<engine::ScreenRect> found;
+        engine::for_each_widget(world, [&](engine::GameObject& o, const engine::WidgetPlacement&) {
+            const auto* text = o.get_component<engine::Text>();
+            if (text && text->enabled() && text->text == glyph && o.parent() &&
+                o.parent()->get_component<engine::Image>())
+                found.push_back(o.parent()->require_component<engine::UiRect>().screen_rect());
+        });
+        return found;
+    };
+    for (const engine::Vec2 canvas : kShapes) {
+        world.services().screen().set_canvas_size(canvas);
+        const engine::ScreenRect box = component<engine::UiRect>(tutorial + "/Box").screen_rect();
+        const engine::ScreenRect go = component<engine::UiRect>(tutorial + "/Go").screen_rect();
+        for (const auto& [glyph, button] : walks) {
+            SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y << ", " << glyph);
+            ASSERT_NE(named.find(glyph), std::string::npos) << "the tutorial names it";
+            const std::vector<engine::ScreenRect> shown = shown_with(glyph);
+            ASSERT_EQ(shown.size(), 1u) << "shown once while the tutorial is up";
+            const engine::ScreenRect real = component<engine::UiRect>(button).screen_rect();
+            EXPECT_NEAR(shown[0].x, real.x, 0.5f);
+            EXPECT_NEAR(shown[0].y, real.y, 0.5f);
+            EXPECT_NEAR(shown[0].width, real.width, 0.5f);
+            EXPECT_FALSE(overlap(shown[0], box));
+            EXPECT_FALSE(overlap(shown[0], go));
+        }
+    }
+    ASSERT_TRUE(component<engine::Button>(tutorial + "/Go").click());
+    frames(1);
+    for (const auto& [glyph, button] : walks) {
+        SCOPED_TRACE(glyph);
+        EXPECT_TRUE(at(button).active_in_scene()) << "the button itself, now it can be pressed";
+        EXPECT_EQ(shown_with(glyph).size(), 1u);
+    }
+}
+
 } // namespace
 
 namespace {
