@@ -339,7 +339,8 @@ void SceneRenderer::draw_shadows(const Frame& frame, const engine::Camera& camer
     std::vector<const Draw*> casters;
     // The land only receives: it lies under everything, and its face points at the sun.
     for (const Draw& d : frame.opaque)
-        if (d.renderer != nullptr && d.renderer->cast_shadows && light.may_see(d.bounds)) casters.push_back(&d);
+        if (d.renderer != nullptr && d.renderer->cast_shadows && light.may_see(d.bounds))
+            casters.push_back(&d);
     batch(casters, batches_, false);
 
     // The sun's picture depends on its fit and on what stands where, nothing else; while neither has

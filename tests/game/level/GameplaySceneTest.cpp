@@ -1,6 +1,7 @@
 #include "app/program/Assets.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Transform.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Screen.h"
 #include "engine/services/Services.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRaycast.h"
 #include "engine/ui/UiRect.h"
-#include "engine/media/MeshRenderer.h"
 #include "game/level/World_Pin.h"
 #include "tests/game/GameFixture.h"
 
@@ -108,10 +108,11 @@ std::optional<engine::ScreenRect> on_screen(const engine::Camera& camera, const 
         if (!o.active_in_scene()) return;
         if (const auto* mesh = o.get_component<engine::MeshRenderer>(); mesh && mesh->enabled())
             for (int i = 0; i < 8; ++i) {
-                const engine::Vec3 corner = 0.5f * mesh->size *
-                                            engine::Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
-                                                         i & 4 ? 1.0f : -1.0f);
-                const engine::Vec3 world = engine::Vec3(o.transform().world_matrix() * engine::Vec4(corner, 1.0f));
+                const engine::Vec3 corner =
+                    0.5f * mesh->size *
+                    engine::Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+                const engine::Vec3 world =
+                    engine::Vec3(o.transform().world_matrix() * engine::Vec4(corner, 1.0f));
                 if (const auto seen = camera.to_canvas(world, canvas)) {
                     lo = lo ? glm::min(*lo, *seen) : *seen;
                     hi = hi ? glm::max(*hi, *seen) : *seen;
@@ -142,9 +143,11 @@ TEST_F(GameplaySceneTest, TheBasketballTutorialLeavesTheScoreboardClearAndPinned
         SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
         world.services().screen().set_canvas_size(canvas);
         frames(1);
-        const engine::ScreenRect box = component<engine::UiRect>("/HUD/Canvas/Basketball_Tutorial/Box").screen_rect();
+        const engine::ScreenRect box =
+            component<engine::UiRect>("/HUD/Canvas/Basketball_Tutorial/Box").screen_rect();
         for (const char* part : {"Board", "Trim"}) {
-            const auto board = on_screen(*camera, at(std::string("/Levels/Basketball/Scenery/Scoreboard/") + part), canvas);
+            const auto board =
+                on_screen(*camera, at(std::string("/Levels/Basketball/Scenery/Scoreboard/") + part), canvas);
             ASSERT_TRUE(board.has_value()) << part;
             EXPECT_FALSE(overlap(*board, box)) << part << " at " << board->x << ", " << board->y << " size "
                                                << board->width << " x " << board->height;
@@ -178,10 +181,11 @@ TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayer) {
         const auto player = on_screen(*camera, at("/Player"), canvas);
         ASSERT_TRUE(player.has_value());
         EXPECT_GT(player->height, 60.0f) << "the player's figure is found";
-        const engine::ScreenRect meter = component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Timing").screen_rect();
-        EXPECT_FALSE(overlap(meter, *player)) << "player at " << player->x << ", " << player->y << " size "
-                                              << player->width << " x " << player->height << "; meter at "
-                                              << meter.x << ", " << meter.y;
+        const engine::ScreenRect meter =
+            component<engine::UiRect>("/HUD/Canvas/controls/Basketball/Timing").screen_rect();
+        EXPECT_FALSE(overlap(meter, *player))
+            << "player at " << player->x << ", " << player->y << " size " << player->width << " x "
+            << player->height << "; meter at " << meter.x << ", " << meter.y;
     }
 }
 
@@ -310,7 +314,8 @@ TEST_P(TutorialPlacementTest, PausingPutsTheTutorialAsideForAWholePausePanel) {
         bool pause_drawn = false;
         engine::for_each_widget(world, [&](engine::GameObject& o, const engine::WidgetPlacement& p) {
             EXPECT_FALSE(within(o, at(t.panel))) << o.path() << " shows while paused";
-            if (&o == &pause) pause_drawn = true;
+            if (&o == &pause)
+                pause_drawn = true;
             else if (pause_drawn && !within(o, pause) && shows(o) && overlap(p.rect, box))
                 ADD_FAILURE() << o.path() << " draws over the pause panel";
         });

@@ -54,7 +54,8 @@ TEST_F(LevelPanelLayoutTest, TheArrowsStandClearOfPlayAndOfTheCard) {
             // Half an arrow's width of open space at least, so neither reads as part of the other.
             EXPECT_GE(gap(r, play), 0.5f * r.width) << "arrow at " << r.x << ", " << r.y;
             EXPECT_GT(gap(r, card), 0.0f) << "arrow at " << r.x << ", " << r.y;
-            EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= canvas.x && r.y + r.height <= canvas.y);
+            EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= canvas.x &&
+                        r.y + r.height <= canvas.y);
         }
     }
 }

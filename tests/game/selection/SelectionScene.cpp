@@ -67,7 +67,8 @@ std::string cards(bool lock_first) {
             {"type": "Tween", "id": "Selected", "kind": 1, "from": [0.8, 0.8, 1, 0], "to": [1, 1, 1, 0],
              "duration": 0.2, "autoplay": false,
              "on_complete": [{"target": "/Levels", "component": "Level_Selection", "op": "Tween_Complete"}]}],
-          "children": [)" + (lock_first ? lock + "," : "") + R"({"name": "Title"}, {"name": "Picture"},
+          "children": [)" +
+             (lock_first ? lock + "," : "") + R"({"name": "Title"}, {"name": "Picture"},
             {"name": "Number", "children": [)" +
              stars() + "]}" + (lock_first ? "" : "," + lock) + "]}";
     return s;
@@ -153,7 +154,8 @@ std::string selection_scene(const SceneSetup& setup) {
            "Levels": ["/Levels/Card_0", "/Levels/Card_1", "/Levels/Card_2", "/Levels/Card_3", "/Levels/Card_4"],
            "Sounds": ["/Sounds/B"]}],
          "children": [)" +
-           cards(setup.lock_first) + "," + button("Left") + "," + button("Right") + "," + button("Play") + R"(]},
+           cards(setup.lock_first) + "," + button("Left") + "," + button("Right") + "," + button("Play") +
+           R"(]},
         {"name": "Loading", "active": false, "children": [
           {"name": "Slider", "components": [{"type": "Slider"}]}, )" +
            label("Label") + R"(]},
