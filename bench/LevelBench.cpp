@@ -64,7 +64,7 @@ void BM_Level(benchmark::State& state) {
     }
     state.counters["peak_kB"] = bench::peak_kb();
 }
-BENCHMARK(BM_Level)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // A frame of the level at rest, waiting for the player's first move.
 void BM_LevelIdle(benchmark::State& state) {
@@ -76,6 +76,6 @@ void BM_LevelIdle(benchmark::State& state) {
         f.world().step(kDt);
     state.counters["peak_kB"] = bench::peak_kb();
 }
-BENCHMARK(BM_LevelIdle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelIdle)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 } // namespace

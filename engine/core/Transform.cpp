@@ -13,8 +13,24 @@ glm::mat4 Transform::local_matrix() const {
 }
 
 glm::mat4 Transform::world_matrix() const {
+    std::uint64_t stamp = 0;
+    return cached_world(stamp);
+}
+
+const glm::mat4& Transform::cached_world(std::uint64_t& stamp) const {
     const Transform* p = parent();
-    return p ? p->world_matrix() * local_matrix() : local_matrix();
+    std::uint64_t parent_stamp = 0;
+    const glm::mat4* above = p ? &p->cached_world(parent_stamp) : nullptr;
+    if (world_stamp_ == 0 || world_version_ != version_ || world_parent_ != p ||
+        world_parent_stamp_ != parent_stamp) {
+        world_ = above ? *above * local_matrix() : local_matrix();
+        world_parent_ = p;
+        world_parent_stamp_ = parent_stamp;
+        world_version_ = version_;
+        world_stamp_ = world_stamps_.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    stamp = world_stamp_;
+    return world_;
 }
 
 Vec3 Transform::position() const {
@@ -45,7 +61,8 @@ Vec3 Transform::lossy_scale() const {
 }
 
 Vec3 Transform::transform_point(Vec3 local_point) const {
-    return Vec3(world_matrix() * glm::vec4(local_point, 1.0f));
+    std::uint64_t stamp = 0;
+    return Vec3(cached_world(stamp) * glm::vec4(local_point, 1.0f));
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world_point) const {

@@ -77,14 +77,29 @@ public:
 
 private:
     void touched() {
+        ++version_;
         if (watched_) watched_writes_.fetch_add(1, std::memory_order_relaxed);
     }
+    // The world matrix, worked out again only when this transform was set, its parent changed or the
+    // parent's own matrix was worked out again since; `stamp` tells which working-out it is.
+    const glm::mat4& cached_world(std::uint64_t& stamp) const;
 
     static inline std::atomic<std::uint64_t> watched_writes_{0};
+    // Every working-out of a world matrix gets a stamp no other ever had, so a parent freed and another
+    // made at its address is never taken for the one a matrix was worked out from.
+    static inline std::atomic<std::uint64_t> world_stamps_{0};
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
     bool watched_ = false;
+    std::uint64_t version_ = 0; // counts this transform's sets
+    // Objects deep in a character or a HUD are asked for their world pose many times a frame, each
+    // time a product of every matrix above them; the last one worked out is kept with what it came from.
+    mutable glm::mat4 world_{1.0f};
+    mutable const Transform* world_parent_ = nullptr;
+    mutable std::uint64_t world_parent_stamp_ = 0;
+    mutable std::uint64_t world_version_ = 0;
+    mutable std::uint64_t world_stamp_ = 0; // 0: never worked out
 };
 
 } // namespace engine

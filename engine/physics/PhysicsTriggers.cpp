@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/SureOverlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,9 @@ namespace {
 // Faces that merely touch do not put a collider inside a trigger; rounding alone would make a trigger
 // zone standing on the floor "enter" the floor.
 constexpr float kTriggerDepth = 1e-4f;
+// Overlaps surely deeper than this are taken as inside without asking Bullet how deep: far above both
+// the depth that counts and the accuracy of Bullet's answer, so both ways agree.
+constexpr float kSureDepth = 0.02f;
 // A swept collider counts as having crossed a trigger when it is this far past its first touch and
 // inside it: one that slides along a trigger's face touches it without going in.
 constexpr float kCrossingDepth = 0.01f;
@@ -121,6 +125,7 @@ public:
 
 private:
     bool overlapping(PhysicsShape& a, PhysicsShape& b) {
+        if (surely_overlapping(*a.object, *b.object, kSureDepth)) return true;
         OverlapCallback result;
         world_.contactPairTest(a.object.get(), b.object.get(), result);
         return result.hit;

@@ -39,7 +39,7 @@ constexpr int enum_count(TweenEase) {
 // endless tween forgets how many loops it has made: playing it backwards runs back through the
 // current loop (for a yoyo, the current round trip) rather than through every loop since it
 // started, and completing it stops it at `to`.
-class Tween : public Behaviour {
+class Tween final : public Behaviour {
 public:
     std::string id;
     TweenKind kind = TweenKind::Position;

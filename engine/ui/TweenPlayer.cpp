@@ -5,6 +5,7 @@
 #include "engine/ui/Tween.h"
 
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -14,9 +15,16 @@ void check_id(const std::string& id) {
     if (id.empty()) throw EngineError("a tween id is needed to find tweens by id");
 }
 
+// Looking tweens up by id visits every component of the scene, most of them not tweens. A tween's
+// class is final, so its exact type tells it apart at the cost of one comparison, where a cast would
+// walk each other component's class chain.
+Tween* as_tween(Component& component) {
+    return typeid(component) == typeid(Tween) ? static_cast<Tween*>(&component) : nullptr;
+}
+
 void collect(const GameObject& object, const std::string& id, std::vector<Tween*>& out) {
-    for (Tween* t : object.get_components<Tween>())
-        if (t->id == id) out.push_back(t);
+    for (const auto& component : object.components())
+        if (Tween* t = as_tween(*component); t && t->id == id) out.push_back(t);
     for (const auto& child : object.children())
         collect(*child, id, out);
 }

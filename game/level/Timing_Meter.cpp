@@ -26,14 +26,13 @@ void Timing_Meter::late_update() {
         bar.children()[i]->set_active(shown);
     if (!shown) return;
     const float x = cursor->transform().local_position().x;
-    const float half_travel =
-        std::max(0.0f, (bar.require_component<engine::UiRect>().size.x - marker->size.x) * 0.5f);
+    const float half_travel = std::max(0.0f, (bar_rect_.require(bar).size.x - marker->size.x) * 0.5f);
     marker->offset.x = reading(x) * half_travel;
     const bool scoring = std::abs(x) <= zone;
     const float pulse =
         scoring ? 1.25f + 0.12f * std::sin(static_cast<float>(time().unscaled_elapsed()) * 14.0f) : 1.0f;
     marker->transform().set_local_scale({pulse, pulse, 1.0f});
-    if (auto* image = marker->game_object().get_component<engine::Image>())
+    if (auto* image = marker_image_.get(marker->game_object()))
         image->color = scoring ? engine::Vec4(0.3f, 0.95f, 0.4f, 1.0f) : engine::Vec4(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/KeptComponent.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 
 namespace game {
@@ -20,6 +22,10 @@ public:
 
     // Where the marker's centre sits, from -1 (left end) to 1 (right end), for a cursor at `x`.
     float reading(float x) const;
+
+private:
+    engine::KeptComponent<engine::UiRect> bar_rect_;
+    engine::KeptComponent<engine::Image> marker_image_;
 };
 
 } // namespace game

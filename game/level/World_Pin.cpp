@@ -30,7 +30,7 @@ void World_Pin::late_update() {
         transform().set_local_scale(engine::Vec3(0.0f, 0.0f, 1.0f));
         return;
     }
-    game_object().require_component<engine::UiRect>().offset = *at;
+    rect_.require(game_object()).offset = *at;
     const float lo = std::min(Min_Scale, Max_Scale);
     const float hi = std::max(Min_Scale, Max_Scale);
     const float scale = distance > 0.0f && Distance > 0.0f ? std::clamp(Distance / distance, lo, hi) : hi;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/KeptComponent.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiRect.h"
 
 namespace game {
 
@@ -24,6 +26,7 @@ public:
 
 private:
     bool on_view_ = false;
+    engine::KeptComponent<engine::UiRect> rect_;
 };
 
 } // namespace game

@@ -7,7 +7,11 @@
 namespace game {
 
 void CannonBall::on_collision_enter(const engine::Collision&) {
-    game_object().require_component<engine::Rigidbody>().set_drag(0.5f);
+    auto& body = game_object().require_component<engine::Rigidbody>();
+    body.set_drag(0.5f);
+    // Drag alone leaves a rolling ball's spin, which friction turns back into speed: it would roll
+    // on for ever, never settling and never asleep.
+    body.angular_drag = kSettlingAngularDrag;
 }
 
 void CannonBall::describe(engine::ClassBuilder<CannonBall>&) {}

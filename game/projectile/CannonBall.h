@@ -4,10 +4,11 @@
 
 namespace game {
 
-// On a launched ball: once it touches anything it starts to lose speed, so it settles instead of
-// bouncing about for ever.
+// On a launched ball: once it touches anything it starts to lose speed and spin, so it settles instead
+// of bouncing or rolling about for ever.
 class CannonBall : public engine::Behaviour {
 public:
+    static constexpr float kSettlingAngularDrag = 0.5f;
     void on_collision_enter(const engine::Collision& collision) override;
     static void describe(engine::ClassBuilder<CannonBall>& c);
 };

@@ -117,6 +117,54 @@ TEST_F(TransformPose, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
     EXPECT_TRUE(near(t.position(), {1, 2, -7}));
 }
 
+// World poses are kept between reads; every change above an object must still show, and the kept
+// matrix must be exactly the product of the local ones, as it was before anything was kept.
+TEST(TransformKeptPose, EveryChangeAboveShowsAndTheMatrixIsExactlyTheProduct) {
+    World world;
+    GameObject& grand = world.create_object("Grand");
+    GameObject& middle = world.create_object("Middle", &grand);
+    GameObject& leaf = world.create_object("Leaf", &middle);
+    GameObject& other = world.create_object("Other");
+    leaf.transform().set_local_position({0.3f, 0.7f, -1.1f});
+    middle.transform().set_local_euler_angles({10, 20, 30});
+    other.transform().set_local_position({-4, 1, 2});
+    other.transform().set_local_scale({0.5f, 2, 1});
+    const auto product = [](const std::vector<const GameObject*>& chain) {
+        glm::mat4 m(1.0f);
+        bool first = true;
+        for (const GameObject* o : chain) {
+            m = first ? o->transform().local_matrix() : m * o->transform().local_matrix();
+            first = false;
+        }
+        return m;
+    };
+    const auto leaf_is = [&](const std::vector<const GameObject*>& chain, const char* after) {
+        EXPECT_EQ(leaf.transform().world_matrix(), product(chain)) << after;
+        // The position is the parent's matrix applied to the local one.
+        std::vector<const GameObject*> above(chain.begin(), chain.end() - 1);
+        const Vec3 local = leaf.transform().local_position();
+        const Vec3 expected = above.empty() ? local : Vec3(product(above) * glm::vec4(local, 1.0f));
+        EXPECT_EQ(leaf.transform().position(), expected) << after;
+    };
+
+    leaf_is({&grand, &middle, &leaf}, "first read");
+    leaf_is({&grand, &middle, &leaf}, "read again");
+    grand.transform().set_local_position({1, 2, 3});
+    leaf_is({&grand, &middle, &leaf}, "the top moved");
+    middle.transform().set_local_scale({2, 2, 2});
+    leaf_is({&grand, &middle, &leaf}, "the middle scaled");
+    leaf.transform().set_local_rotation(math::euler({0, 90, 0}));
+    leaf_is({&grand, &middle, &leaf}, "the leaf turned");
+    middle.transform().set_parent(&other.transform(), false);
+    leaf_is({&other, &middle, &leaf}, "the middle moved to another parent");
+    grand.transform().set_local_position({9, 9, 9});
+    leaf_is({&other, &middle, &leaf}, "the old top moved");
+    other.transform().set_local_euler_angles({0, 0, 45});
+    leaf_is({&other, &middle, &leaf}, "the new top turned");
+    leaf.transform().set_parent(nullptr, false);
+    leaf_is({&leaf}, "the leaf made a root");
+}
+
 TEST(TransformFind, FindSeesActiveObjectsInHierarchyOrderAndFindPathSeesAll) {
     World world;
     GameObject& a = world.create_object("A");
