@@ -50,10 +50,43 @@ struct SceneBuilder::Source {
     const nlohmann::json* doc = nullptr;
     std::shared_ptr<const TemplateAsset> asset; // keeps an instanced template's document alive
     GameObject* root = nullptr;                 // the template's root; nullptr in a scene file
-    std::string instanced;                      // where the template is instanced, for its faults
-    nlohmann::json sections;                    // tables an instance replaced entries of; null if none
+    // Where the template is instanced, for its faults: under `instanced_under` as `instanced_as`, in
+    // the file `instanced_in` (none in the builder's own file).
+    const Source* instanced_in = nullptr;
+    const GameObject* instanced_under = nullptr;
+    std::string instanced_as;
+    nlohmann::json sections; // tables an instance replaced entries of; null if none
     std::map<std::string, std::shared_ptr<void>> cache;
 };
+
+std::string SceneBuilder::Where::text() const {
+    if (!set) return "";
+    std::string out = object ? object->path() : std::string();
+    out += after;
+    if (out.empty()) out = "/";
+    if (type) {
+        out += ": ";
+        out += type;
+        out += '.';
+        out += *field;
+    }
+    return out;
+}
+
+namespace {
+// " (instanced at /Path in FILE)" for each instance around a template, innermost first.
+template <class Source> std::string instanced_text(const Source& source) {
+    std::string out;
+    for (const Source* s = &source; s->instanced_in; s = s->instanced_in) {
+        out += " (instanced at ";
+        if (s->instanced_under) out += s->instanced_under->path();
+        out += '/';
+        out += s->instanced_as;
+        out += " in " + s->instanced_in->file + ")";
+    }
+    return out;
+}
+} // namespace
 
 SceneBuilder::SceneBuilder(const Registry& registry, TemplateSource& templates, std::string file_label)
     : registry_(registry), templates_(templates) {
@@ -66,22 +99,23 @@ SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::error(const std::string& what) {
     const Source* in = written_ ? written_ : current_;
-    errors_.push_back(in->file + ": " + (where_.empty() ? "" : where_ + ": ") + what + in->instanced);
+    const std::string where = where_.text();
+    errors_.push_back(in->file + ": " + (where.empty() ? "" : where + ": ") + what + instanced_text(*in));
 }
 
 void SceneBuilder::fault_at(const GameObject& object, const std::string& what) {
     Source* const outer = current_;
     const auto it = object_sources_.find(&object);
     if (it != object_sources_.end()) current_ = it->second;
-    const std::string where = where_;
-    where_ = object.path();
+    const Where where = where_;
+    where_ = Where::at(&object);
     error(what);
     where_ = where;
     current_ = outer;
 }
 
 void SceneBuilder::optional_call(const nlohmann::json& call, bool found) {
-    optional_calls_.push_back({&call, current_->file + ": " + where_, found});
+    optional_calls_.push_back({&call, current_->file + ": " + where_.text(), found});
 }
 
 void SceneBuilder::throw_if_failed() const {
@@ -173,10 +207,10 @@ void SceneBuilder::read_transform(const nlohmann::json& t, GameObject& object) {
     }
 }
 
-void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object, const std::string& path) {
+void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object) {
     if (!list.is_array()) return error("\"components\" is an array");
     for (const auto& c : list) {
-        where_ = path;
+        where_ = Where::at(&object);
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             error("every component needs a \"type\"");
             continue;
@@ -194,14 +228,13 @@ void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object
         Component* component = object.add_component_instance(info->create(), info);
         for (const auto& [key, v] : c.items())
             if (key != "type" && !info->find_field(key)) error(type + " has no field \"" + key + "\"");
-        pending_.push_back({component, &c, path, current_});
+        pending_.push_back({component, &c, where_, current_});
     }
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent, int depth,
                                                       const std::string* rename, bool instanced) {
-    const std::string parent_path = parent ? parent->path() : "";
-    where_ = parent_path.empty() ? "/" : parent_path;
+    where_ = Where::at(parent);
     if (depth > kMaxDepth) {
         error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
@@ -214,8 +247,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     auto object = std::make_shared<GameObject>(rename ? *rename : j["name"].get<std::string>());
     object->parent_for_building(parent);
     object_sources_[object.get()] = current_;
-    const std::string path = object->path();
-    where_ = path;
+    where_ = Where::at(object.get());
     const bool file_root = &j == current_->doc;
     for (const auto& [key, v] : j.items())
         if (!known(key, kObjectKeys) && !(file_root && known(key, kSectionKeys)))
@@ -234,7 +266,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
             error("\"active\" is true or false");
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
-    if (j.contains("components")) add_components(j["components"], *object, path);
+    if (j.contains("components")) add_components(j["components"], *object);
     if (j.contains("children")) add_children(j["children"], *object, depth);
     return object;
 }
@@ -247,9 +279,8 @@ void SceneBuilder::add_children(const nlohmann::json& list, GameObject& parent, 
 
 std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
                                                         int depth, const Outer* outer) {
-    const std::string parent_path = parent ? parent->path() : "";
     if (j.contains("name") && j["name"].is_string())
-        where_ = parent_path + "/" + j["name"].get<std::string>();
+        where_ = Where::at(parent, "/" + j["name"].get<std::string>());
     if (depth > kMaxDepth) {
         error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
@@ -288,16 +319,16 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     const nlohmann::json& root = asset->object();
     const bool chained = root.is_object() && root.contains("template");
     const nlohmann::json* shown = root.is_object() && root.contains("name") ? &root["name"] : nullptr;
-    const std::string path = parent_path + "/" +
-                             (here.name                     ? *here.name
-                              : shown && shown->is_string() ? shown->get<std::string>()
-                                                            : "?");
     sources_.push_back(std::make_unique<Source>());
     Source* source = sources_.back().get();
     source->file = asset->file.string();
     source->doc = &root;
     source->asset = asset;
-    source->instanced = " (instanced at " + path + " in " + current_->file + ")" + current_->instanced;
+    source->instanced_in = current_;
+    source->instanced_under = parent;
+    source->instanced_as = here.name                     ? *here.name
+                           : shown && shown->is_string() ? shown->get<std::string>()
+                                                         : "?";
     if (!chained && !here.sections.empty()) source->sections = merged_sections(root, here.sections);
 
     Source* outer_source = current_;
@@ -309,7 +340,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     current_ = outer_source;
     if (!object) return nullptr;
     source->root = object.get();
-    where_ = object->path();
+    where_ = Where::at(object.get());
     if (j.contains("active")) {
         if (j["active"].is_boolean())
             object->set_active(j["active"].get<bool>());
@@ -317,11 +348,11 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
             error("\"active\" is true or false");
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
-    if (j.contains("overrides")) apply_overrides(j["overrides"], *object, object->path());
+    if (j.contains("overrides")) apply_overrides(j["overrides"], *object);
     // Written in this file, not the template's: read with its materials and its "./" paths, and after
     // the overrides, which speak of the template's tree alone.
     if (j.contains("children")) {
-        where_ = object->path();
+        where_ = Where::at(object.get());
         add_children(j["children"], *object, depth);
     }
     return object;
@@ -342,20 +373,20 @@ nlohmann::json SceneBuilder::merged_sections(const nlohmann::json& root, const n
     return merged;
 }
 
-void SceneBuilder::apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at) {
+void SceneBuilder::apply_overrides(const nlohmann::json& list, GameObject& root) {
     if (!list.is_array()) return error("\"overrides\" is an array");
     for (const auto& entry : list) {
-        where_ = at;
-        apply_override(entry, root, at);
+        where_ = Where::at(&root);
+        apply_override(entry, root);
     }
-    where_ = at;
+    where_ = Where::at(&root);
 }
 
-void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at) {
+void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root) {
     if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string())
         return error("an override is {\"path\": \"./Child\", ...}");
     const std::string path = entry["path"].get<std::string>();
-    where_ = at + ": override \"" + path + "\"";
+    where_ = Where::at(&root, ": override \"" + path + "\"");
     GameObject* target = nullptr;
     if (path == ".")
         target = &root;
@@ -419,7 +450,9 @@ void SceneBuilder::set_fields() {
             if (key == "type" || (p.written && key == "path")) continue;
             const FieldInfo* field = info->find_field(key);
             if (!field) continue; // already reported
-            where_ = p.path + ": " + info->name + "." + key;
+            where_ = p.where;
+            where_.type = info->name.c_str();
+            where_.field = &key;
             // A field reader that trips over an unexpected JSON shape must still name the file and path.
             try {
                 field->load(*p.component, v, *this);
@@ -430,7 +463,7 @@ void SceneBuilder::set_fields() {
     }
     current_ = sources_.front().get();
     written_ = nullptr;
-    where_.clear();
+    where_ = Where{};
 }
 
 std::vector<std::shared_ptr<GameObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {

@@ -90,10 +90,27 @@ private:
     // The object at `path`, or nullptr; `deferred` says a template checked alone leaves it to its scenes.
     GameObject* find(const std::string& path, bool& deferred);
     struct Source; // one file being read: the builder's own, or a template instanced in it
+    // Where in the file a fault would be: an object's path, what follows it, and the field being read.
+    // Only a fault spells it out, so a file that builds cleanly never pays for path strings.
+    struct Where {
+        bool set = false;
+        const GameObject* object = nullptr; // its path; none: the file's top ("/" when nothing follows)
+        std::string after;                  // "/Name" of an instance not yet built, an override's entry
+        const char* type = nullptr;         // with `field`: the component field being read
+        const std::string* field = nullptr;
+        static Where at(const GameObject* object, std::string after = {}) {
+            Where w;
+            w.set = true;
+            w.object = object;
+            w.after = std::move(after);
+            return w;
+        }
+        std::string text() const;
+    };
     struct PendingFields {
         Component* component;
         const nlohmann::json* json;
-        std::string path;
+        Where where;
         Source* source;            // where the values are read: materials, "./" paths
         Source* written = nullptr; // where an override is written, for its faults
     };
@@ -111,12 +128,12 @@ private:
     // The template's tables with the instance's entries in place of its own; an entry the template
     // does not have is a fault, as a misspelt name would silently change nothing.
     nlohmann::json merged_sections(const nlohmann::json& root, const nlohmann::json& replacing);
-    void apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at);
-    void apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at);
+    void apply_overrides(const nlohmann::json& list, GameObject& root);
+    void apply_override(const nlohmann::json& entry, GameObject& root);
     // Builds `list` under `parent` (which sits at `depth`), after the children it has.
     void add_children(const nlohmann::json& list, GameObject& parent, int depth);
     void read_transform(const nlohmann::json& t, GameObject& object);
-    void add_components(const nlohmann::json& list, GameObject& object, const std::string& path);
+    void add_components(const nlohmann::json& list, GameObject& object);
     void set_fields();
 
     const Registry& registry_;
@@ -131,7 +148,7 @@ private:
     std::vector<std::string> errors_;
     std::vector<OptionalCall> optional_calls_;
     std::map<const GameObject*, Source*> object_sources_; // which file wrote each object
-    std::string where_;                                   // object path and field of the fault being reported
+    Where where_;                                         // object path and field of the fault being reported
 };
 
 } // namespace engine
