@@ -9,22 +9,26 @@
 #include "engine/io/TemplateAsset.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
 namespace {
-const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
-const char* const kInstanceKeys[] = {"template", "name", "active", "transform", "overrides", "children"};
+constexpr std::string_view kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
+constexpr std::string_view kInstanceKeys[] = {"template",  "name",      "active",
+                                              "transform", "overrides", "children"};
 // What an override may set on an object without naming a component.
-const char* const kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
-const char* const kTransformKeys[] = {"position", "rotation", "scale"};
+constexpr std::string_view kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
+constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
 // Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
 // A template file keeps its own beside its root object's keys.
-const char* const kSectionKeys[] = {"materials", "clips", "controllers"};
-const char* const kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
+constexpr std::string_view kSectionKeys[] = {"materials", "clips", "controllers"};
+constexpr std::string_view kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
 
-template <std::size_t N> bool known(const std::string& key, const char* const (&keys)[N]) {
-    for (const char* k : keys)
+// Views, so a key of another length is told apart without reading it: every key of every object
+// passes here.
+template <std::size_t N> bool known(std::string_view key, const std::string_view (&keys)[N]) {
+    for (const std::string_view k : keys)
         if (key == k) return true;
     return false;
 }
@@ -37,6 +41,12 @@ bool read_vec3(const nlohmann::json& j, Vec3& out) {
         out[static_cast<int>(i)] = *f;
     }
     return true;
+}
+
+// The member `key` of an object, or nullptr: one lookup where contains() and [] make two.
+const nlohmann::json* member(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
 }
 
 // The object under `roots` at "A/B/C" (no leading slash), or nullptr.
@@ -187,20 +197,20 @@ void SceneBuilder::read_transform(const nlohmann::json& t, GameObject& object) {
     for (const auto& [key, v] : t.items())
         if (!known(key, kTransformKeys)) error("unknown transform key \"" + key + "\"");
     Vec3 v3;
-    if (t.contains("position")) {
-        if (read_vec3(t["position"], v3))
+    if (const auto* position = member(t, "position")) {
+        if (read_vec3(*position, v3))
             tr.set_local_position(v3);
         else
             error("transform position is [x, y, z]");
     }
-    if (t.contains("rotation")) {
-        if (read_vec3(t["rotation"], v3))
+    if (const auto* rotation = member(t, "rotation")) {
+        if (read_vec3(*rotation, v3))
             tr.set_local_euler_angles(v3);
         else
             error("transform rotation is [x, y, z] in degrees");
     }
-    if (t.contains("scale")) {
-        if (read_vec3(t["scale"], v3))
+    if (const auto* scale = member(t, "scale")) {
+        if (read_vec3(*scale, v3))
             tr.set_local_scale(v3);
         else
             error("transform scale is [x, y, z]");
@@ -211,11 +221,12 @@ void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object
     if (!list.is_array()) return error("\"components\" is an array");
     for (const auto& c : list) {
         where_ = Where::at(&object);
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        const nlohmann::json* named = c.is_object() ? member(c, "type") : nullptr;
+        if (!named || !named->is_string()) {
             error("every component needs a \"type\"");
             continue;
         }
-        const std::string type = c["type"].get<std::string>();
+        const std::string& type = named->get_ref<const std::string&>();
         const ClassInfo* info = registry_.find(type);
         if (!info || !info->create) {
             error("unknown component type \"" + type + "\"");
@@ -227,7 +238,8 @@ void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object
         }
         Component* component = object.add_component_instance(info->create(), info);
         for (const auto& [key, v] : c.items())
-            if (key != "type" && !info->find_field(key)) error(type + " has no field \"" + key + "\"");
+            if (std::string_view(key) != "type" && !info->find_field(key))
+                error(type + " has no field \"" + key + "\"");
         pending_.push_back({component, &c, where_, current_});
     }
 }
@@ -240,11 +252,12 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
         return nullptr;
     }
     if (!instanced && j.is_object() && j.contains("template")) return make_instance(j, parent, depth);
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
+    const nlohmann::json* name = j.is_object() ? member(j, "name") : nullptr;
+    if (!name || !name->is_string()) {
         error("every object needs a \"name\" text");
         return nullptr;
     }
-    auto object = std::make_shared<GameObject>(rename ? *rename : j["name"].get<std::string>());
+    auto object = std::make_shared<GameObject>(rename ? *rename : name->get<std::string>());
     object->parent_for_building(parent);
     object_sources_[object.get()] = current_;
     where_ = Where::at(object.get());
@@ -252,22 +265,22 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
     for (const auto& [key, v] : j.items())
         if (!known(key, kObjectKeys) && !(file_root && known(key, kSectionKeys)))
             error("unknown key \"" + key + "\"");
-    if (j.contains("tag")) {
-        if (j["tag"].is_string())
-            object->set_tag(j["tag"].get<std::string>());
+    if (const auto* tag = member(j, "tag")) {
+        if (tag->is_string())
+            object->set_tag(tag->get<std::string>());
         else
             error("\"tag\" is a text");
     }
-    if (j.contains("active")) {
+    if (const auto* active = member(j, "active")) {
         // Built off-world, so this only records the flag; nothing runs yet.
-        if (j["active"].is_boolean())
-            object->set_active(j["active"].get<bool>());
+        if (active->is_boolean())
+            object->set_active(active->get<bool>());
         else
             error("\"active\" is true or false");
     }
-    if (j.contains("transform")) read_transform(j["transform"], *object);
-    if (j.contains("components")) add_components(j["components"], *object);
-    if (j.contains("children")) add_children(j["children"], *object, depth);
+    if (const auto* transform = member(j, "transform")) read_transform(*transform, *object);
+    if (const auto* components = member(j, "components")) add_components(*components, *object);
+    if (const auto* children = member(j, "children")) add_children(*children, *object, depth);
     return object;
 }
 
@@ -304,7 +317,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     here.name = outer && outer->name ? outer->name
                 : j.contains("name") ? &j["name"].get_ref<const std::string&>()
                                      : nullptr;
-    for (const char* key : kSectionKeys) {
+    for (const std::string_view section : kSectionKeys) {
+        const std::string key(section);
         if (!j.contains(key)) continue;
         if (j[key].is_object())
             here.sections[key] = j[key];
