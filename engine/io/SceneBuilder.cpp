@@ -62,9 +62,12 @@ struct SceneBuilder::Source {
     GameObject* root = nullptr;                 // the template's root; nullptr in a scene file
     // Where the template is instanced, for its faults: under `instanced_under` as `instanced_as`, in
     // the file `instanced_in` (none in the builder's own file).
-    const Source* instanced_in = nullptr;
+    Source* instanced_in = nullptr;
     const GameObject* instanced_under = nullptr;
     std::string instanced_as;
+    // With templates taken unchecked: a clean build of this instance shows the template sound.
+    bool shows_template_sound = false;
+    std::string check_name;  // the name the template's own check gives its root ("" when it gives none)
     nlohmann::json sections; // tables an instance replaced entries of; null if none
     std::map<std::string, std::shared_ptr<void>> cache;
 };
@@ -157,6 +160,38 @@ std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::stri
     }
 }
 
+std::shared_ptr<const TemplateAsset> SceneBuilder::load_template_to_instance(const std::string& name) {
+    try {
+        return templates_.get_to_instance(name);
+    } catch (const EngineError& e) {
+        error(std::string("template \"") + name + "\": " + e.what());
+        return nullptr;
+    }
+}
+
+std::vector<std::pair<std::string, bool>> SceneBuilder::instanced_templates() const {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& s : sources_)
+        if (s->asset) out.emplace_back(s->asset->name, s->shows_template_sound);
+    return out;
+}
+
+void SceneBuilder::note_outside_path(const std::string& path, const GameObject& found) {
+    const std::string_view first = std::string_view(path).substr(1, path.find('/', 1) - 1);
+    for (Source* s = current_; s && s->asset; s = s->instanced_in) {
+        if (!s->shows_template_sound) continue;
+        // The check defers a path that starts at another root than its template's.
+        const bool leaves = !s->check_name.empty() && first != s->check_name;
+        // Found inside an instance that is a scene root, the path ran through that root and on down
+        // the template's own tree, as it does in the check.
+        bool inside = false;
+        for (const GameObject* o = &found; o && !inside; o = o->parent())
+            inside = o == s->root;
+        const bool lands_alike = inside && s->root && !s->root->parent();
+        if (!leaves && !lands_alike) s->shows_template_sound = false;
+    }
+}
+
 GameObject* SceneBuilder::resolve(const std::string& path) {
     bool deferred = false;
     GameObject* found = find(path, deferred);
@@ -181,6 +216,7 @@ GameObject* SceneBuilder::find(const std::string& path, bool& deferred) {
             found = walk(base->children(), path.substr(2));
     } else if (path.size() > 1 && path[0] == '/') {
         found = walk(roots_, path.substr(1));
+        if (found && unchecked_templates_) note_outside_path(path, *found);
         if (!found && outside_paths_deferred_) {
             const std::string first = path.substr(1, path.find('/', 1) - 1);
             const bool inside = std::any_of(roots_.begin(), roots_.end(),
@@ -309,7 +345,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     const std::string name = j["template"].get<std::string>();
     if (std::find(instancing_.begin(), instancing_.end(), name) != instancing_.end())
         return error("template \"" + name + "\" contains an instance of itself"), nullptr;
-    std::shared_ptr<const TemplateAsset> asset = load_template(name);
+    std::shared_ptr<const TemplateAsset> asset =
+        unchecked_templates_ ? load_template_to_instance(name) : load_template(name);
     if (!asset) return nullptr;
 
     // The outer instance has the last word on the name and on shared entries.
@@ -340,6 +377,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     source->asset = asset;
     source->instanced_in = current_;
     source->instanced_under = parent;
+    source->shows_template_sound = unchecked_templates_ && here.sections.empty() && !j.contains("children");
+    if (source->shows_template_sound) source->check_name = asset->root_name();
     source->instanced_as = here.name                     ? *here.name
                            : shown && shown->is_string() ? shown->get<std::string>()
                                                          : "?";

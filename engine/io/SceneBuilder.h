@@ -59,6 +59,13 @@ public:
     // Checks a template by itself: as build_object, but a "/" path that leaves it is left for the
     // scenes that instance it.
     void check_template(const nlohmann::json& object, const std::string& template_name);
+    // Instances templates as the source gives them to instance (unchecked, perhaps) and notes which
+    // of them this build shows sound: a clean build of an instance that replaces none of its
+    // template's entries, adds no children of its own and reads no "/" path its template's own check
+    // could read differently builds everything that check would, the same way, and more.
+    void take_templates_unchecked() { unchecked_templates_ = true; }
+    // After a build without faults: every template instanced, and whether the build showed it sound.
+    std::vector<std::pair<std::string, bool>> instanced_templates() const;
 
     const std::vector<std::string>& errors() const { return errors_; }
     // Reports a fault found in the built tree (by the scene checker) at `object`, naming the file it
@@ -81,6 +88,8 @@ public:
     GameObject* resolve(const std::string& path) override;
     GameObject* resolve_if_there(const std::string& path) override;
     std::shared_ptr<const TemplateAsset> load_template(const std::string& name) override;
+    // As load_template, for an instance: taken unchecked when the builder was told to.
+    std::shared_ptr<const TemplateAsset> load_template_to_instance(const std::string& name);
     const nlohmann::json* section(const std::string& name) const override;
     std::map<std::string, std::shared_ptr<void>>& cache() override;
     void optional_call(const nlohmann::json& call, bool found) override;
@@ -89,6 +98,9 @@ public:
 private:
     // The object at `path`, or nullptr; `deferred` says a template checked alone leaves it to its scenes.
     GameObject* find(const std::string& path, bool& deferred);
+    // A "/" path found from a template's file: its check, with that template as the only root, might
+    // find something else there, unless the path leaves it or lands where it would.
+    void note_outside_path(const std::string& path, const GameObject& found);
     struct Source; // one file being read: the builder's own, or a template instanced in it
     // Where in the file a fault would be: an object's path, what follows it, and the field being read.
     // Only a fault spells it out, so a file that builds cleanly never pays for path strings.
@@ -143,6 +155,7 @@ private:
     Source* written_ = nullptr;           // while reading an override: the file it is written in
     std::vector<std::string> instancing_; // templates being built, innermost last
     bool outside_paths_deferred_ = false;
+    bool unchecked_templates_ = false;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;
