@@ -44,7 +44,8 @@ bool read_vec3(const nlohmann::json& j, Vec3& out) {
 }
 
 // The member `key` of an object, or nullptr: one lookup where contains() and [] make two.
-const nlohmann::json* member(const nlohmann::json& j, const char* key) {
+const nlohmann::json* member(const nlohmann::json& j, std::string_view key) {
+    // A view: a C string would be measured again at every comparison down the tree.
     const auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
