@@ -88,14 +88,14 @@ public:
     GameObject* resolve(const std::string& path) override;
     GameObject* resolve_if_there(const std::string& path) override;
     std::shared_ptr<const TemplateAsset> load_template(const std::string& name) override;
-    // As load_template, for an instance: taken unchecked when the builder was told to.
-    std::shared_ptr<const TemplateAsset> load_template_to_instance(const std::string& name);
     const nlohmann::json* section(const std::string& name) const override;
     std::map<std::string, std::shared_ptr<void>>& cache() override;
     void optional_call(const nlohmann::json& call, bool found) override;
     void error(const std::string& what) override;
 
 private:
+    // As load_template, for an instance: taken unchecked when the builder was told to.
+    std::shared_ptr<const TemplateAsset> load_template_to_instance(const std::string& name);
     // The object at `path`, or nullptr; `deferred` says a template checked alone leaves it to its scenes.
     GameObject* find(const std::string& path, bool& deferred);
     // A "/" path found from a template's file: its check, with that template as the only root, might
