@@ -42,7 +42,7 @@ int check_scenes(const std::filesystem::path& assets, std::ostream& out) {
 
 } // namespace
 
-int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, AfterRun after) {
     Options options;
     try {
         options = parse_options(args);
@@ -119,6 +119,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     settings.seed = options.seed;
     settings.assets = assets;
     settings.open_links = windowed && options.screenshots.empty();
+    settings.process_ends_with_session = after == AfterRun::ProcessExits;
     if (options.trace_store)
         settings.wrap_store = [&out](std::unique_ptr<engine::Store> store) -> std::unique_ptr<engine::Store> {
             return std::make_unique<TracingStore>(std::move(store), out);

@@ -15,7 +15,8 @@
 
 namespace app {
 
-GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : err_(err) {
+GameSession::GameSession(const SessionSettings& settings, std::ostream& err)
+    : err_(err), leave_world_(settings.process_ends_with_session) {
     world_ = std::make_unique<engine::World>();
     game::register_game_types(world_->registry());
     world_->scenes().set_assets(settings.assets);
@@ -37,6 +38,16 @@ GameSession::GameSession(const SessionSettings& settings, std::ostream& err) : e
 }
 
 GameSession::~GameSession() {
+    if (leave_world_) {
+        // Every write was committed when it returned, so closing the store is all the exit must do;
+        // taking the world apart would cost the run a tenth of its time and show nobody anything.
+        // The world stays reachable, so a leak checker does not count it.
+        store_.reset();
+        static engine::World* left_at_exit = nullptr;
+        left_at_exit = world_.release();
+        left_at_exit->set_store(nullptr);
+        return;
+    }
     // reset() clears the pointer before the world goes, so a store fault reported from here on
     // finds no world rather than a half-destroyed one.
     world_.reset();

@@ -25,6 +25,9 @@ struct SessionSettings {
     std::function<std::unique_ptr<engine::Store>(std::unique_ptr<engine::Store>)> wrap_store;
     // Called after each commit to the store has returned; empty: nothing is told.
     std::function<void()> on_commit;
+    // The process ends once the session does: the store is still closed, but the world's objects,
+    // scenes and templates are left for the system to reclaim instead of being taken apart one by one.
+    bool process_ends_with_session = false;
 };
 
 // The running game as every frontend sees it: a world with the engine's and the game's classes, the
@@ -44,6 +47,7 @@ private:
     void report_store_fault(const std::string& line);
 
     std::ostream& err_;
+    bool leave_world_ = false;
     // Declared before the world, so it is destroyed after it: the world only points at it.
     std::unique_ptr<engine::Store> store_;
     std::unique_ptr<engine::World> world_;

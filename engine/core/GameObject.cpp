@@ -106,9 +106,16 @@ GameObject* GameObject::find_child(const std::string& name) const {
 }
 
 std::string GameObject::path() const {
-    std::string p;
+    // Sized first and filled from the end: prepending name by name made a string per ancestor.
+    std::size_t size = 0;
     for (const GameObject* o = this; o; o = o->parent_)
-        p = "/" + o->name_ + p;
+        size += o->name_.size() + 1;
+    std::string p(size, '/');
+    for (const GameObject* o = this; o; o = o->parent_) {
+        size -= o->name_.size();
+        p.replace(size, o->name_.size(), o->name_);
+        --size;
+    }
     return p;
 }
 

@@ -34,8 +34,18 @@ public:
 
 private:
     void skip_space() {
-        while (p_ != end_ && is_space(*p_))
+        // Most of a written file is indentation: runs of spaces go eight at a time.
+        constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+        for (;;) {
+            while (end_ - p_ >= 8) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, p_, sizeof eight);
+                if (eight != kSpaces) break;
+                p_ += 8;
+            }
+            if (p_ == end_ || !is_space(*p_)) return;
             ++p_;
+        }
     }
     bool take(char c) {
         if (p_ == end_ || *p_ != c) return false;
@@ -104,6 +114,8 @@ private:
         auto& items = out.get_ref<nlohmann::json::array_t&>();
         skip_space();
         if (take(']')) return true;
+        // Nearly every array is a vector or a colour: one allocation, not three as it grows.
+        items.reserve(4);
         for (;;) {
             if (!value(items.emplace_back(), depth)) return false;
             skip_space();

@@ -9,22 +9,26 @@
 #include "engine/io/TemplateAsset.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
 namespace {
-const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
-const char* const kInstanceKeys[] = {"template", "name", "active", "transform", "overrides", "children"};
+constexpr std::string_view kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children"};
+constexpr std::string_view kInstanceKeys[] = {"template",  "name",      "active",
+                                              "transform", "overrides", "children"};
 // What an override may set on an object without naming a component.
-const char* const kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
-const char* const kTransformKeys[] = {"position", "rotation", "scale"};
+constexpr std::string_view kOverrideObjectKeys[] = {"path", "active", "tag", "transform"};
+constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
 // Shared asset sections sit beside the objects: every field naming an entry gets the same instance.
 // A template file keeps its own beside its root object's keys.
-const char* const kSectionKeys[] = {"materials", "clips", "controllers"};
-const char* const kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
+constexpr std::string_view kSectionKeys[] = {"materials", "clips", "controllers"};
+constexpr std::string_view kSceneKeys[] = {"name", "objects", "materials", "clips", "controllers"};
 
-template <std::size_t N> bool known(const std::string& key, const char* const (&keys)[N]) {
-    for (const char* k : keys)
+// Views, so a key of another length is told apart without reading it: every key of every object
+// passes here.
+template <std::size_t N> bool known(std::string_view key, const std::string_view (&keys)[N]) {
+    for (const std::string_view k : keys)
         if (key == k) return true;
     return false;
 }
@@ -39,6 +43,13 @@ bool read_vec3(const nlohmann::json& j, Vec3& out) {
     return true;
 }
 
+// The member `key` of an object, or nullptr: one lookup where contains() and [] make two.
+const nlohmann::json* member(const nlohmann::json& j, std::string_view key) {
+    // A view: a C string would be measured again at every comparison down the tree.
+    const auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
 // The object under `roots` at "A/B/C" (no leading slash), or nullptr.
 GameObject* walk(const std::vector<std::shared_ptr<GameObject>>& roots, const std::string& rest) {
     return find_by_path(roots, "/" + rest);
@@ -50,10 +61,46 @@ struct SceneBuilder::Source {
     const nlohmann::json* doc = nullptr;
     std::shared_ptr<const TemplateAsset> asset; // keeps an instanced template's document alive
     GameObject* root = nullptr;                 // the template's root; nullptr in a scene file
-    std::string instanced;                      // where the template is instanced, for its faults
-    nlohmann::json sections;                    // tables an instance replaced entries of; null if none
+    // Where the template is instanced, for its faults: under `instanced_under` as `instanced_as`, in
+    // the file `instanced_in` (none in the builder's own file).
+    Source* instanced_in = nullptr;
+    const GameObject* instanced_under = nullptr;
+    std::string instanced_as;
+    // With templates taken unchecked: a clean build of this instance shows the template sound.
+    bool shows_template_sound = false;
+    std::string check_name;  // the name the template's own check gives its root ("" when it gives none)
+    nlohmann::json sections; // tables an instance replaced entries of; null if none
     std::map<std::string, std::shared_ptr<void>> cache;
 };
+
+std::string SceneBuilder::Where::text() const {
+    if (!set) return "";
+    std::string out = object ? object->path() : std::string();
+    out += after;
+    if (out.empty()) out = "/";
+    if (type) {
+        out += ": ";
+        out += type;
+        out += '.';
+        out += *field;
+    }
+    return out;
+}
+
+namespace {
+// " (instanced at /Path in FILE)" for each instance around a template, innermost first.
+template <class Source> std::string instanced_text(const Source& source) {
+    std::string out;
+    for (const Source* s = &source; s->instanced_in; s = s->instanced_in) {
+        out += " (instanced at ";
+        if (s->instanced_under) out += s->instanced_under->path();
+        out += '/';
+        out += s->instanced_as;
+        out += " in " + s->instanced_in->file + ")";
+    }
+    return out;
+}
+} // namespace
 
 SceneBuilder::SceneBuilder(const Registry& registry, TemplateSource& templates, std::string file_label)
     : registry_(registry), templates_(templates) {
@@ -66,22 +113,23 @@ SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::error(const std::string& what) {
     const Source* in = written_ ? written_ : current_;
-    errors_.push_back(in->file + ": " + (where_.empty() ? "" : where_ + ": ") + what + in->instanced);
+    const std::string where = where_.text();
+    errors_.push_back(in->file + ": " + (where.empty() ? "" : where + ": ") + what + instanced_text(*in));
 }
 
 void SceneBuilder::fault_at(const GameObject& object, const std::string& what) {
     Source* const outer = current_;
     const auto it = object_sources_.find(&object);
     if (it != object_sources_.end()) current_ = it->second;
-    const std::string where = where_;
-    where_ = object.path();
+    const Where where = where_;
+    where_ = Where::at(&object);
     error(what);
     where_ = where;
     current_ = outer;
 }
 
 void SceneBuilder::optional_call(const nlohmann::json& call, bool found) {
-    optional_calls_.push_back({&call, current_->file + ": " + where_, found});
+    optional_calls_.push_back({&call, current_->file + ": " + where_.text(), found});
 }
 
 void SceneBuilder::throw_if_failed() const {
@@ -113,6 +161,38 @@ std::shared_ptr<const TemplateAsset> SceneBuilder::load_template(const std::stri
     }
 }
 
+std::shared_ptr<const TemplateAsset> SceneBuilder::load_template_to_instance(const std::string& name) {
+    try {
+        return templates_.get_to_instance(name);
+    } catch (const EngineError& e) {
+        error(std::string("template \"") + name + "\": " + e.what());
+        return nullptr;
+    }
+}
+
+std::vector<std::pair<std::string, bool>> SceneBuilder::instanced_templates() const {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& s : sources_)
+        if (s->asset) out.emplace_back(s->asset->name, s->shows_template_sound);
+    return out;
+}
+
+void SceneBuilder::note_outside_path(const std::string& path, const GameObject& found) {
+    const std::string_view first = std::string_view(path).substr(1, path.find('/', 1) - 1);
+    for (Source* s = current_; s && s->asset; s = s->instanced_in) {
+        if (!s->shows_template_sound) continue;
+        // The check defers a path that starts at another root than its template's.
+        const bool leaves = !s->check_name.empty() && first != s->check_name;
+        // Found inside an instance that is a scene root, the path ran through that root and on down
+        // the template's own tree, as it does in the check.
+        bool inside = false;
+        for (const GameObject* o = &found; o && !inside; o = o->parent())
+            inside = o == s->root;
+        const bool lands_alike = inside && s->root && !s->root->parent();
+        if (!leaves && !lands_alike) s->shows_template_sound = false;
+    }
+}
+
 GameObject* SceneBuilder::resolve(const std::string& path) {
     bool deferred = false;
     GameObject* found = find(path, deferred);
@@ -137,6 +217,7 @@ GameObject* SceneBuilder::find(const std::string& path, bool& deferred) {
             found = walk(base->children(), path.substr(2));
     } else if (path.size() > 1 && path[0] == '/') {
         found = walk(roots_, path.substr(1));
+        if (found && unchecked_templates_) note_outside_path(path, *found);
         if (!found && outside_paths_deferred_) {
             const std::string first = path.substr(1, path.find('/', 1) - 1);
             const bool inside = std::any_of(roots_.begin(), roots_.end(),
@@ -153,35 +234,36 @@ void SceneBuilder::read_transform(const nlohmann::json& t, GameObject& object) {
     for (const auto& [key, v] : t.items())
         if (!known(key, kTransformKeys)) error("unknown transform key \"" + key + "\"");
     Vec3 v3;
-    if (t.contains("position")) {
-        if (read_vec3(t["position"], v3))
+    if (const auto* position = member(t, "position")) {
+        if (read_vec3(*position, v3))
             tr.set_local_position(v3);
         else
             error("transform position is [x, y, z]");
     }
-    if (t.contains("rotation")) {
-        if (read_vec3(t["rotation"], v3))
+    if (const auto* rotation = member(t, "rotation")) {
+        if (read_vec3(*rotation, v3))
             tr.set_local_euler_angles(v3);
         else
             error("transform rotation is [x, y, z] in degrees");
     }
-    if (t.contains("scale")) {
-        if (read_vec3(t["scale"], v3))
+    if (const auto* scale = member(t, "scale")) {
+        if (read_vec3(*scale, v3))
             tr.set_local_scale(v3);
         else
             error("transform scale is [x, y, z]");
     }
 }
 
-void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object, const std::string& path) {
+void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object) {
     if (!list.is_array()) return error("\"components\" is an array");
     for (const auto& c : list) {
-        where_ = path;
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        where_ = Where::at(&object);
+        const nlohmann::json* named = c.is_object() ? member(c, "type") : nullptr;
+        if (!named || !named->is_string()) {
             error("every component needs a \"type\"");
             continue;
         }
-        const std::string type = c["type"].get<std::string>();
+        const std::string& type = named->get_ref<const std::string&>();
         const ClassInfo* info = registry_.find(type);
         if (!info || !info->create) {
             error("unknown component type \"" + type + "\"");
@@ -193,49 +275,49 @@ void SceneBuilder::add_components(const nlohmann::json& list, GameObject& object
         }
         Component* component = object.add_component_instance(info->create(), info);
         for (const auto& [key, v] : c.items())
-            if (key != "type" && !info->find_field(key)) error(type + " has no field \"" + key + "\"");
-        pending_.push_back({component, &c, path, current_});
+            if (std::string_view(key) != "type" && !info->find_field(key))
+                error(type + " has no field \"" + key + "\"");
+        pending_.push_back({component, &c, where_, current_});
     }
 }
 
 std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, GameObject* parent, int depth,
                                                       const std::string* rename, bool instanced) {
-    const std::string parent_path = parent ? parent->path() : "";
-    where_ = parent_path.empty() ? "/" : parent_path;
+    where_ = Where::at(parent);
     if (depth > kMaxDepth) {
         error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
     }
     if (!instanced && j.is_object() && j.contains("template")) return make_instance(j, parent, depth);
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
+    const nlohmann::json* name = j.is_object() ? member(j, "name") : nullptr;
+    if (!name || !name->is_string()) {
         error("every object needs a \"name\" text");
         return nullptr;
     }
-    auto object = std::make_shared<GameObject>(rename ? *rename : j["name"].get<std::string>());
+    auto object = std::make_shared<GameObject>(rename ? *rename : name->get<std::string>());
     object->parent_for_building(parent);
     object_sources_[object.get()] = current_;
-    const std::string path = object->path();
-    where_ = path;
+    where_ = Where::at(object.get());
     const bool file_root = &j == current_->doc;
     for (const auto& [key, v] : j.items())
         if (!known(key, kObjectKeys) && !(file_root && known(key, kSectionKeys)))
             error("unknown key \"" + key + "\"");
-    if (j.contains("tag")) {
-        if (j["tag"].is_string())
-            object->set_tag(j["tag"].get<std::string>());
+    if (const auto* tag = member(j, "tag")) {
+        if (tag->is_string())
+            object->set_tag(tag->get<std::string>());
         else
             error("\"tag\" is a text");
     }
-    if (j.contains("active")) {
+    if (const auto* active = member(j, "active")) {
         // Built off-world, so this only records the flag; nothing runs yet.
-        if (j["active"].is_boolean())
-            object->set_active(j["active"].get<bool>());
+        if (active->is_boolean())
+            object->set_active(active->get<bool>());
         else
             error("\"active\" is true or false");
     }
-    if (j.contains("transform")) read_transform(j["transform"], *object);
-    if (j.contains("components")) add_components(j["components"], *object, path);
-    if (j.contains("children")) add_children(j["children"], *object, depth);
+    if (const auto* transform = member(j, "transform")) read_transform(*transform, *object);
+    if (const auto* components = member(j, "components")) add_components(*components, *object);
+    if (const auto* children = member(j, "children")) add_children(*children, *object, depth);
     return object;
 }
 
@@ -247,9 +329,8 @@ void SceneBuilder::add_children(const nlohmann::json& list, GameObject& parent, 
 
 std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j, GameObject* parent,
                                                         int depth, const Outer* outer) {
-    const std::string parent_path = parent ? parent->path() : "";
     if (j.contains("name") && j["name"].is_string())
-        where_ = parent_path + "/" + j["name"].get<std::string>();
+        where_ = Where::at(parent, "/" + j["name"].get<std::string>());
     if (depth > kMaxDepth) {
         error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
@@ -265,7 +346,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     const std::string name = j["template"].get<std::string>();
     if (std::find(instancing_.begin(), instancing_.end(), name) != instancing_.end())
         return error("template \"" + name + "\" contains an instance of itself"), nullptr;
-    std::shared_ptr<const TemplateAsset> asset = load_template(name);
+    std::shared_ptr<const TemplateAsset> asset =
+        unchecked_templates_ ? load_template_to_instance(name) : load_template(name);
     if (!asset) return nullptr;
 
     // The outer instance has the last word on the name and on shared entries.
@@ -273,7 +355,8 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     here.name = outer && outer->name ? outer->name
                 : j.contains("name") ? &j["name"].get_ref<const std::string&>()
                                      : nullptr;
-    for (const char* key : kSectionKeys) {
+    for (const std::string_view section : kSectionKeys) {
+        const std::string key(section);
         if (!j.contains(key)) continue;
         if (j[key].is_object())
             here.sections[key] = j[key];
@@ -288,16 +371,18 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     const nlohmann::json& root = asset->object();
     const bool chained = root.is_object() && root.contains("template");
     const nlohmann::json* shown = root.is_object() && root.contains("name") ? &root["name"] : nullptr;
-    const std::string path = parent_path + "/" +
-                             (here.name                     ? *here.name
-                              : shown && shown->is_string() ? shown->get<std::string>()
-                                                            : "?");
     sources_.push_back(std::make_unique<Source>());
     Source* source = sources_.back().get();
     source->file = asset->file.string();
     source->doc = &root;
     source->asset = asset;
-    source->instanced = " (instanced at " + path + " in " + current_->file + ")" + current_->instanced;
+    source->instanced_in = current_;
+    source->instanced_under = parent;
+    source->shows_template_sound = unchecked_templates_ && here.sections.empty() && !j.contains("children");
+    if (source->shows_template_sound) source->check_name = asset->root_name();
+    source->instanced_as = here.name                     ? *here.name
+                           : shown && shown->is_string() ? shown->get<std::string>()
+                                                         : "?";
     if (!chained && !here.sections.empty()) source->sections = merged_sections(root, here.sections);
 
     Source* outer_source = current_;
@@ -309,7 +394,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
     current_ = outer_source;
     if (!object) return nullptr;
     source->root = object.get();
-    where_ = object->path();
+    where_ = Where::at(object.get());
     if (j.contains("active")) {
         if (j["active"].is_boolean())
             object->set_active(j["active"].get<bool>());
@@ -317,11 +402,11 @@ std::shared_ptr<GameObject> SceneBuilder::make_instance(const nlohmann::json& j,
             error("\"active\" is true or false");
     }
     if (j.contains("transform")) read_transform(j["transform"], *object);
-    if (j.contains("overrides")) apply_overrides(j["overrides"], *object, object->path());
+    if (j.contains("overrides")) apply_overrides(j["overrides"], *object);
     // Written in this file, not the template's: read with its materials and its "./" paths, and after
     // the overrides, which speak of the template's tree alone.
     if (j.contains("children")) {
-        where_ = object->path();
+        where_ = Where::at(object.get());
         add_children(j["children"], *object, depth);
     }
     return object;
@@ -342,20 +427,20 @@ nlohmann::json SceneBuilder::merged_sections(const nlohmann::json& root, const n
     return merged;
 }
 
-void SceneBuilder::apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at) {
+void SceneBuilder::apply_overrides(const nlohmann::json& list, GameObject& root) {
     if (!list.is_array()) return error("\"overrides\" is an array");
     for (const auto& entry : list) {
-        where_ = at;
-        apply_override(entry, root, at);
+        where_ = Where::at(&root);
+        apply_override(entry, root);
     }
-    where_ = at;
+    where_ = Where::at(&root);
 }
 
-void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at) {
+void SceneBuilder::apply_override(const nlohmann::json& entry, GameObject& root) {
     if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string())
         return error("an override is {\"path\": \"./Child\", ...}");
     const std::string path = entry["path"].get<std::string>();
-    where_ = at + ": override \"" + path + "\"";
+    where_ = Where::at(&root, ": override \"" + path + "\"");
     GameObject* target = nullptr;
     if (path == ".")
         target = &root;
@@ -419,7 +504,9 @@ void SceneBuilder::set_fields() {
             if (key == "type" || (p.written && key == "path")) continue;
             const FieldInfo* field = info->find_field(key);
             if (!field) continue; // already reported
-            where_ = p.path + ": " + info->name + "." + key;
+            where_ = p.where;
+            where_.type = info->name.c_str();
+            where_.field = &key;
             // A field reader that trips over an unexpected JSON shape must still name the file and path.
             try {
                 field->load(*p.component, v, *this);
@@ -430,7 +517,7 @@ void SceneBuilder::set_fields() {
     }
     current_ = sources_.front().get();
     written_ = nullptr;
-    where_.clear();
+    where_ = Where{};
 }
 
 std::vector<std::shared_ptr<GameObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {

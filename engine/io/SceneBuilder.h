@@ -59,6 +59,13 @@ public:
     // Checks a template by itself: as build_object, but a "/" path that leaves it is left for the
     // scenes that instance it.
     void check_template(const nlohmann::json& object, const std::string& template_name);
+    // Instances templates as the source gives them to instance (unchecked, perhaps) and notes which
+    // of them this build shows sound: a clean build of an instance that replaces none of its
+    // template's entries, adds no children of its own and reads no "/" path its template's own check
+    // could read differently builds everything that check would, the same way, and more.
+    void take_templates_unchecked() { unchecked_templates_ = true; }
+    // After a build without faults: every template instanced, and whether the build showed it sound.
+    std::vector<std::pair<std::string, bool>> instanced_templates() const;
 
     const std::vector<std::string>& errors() const { return errors_; }
     // Reports a fault found in the built tree (by the scene checker) at `object`, naming the file it
@@ -87,13 +94,35 @@ public:
     void error(const std::string& what) override;
 
 private:
+    // As load_template, for an instance: taken unchecked when the builder was told to.
+    std::shared_ptr<const TemplateAsset> load_template_to_instance(const std::string& name);
     // The object at `path`, or nullptr; `deferred` says a template checked alone leaves it to its scenes.
     GameObject* find(const std::string& path, bool& deferred);
+    // A "/" path found from a template's file: its check, with that template as the only root, might
+    // find something else there, unless the path leaves it or lands where it would.
+    void note_outside_path(const std::string& path, const GameObject& found);
     struct Source; // one file being read: the builder's own, or a template instanced in it
+    // Where in the file a fault would be: an object's path, what follows it, and the field being read.
+    // Only a fault spells it out, so a file that builds cleanly never pays for path strings.
+    struct Where {
+        bool set = false;
+        const GameObject* object = nullptr; // its path; none: the file's top ("/" when nothing follows)
+        std::string after;                  // "/Name" of an instance not yet built, an override's entry
+        const char* type = nullptr;         // with `field`: the component field being read
+        const std::string* field = nullptr;
+        static Where at(const GameObject* object, std::string after = {}) {
+            Where w;
+            w.set = true;
+            w.object = object;
+            w.after = std::move(after);
+            return w;
+        }
+        std::string text() const;
+    };
     struct PendingFields {
         Component* component;
         const nlohmann::json* json;
-        std::string path;
+        Where where;
         Source* source;            // where the values are read: materials, "./" paths
         Source* written = nullptr; // where an override is written, for its faults
     };
@@ -111,12 +140,12 @@ private:
     // The template's tables with the instance's entries in place of its own; an entry the template
     // does not have is a fault, as a misspelt name would silently change nothing.
     nlohmann::json merged_sections(const nlohmann::json& root, const nlohmann::json& replacing);
-    void apply_overrides(const nlohmann::json& list, GameObject& root, const std::string& at);
-    void apply_override(const nlohmann::json& entry, GameObject& root, const std::string& at);
+    void apply_overrides(const nlohmann::json& list, GameObject& root);
+    void apply_override(const nlohmann::json& entry, GameObject& root);
     // Builds `list` under `parent` (which sits at `depth`), after the children it has.
     void add_children(const nlohmann::json& list, GameObject& parent, int depth);
     void read_transform(const nlohmann::json& t, GameObject& object);
-    void add_components(const nlohmann::json& list, GameObject& object, const std::string& path);
+    void add_components(const nlohmann::json& list, GameObject& object);
     void set_fields();
 
     const Registry& registry_;
@@ -126,12 +155,13 @@ private:
     Source* written_ = nullptr;           // while reading an override: the file it is written in
     std::vector<std::string> instancing_; // templates being built, innermost last
     bool outside_paths_deferred_ = false;
+    bool unchecked_templates_ = false;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;
     std::vector<OptionalCall> optional_calls_;
     std::map<const GameObject*, Source*> object_sources_; // which file wrote each object
-    std::string where_;                                   // object path and field of the fault being reported
+    Where where_;                                         // object path and field of the fault being reported
 };
 
 } // namespace engine

@@ -27,7 +27,7 @@ std::vector<std::string> SceneManager::scene_names() const {
     return names;
 }
 
-std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) {
+std::shared_ptr<const TemplateAsset> SceneManager::read_template(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     const auto file = assets_ / "templates" / (name + ".json");
     if (!std::filesystem::is_regular_file(file)) throw EngineError("no template named \"" + name + "\"");
@@ -35,11 +35,22 @@ std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) 
     asset->name = name;
     asset->file = file;
     asset->document = std::make_shared<const nlohmann::json>(read_json_file(file));
-    // Insert before checking, so a template that refers to itself does not recurse forever.
     templates_[name] = asset;
+    return asset;
+}
+
+std::shared_ptr<const TemplateAsset> SceneManager::get_to_instance(const std::string& name) {
+    return read_template(name);
+}
+
+std::shared_ptr<const TemplateAsset> SceneManager::get(const std::string& name) {
+    std::shared_ptr<const TemplateAsset> asset = read_template(name);
+    // Marked before checking, so a template that refers to itself does not recurse forever.
+    if (!checked_.insert(name).second) return asset;
     try {
         asset->check(world_.registry(), *this);
     } catch (...) {
+        checked_.erase(name);
         templates_.erase(name);
         throw;
     }
@@ -61,10 +72,36 @@ SceneManager::Built SceneManager::build(const std::string& name) {
     const auto file = assets_ / "scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(file)) throw EngineError("no scene named \"" + name + "\"");
     const std::shared_ptr<const nlohmann::json> doc = scene_document(file);
+    {
+        // Most scenes build cleanly, and a clean build of a template's instance shows what building
+        // the template by itself would: that check is left out wherever the build shows it sound.
+        SceneBuilder builder(world_.registry(), *this, file.string());
+        builder.take_templates_unchecked();
+        Built built{name, builder.build_scene(*doc)};
+        if (builder.errors().empty() && check_instanced(builder.instanced_templates())) return built;
+    }
+    // Built again as before, each template checked by itself first, so the faults read as they always
+    // have: the template's own where it has them, then the scene's.
     SceneBuilder builder(world_.registry(), *this, file.string());
     Built built{name, builder.build_scene(*doc)};
     builder.throw_if_failed();
     return built;
+}
+
+bool SceneManager::check_instanced(const std::vector<std::pair<std::string, bool>>& instanced) {
+    std::set<std::string> sound;
+    for (const auto& [name, shown] : instanced)
+        if (shown) sound.insert(name);
+    checked_.insert(sound.begin(), sound.end());
+    for (const auto& [name, shown] : instanced) {
+        if (checked_.count(name)) continue;
+        try {
+            get(name);
+        } catch (const EngineError&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SceneManager::load(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     virtual ~TemplateSource() = default;
     // The validated template, or an EngineError naming the file and every fault.
     virtual std::shared_ptr<const TemplateAsset> get(const std::string& name) = 0;
+    // A template a scene is about to instance, read but perhaps not yet checked: a source that leaves
+    // the check to the scene's own build answers for it afterwards (SceneManager::build).
+    virtual std::shared_ptr<const TemplateAsset> get_to_instance(const std::string& name) {
+        return get(name);
+    }
 };
 
 // An asynchronous scene load. Its progress runs from 0 to 0.9 while the scene is read and stays at
@@ -74,6 +80,7 @@ public:
     void set_on_switch(std::function<void(const std::string&)> f) { on_switch_ = std::move(f); }
 
     std::shared_ptr<const TemplateAsset> get(const std::string& name) override;
+    std::shared_ptr<const TemplateAsset> get_to_instance(const std::string& name) override;
     TemplateSource& templates() { return *this; }
 
     // The world's turns: an asynchronous load advances at the start of a frame, a switch happens at
@@ -87,6 +94,11 @@ private:
         std::vector<std::shared_ptr<GameObject>> roots;
     };
     Built build(const std::string& name);
+    // The template read and cached, unchecked.
+    std::shared_ptr<const TemplateAsset> read_template(const std::string& name);
+    // After a clean build: marks the templates it showed sound as checked and checks the others;
+    // false if one of them has faults.
+    bool check_instanced(const std::vector<std::pair<std::string, bool>>& instanced);
     void switch_to(Built built);
     // The scene file's document, parsed again only when the file's text has changed: the game goes
     // back to the same few scenes again and again, and reading a file costs little beside parsing it.
@@ -106,6 +118,8 @@ private:
     std::unique_ptr<Built> pending_async_;
     int async_frames_ = 20;
     std::map<std::string, std::shared_ptr<const TemplateAsset>> templates_;
+    // Templates checked by themselves, or shown sound by a clean build of a scene instancing them.
+    std::set<std::string> checked_;
     std::map<std::filesystem::path, ReadScene> scenes_;
     std::function<void(const std::string&)> on_switch_;
 };

@@ -241,6 +241,97 @@ TEST_F(SceneFileTest, FaultInsideAnInstancedTemplateNamesBothFiles) {
     }
 }
 
+// A scene's build stands for the check of the templates it instances only where the check could not
+// find more: each template here builds cleanly in its scene, and its own check still refuses it.
+TEST_F(SceneFileTest, TemplateFaultsTheSceneDoesNotMeetAreStillRefused) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* template_text;
+        const char* scene_objects; // the instance is {"template": "parts/NAME"} plus these keys
+        std::string fault;         // the template's own check says this of its file
+    };
+    const auto template_file = [this](const std::string& name) {
+        return (dir / "templates" / "parts" / (name + ".json")).string();
+    };
+    const std::vector<Case> cases = {
+        {"an entry the instance replaces", "Repainted",
+         R"({"name": "Part", "materials": {"Paint": {"color": "red"}},
+             "components": [{"type": "MeshRenderer", "mesh": 1, "material": "Paint"}]})",
+         R"([{"name": "Root", "children": [{"name": "Kid", "template": "parts/Repainted",
+             "materials": {"Paint": {"color": [1, 0, 0, 1]}}}]}])",
+         ": /Part: MeshRenderer.material: "},
+        {"a child only the instance adds", "Filled",
+         R"({"name": "Part", "components": [{"type": "Probe", "buddy": "./Extra"}]})",
+         R"([{"name": "Root", "children": [{"name": "Kid", "template": "parts/Filled",
+             "children": [{"name": "Extra"}]}]}])",
+         ": /Part: Probe.buddy: no object at \"./Extra\""},
+        {"its own root's path, answered by another root of that name", "Named",
+         R"({"name": "Part", "components": [{"type": "Probe", "buddy": "/Part/Extra"}]})",
+         R"([{"name": "Part", "children": [{"name": "Extra"}]}, {"template": "parts/Named"}])",
+         ": /Part: Probe.buddy: no object at \"/Part/Extra\""},
+    };
+    for (const auto& c : cases) {
+        write_template(std::string("parts/") + c.name, c.template_text);
+        write("Bad", std::string(R"({"name": "Bad", "objects": )") + c.scene_objects + "}");
+        std::string message;
+        try {
+            world.scenes().load_now("Bad");
+        } catch (const EngineError& e) {
+            message = e.what();
+        }
+        EXPECT_THAT(message, AllOf(HasSubstr(std::string("template \"parts/") + c.name + "\": "),
+                                   HasSubstr(template_file(c.name) + c.fault)))
+            << c.what;
+        EXPECT_EQ(world.scenes().active_scene(), "Good") << c.what;
+    }
+}
+
+// Which instances show their template sound: those whose clean build is all its check would be.
+TEST_F(SceneFileTest, OnlyAPlainInstanceShowsItsTemplateSound) {
+    write_template("parts/Plain", R"({"name": "Part", "materials": {"Paint": {"color": [1, 1, 1, 1]}},
+        "components": [{"type": "Probe", "buddy": "/Root"}],
+        "children": [{"name": "Gear", "components": [{"type": "Probe", "buddy": "/Part/Gear"}]}]})");
+    struct Case {
+        const char* what;
+        const char* objects;
+        bool sound;
+    };
+    const std::vector<Case> cases = {
+        {"plain, with paths to another root and into itself at the top",
+         R"([{"name": "Root"}, {"template": "parts/Plain", "transform": {"position": [1, 2, 3]}}])", true},
+        {"with overrides", R"([{"name": "Root"}, {"template": "parts/Plain",
+            "overrides": [{"path": "./Gear", "active": false}]}])",
+         true},
+        {"replacing an entry", R"([{"name": "Root"}, {"template": "parts/Plain",
+            "materials": {"Paint": {"color": [1, 0, 0, 1]}}}])",
+         false},
+        {"with children of its own", R"([{"name": "Root"}, {"template": "parts/Plain",
+            "children": [{"name": "Bolt"}]}])",
+         false},
+        {"renamed, so the path into itself runs elsewhere",
+         R"([{"name": "Root"}, {"name": "Other", "template": "parts/Plain"},
+             {"name": "Part", "children": [{"name": "Gear"}]}])",
+         false},
+        {"not at the top, so the path into itself runs elsewhere",
+         R"([{"name": "Root", "children": [{"template": "parts/Plain"}]},
+             {"name": "Part", "children": [{"name": "Gear"}]}])",
+         false},
+    };
+    for (const auto& c : cases) {
+        const nlohmann::json doc =
+            nlohmann::json::parse(std::string(R"({"name": "S", "objects": )") + c.objects + "}");
+        SceneBuilder builder(world.registry(), world.scenes().templates(), "s.json");
+        builder.take_templates_unchecked();
+        EXPECT_FALSE(builder.build_scene(doc).empty()) << c.what;
+        ASSERT_TRUE(builder.errors().empty()) << c.what << ": " << builder.errors().front();
+        const auto instanced = builder.instanced_templates();
+        ASSERT_EQ(instanced.size(), 1u) << c.what;
+        EXPECT_EQ(instanced[0].first, "parts/Plain") << c.what;
+        EXPECT_EQ(instanced[0].second, c.sound) << c.what;
+    }
+}
+
 // A cart, and a red variant of it that says only what differs (itself a template), placed three ways.
 TEST_F(SceneFileTest, InstanceSetsWhatIsInsideItByPathTypeAndFieldAndTheOuterOneWins) {
     write_template("parts/Cart", R"({"name": "Cart",
