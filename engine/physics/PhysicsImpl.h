@@ -82,10 +82,6 @@ struct PhysicsShape {
     std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
     PhysicsBody* body = nullptr;     // the body whose shape it is part of
     physics_detail::LocalPose local; // its place in that body
-    // The collider's lossy scale and centre when `params` and `local` were last worked out: with no
-    // transform set since, its fields alone tell whether they still hold.
-    Vec3 scale_seen{1.0f};
-    Vec3 center_seen{0.0f};
     // Where the body's shape was last built with it: a member still in its place, at the same pose,
     // is seen to be so without reading the body's member lists.
     PhysicsBody* built_into = nullptr;
@@ -249,6 +245,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t writes_seen = 0;
     std::uint64_t structure_seen = 0;
     bool poses_unchanged = false; // this step
+    // A collider joined or reported a field set since the last prepare_shapes.
+    bool colliders_changed = true;
 
     explicit Impl(World& world);
     ~Impl();
@@ -270,9 +268,6 @@ struct PhysicsWorld::Impl {
 
     // shapes
     void prepare_shapes();
-    // With no transform set since the last step: whether every collider's fields are still what
-    // its shape was built from.
-    bool shapes_unchanged() const;
     void update_shape_poses();
     // bodies
     void build_shape(PhysicsBody& b);

@@ -78,6 +78,7 @@ void PhysicsWorld::Impl::add_shape(Collider& collider) {
     if (!shapes.empty() && shapes.back()->serial > s->serial) shapes_unsorted = true;
     collider.physics_shape_ = s.get();
     shapes.push_back(std::move(s));
+    colliders_changed = true;
 }
 
 void PhysicsWorld::Impl::remove_shape(Collider& collider) {
@@ -183,7 +184,7 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     compact();
     poses_unchanged =
         structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
-    const bool shapes_same = poses_unchanged && shapes_unchanged();
+    const bool shapes_same = poses_unchanged && !colliders_changed;
     if (!shapes_same) prepare_shapes();
     prepare_bodies(gravity, !shapes_same || !changed_bodies.empty());
     bt->world.stepSimulation(kStep, 0);
@@ -288,6 +289,10 @@ void PhysicsWorld::body_changed(Rigidbody& body) {
     if (!b || b->changed) return;
     b->changed = true;
     impl_->changed_bodies.push_back(b);
+}
+
+void PhysicsWorld::collider_changed(Collider& collider) {
+    if (collider.physics_ == this) impl_->colliders_changed = true;
 }
 
 bool PhysicsWorld::draws_between_steps() const {
