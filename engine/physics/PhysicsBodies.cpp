@@ -60,6 +60,8 @@ void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
         b.shape = compound;
     }
     b.body->setCollisionShape(b.shape.get());
+    b.single = b.members.size() == 1 ? b.members[0] : nullptr;
+    b.single_serial = b.single ? b.single->serial : 0;
     b.dirty = false;
     b.members_differ = false;
     b.seen_members = b.members.size();

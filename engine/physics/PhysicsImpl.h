@@ -114,6 +114,12 @@ struct BodyMotion : btMotionState {
 
 struct PhysicsBody {
     Rigidbody* rigidbody = nullptr; // null once it has left
+    // The one collider it is built of (null for a compound) and that collider's serial, kept beside
+    // the flag that says a collider left it, so the contact pass names most bodies' touches from this
+    // one line of memory instead of walking to the members.
+    PhysicsShape* single = nullptr;
+    std::uint64_t single_serial = 0;
+    bool dirty = true;
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
@@ -134,7 +140,6 @@ struct PhysicsBody {
     std::size_t seen_members = 0;
     bool members_differ = false;
     bool in_world = false;
-    bool dirty = true;
     bool kinematic = false;
     float mass = 1.0f;
     bool use_gravity = true;
@@ -279,7 +284,7 @@ struct PhysicsWorld::Impl {
     bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts
     PhysicsShape* shape_of(const btCollisionObject* object, int index) const;
-    PhysicsShape* single_shape(const btCollisionObject* object) const;
+    PhysicsShape* single_shape(const btCollisionObject* object, std::uint64_t& serial) const;
     void collect_contacts(std::vector<Event>& events);
     // triggers
     void collect_triggers(std::vector<Event>& events);
