@@ -236,9 +236,11 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBody*> unwritten;
     std::vector<PhysicsBody*> kinematic_bodies;
     // Bodies whose rigidbodies reported a change since the last step, and the ones the last step
-    // found awake and gave a speed: with nothing else changed, a step prepares only these, the ones
-    // Bullet moved and the ones it holds awake.
+    // found awake and gave a speed: with nothing else changed, a step prepares only these and the ones
+    // Bullet moved.
     std::vector<PhysicsBody*> changed_bodies;
+    // Every body was woken from outside a step (the gravity was set): the next step prepares all.
+    bool woke_all = false;
     std::vector<PhysicsBody*> sped;
     std::vector<PhysicsBody*> to_prepare;
     std::uint64_t steps = 0;

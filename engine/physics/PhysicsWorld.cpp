@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::wake_around(const btCollisionObject& object) {
 void PhysicsWorld::Impl::wake_all() {
     for (auto& b : bodies)
         if (b->rigidbody && b->body) b->body->activate(true);
+    woke_all = true;
 }
 
 void PhysicsWorld::Impl::add_shape(Collider& collider) {
@@ -186,7 +187,7 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
         structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
     const bool shapes_same = poses_unchanged && !colliders_changed;
     if (!shapes_same) prepare_shapes();
-    prepare_bodies(gravity, !shapes_same || !changed_bodies.empty());
+    prepare_bodies(gravity, !shapes_same || !changed_bodies.empty() || woke_all);
     bt->world.stepSimulation(kStep, 0);
     write_back();
     std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below

@@ -712,6 +712,11 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
              set_by_name(*floor.get_component<BoxCollider>(), "is_trigger", Value{true});
          },
          {0, -1, 0}},
+        {"the gravity tilted",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             physics(ball.world()).set_gravity({0, -9.81f, 3});
+         },
+         {0, 1, 1}},
         {"the ball pushed",
          [](GameObject&, GameObject& ball, GameObject&) {
              ball.get_component<Rigidbody>()->add_force({0, 0, 1}, ForceMode::VelocityChange);
