@@ -22,12 +22,12 @@ void build_balls(engine::World& world, int count) {
     engine::physics(world).set_gravity({0.0f, BallScene::gravity, 0.0f});
     engine::GameObject& floor = world.create_object("Floor");
     floor.transform().set_position({0.0f, BallScene::floor_y, 0.0f});
-    floor.add_component<engine::BoxCollider>()->size =
-        Vec3(BallScene::floor_half[0], BallScene::floor_half[1], BallScene::floor_half[2]) * 2.0f;
+    floor.add_component<engine::BoxCollider>()->set_size(
+        Vec3(BallScene::floor_half[0], BallScene::floor_half[1], BallScene::floor_half[2]) * 2.0f);
     for (const BallScene::Ball& b : BallScene::balls(count)) {
         engine::GameObject& ball = world.create_object("Ball");
         ball.transform().set_position({b.x, b.y, b.z});
-        ball.add_component<engine::SphereCollider>()->radius = BallScene::radius;
+        ball.add_component<engine::SphereCollider>()->set_radius(BallScene::radius);
         ball.add_component<engine::Rigidbody>()->set_mass(BallScene::mass);
     }
 }

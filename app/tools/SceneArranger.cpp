@@ -134,8 +134,8 @@ void save_added(Json& doc, engine::GameObject& object, const std::set<const engi
         }
         if (auto* box = dynamic_cast<engine::BoxCollider*>(c.get())) {
             Json& entry = component_entry(*node, "BoxCollider");
-            entry["size"] = vec_json(box->size);
-            entry["center"] = vec_json(box->center);
+            entry["size"] = vec_json(box->size());
+            entry["center"] = vec_json(box->center());
         } else {
             component_entry(*node, c->type_name());
         }

@@ -8,13 +8,18 @@ namespace engine {
 ColliderShape BoxCollider::shape_at_scale(Vec3 lossy_scale) const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;
-    shape.half_extents = glm::abs(size * lossy_scale) * 0.5f;
+    shape.half_extents = glm::abs(size_ * lossy_scale) * 0.5f;
     return shape;
 }
 
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) {
     c.base<Collider>();
-    c.field("size", &BoxCollider::size);
+    c.field("size", &BoxCollider::size_);
+}
+
+void BoxCollider::set_size(Vec3 value) {
+    size_ = value;
+    changed();
 }
 
 } // namespace engine

@@ -19,8 +19,22 @@ Collider::~Collider() {
 }
 
 void Collider::describe(ClassBuilder<Collider>& c) {
-    c.field("is_trigger", &Collider::is_trigger);
-    c.field("center", &Collider::center);
+    c.field("is_trigger", &Collider::is_trigger_);
+    c.field("center", &Collider::center_);
+}
+
+void Collider::changed() {
+    if (physics_) physics_->collider_changed(*this);
+}
+
+void Collider::set_trigger(bool trigger) {
+    is_trigger_ = trigger;
+    changed();
+}
+
+void Collider::set_center(Vec3 center) {
+    center_ = center;
+    changed();
 }
 
 ColliderShape Collider::scaled_shape() const {
@@ -28,7 +42,7 @@ ColliderShape Collider::scaled_shape() const {
 }
 
 Vec3 Collider::world_center() const {
-    return transform().transform_point(center);
+    return transform().transform_point(center_);
 }
 
 Bounds Collider::world_bounds() const {

@@ -14,7 +14,8 @@ class Rigidbody;
 struct PhysicsShape;
 
 // A collider's shape in world units, with the object's lossy scale already applied. The physics
-// rebuilds its own shape whenever this changes, so fields may be edited at any time.
+// rebuilds its own shape whenever a collider reports a change, so its setters may be called at any
+// time.
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Cylinder };
     Kind kind = Kind::Box;
@@ -32,14 +33,16 @@ ColliderShape axial_shape(ColliderShape::Kind kind, float radius, float height, 
 // transform. A trigger takes no part in contacts and reports overlaps instead.
 class Collider : public Behaviour {
 public:
-    bool is_trigger = false;
-    Vec3 center{0.0f}; // in the object's local space, so the scale applies to it too
-
     ~Collider() override;
 
+    bool is_trigger() const { return is_trigger_; }
+    void set_trigger(bool trigger);
+    // In the object's local space, so the scale applies to it too.
+    Vec3 center() const { return center_; }
+    void set_center(Vec3 center);
+
     ColliderShape scaled_shape() const;
-    // The shape under a given lossy scale: the physics keeps the scale it last read and, while no
-    // transform has been set since, compares only the fields.
+    // The shape under a given lossy scale.
     virtual ColliderShape shape_at_scale(Vec3 lossy_scale) const = 0;
     Vec3 world_center() const;
     Bounds world_bounds() const;
@@ -50,12 +53,21 @@ public:
     void on_disable() override;
 
     static void describe(ClassBuilder<Collider>& c);
+    // Its fields were set by name (a scene file, a scenario, a copy): the physics looks at it again.
+    void fields_written() { changed(); }
+
+protected:
+    // The physics compares a collider's fields with its shape only when told they were set; every
+    // setter of a field the shape is built from calls this.
+    void changed();
 
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
     PhysicsShape* physics_shape_ = nullptr; // its state in physics_, while it takes part
     std::uint64_t physics_serial_ = 0;      // the order triggers and contacts are reported in
+    bool is_trigger_ = false;
+    Vec3 center_{0.0f};
 };
 
 } // namespace engine

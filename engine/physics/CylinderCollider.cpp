@@ -6,13 +6,23 @@
 namespace engine {
 
 ColliderShape CylinderCollider::shape_at_scale(Vec3 lossy_scale) const {
-    return axial_shape(ColliderShape::Kind::Cylinder, radius, height, lossy_scale);
+    return axial_shape(ColliderShape::Kind::Cylinder, radius_, height_, lossy_scale);
 }
 
 void CylinderCollider::describe(ClassBuilder<CylinderCollider>& c) {
     c.base<Collider>();
-    c.field("radius", &CylinderCollider::radius);
-    c.field("height", &CylinderCollider::height);
+    c.field("radius", &CylinderCollider::radius_);
+    c.field("height", &CylinderCollider::height_);
+}
+
+void CylinderCollider::set_radius(float value) {
+    radius_ = value;
+    changed();
+}
+
+void CylinderCollider::set_height(float value) {
+    height_ = value;
+    changed();
 }
 
 } // namespace engine

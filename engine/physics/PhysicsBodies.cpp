@@ -60,6 +60,8 @@ void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
         b.shape = compound;
     }
     b.body->setCollisionShape(b.shape.get());
+    b.single = b.members.size() == 1 ? b.members[0] : nullptr;
+    b.single_serial = b.single ? b.single->serial : 0;
     b.dirty = false;
     b.members_differ = false;
     b.seen_members = b.members.size();
@@ -111,7 +113,9 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity, bool all) {
             if (owned->rigidbody) to_prepare.push_back(owned.get());
     } else {
         // Nothing was set since the last step. A body asleep then and still asleep has nothing to do:
-        // it keeps its pose, its speed and its shape. Gathered first, as preparing may touch Bullet's list.
+        // it keeps its pose, its speed and its shape. Bullet hands every body awake after its step to
+        // the motion state, so the ones awake now are the ones it moved last step: nothing else woke
+        // any, or the step would prepare them all.
         const auto add = [&](PhysicsBody* b) {
             if (b->rigidbody && b->visited != steps) {
                 b->visited = steps;
@@ -125,11 +129,8 @@ void PhysicsWorld::Impl::prepare_bodies(Vec3 gravity, bool all) {
         // Bullet lists no kinematic body among its moving ones, and they never sleep.
         for (PhysicsBody* b : kinematic_bodies)
             add(b);
-        const btAlignedObjectArray<btRigidBody*>& awake = bt->world.getNonStaticRigidBodies();
-        for (int i = 0; i < awake.size(); ++i)
-            if (awake[i]->isActive() && awake[i]->getUserIndex() == kBodyTag)
-                add(static_cast<PhysicsBody*>(awake[i]->getUserPointer()));
     }
+    woke_all = false;
     unwritten.clear();
     kinematic_bodies.clear();
     sped.clear();

@@ -32,12 +32,20 @@ PhysicsShape* PhysicsWorld::Impl::shape_of(const btCollisionObject* object, int 
     return nullptr;
 }
 
-// The one shape an object stands for whatever the point, or nullptr when that depends on the point.
-PhysicsShape* PhysicsWorld::Impl::single_shape(const btCollisionObject* object) const {
-    if (object->getUserIndex() == kColliderTag) return static_cast<PhysicsShape*>(object->getUserPointer());
+// The one shape an object stands for whatever the point, with its serial, or nullptr when that
+// depends on the point.
+PhysicsShape* PhysicsWorld::Impl::single_shape(const btCollisionObject* object, std::uint64_t& serial) const {
+    if (object->getUserIndex() == kColliderTag) {
+        auto* s = static_cast<PhysicsShape*>(object->getUserPointer());
+        serial = s->serial;
+        return s;
+    }
     if (object->getUserIndex() != kBodyTag) return nullptr;
     const PhysicsBody& b = *static_cast<const PhysicsBody*>(object->getUserPointer());
-    return b.members.size() == 1 ? b.members[0] : nullptr;
+    // A body a collider left since it was built is looked up point by point, as a compound is.
+    if (b.dirty || !b.single) return nullptr;
+    serial = b.single_serial;
+    return b.single;
 }
 
 // A swept body meets what it is about to hit one step early, through a predictive contact that
@@ -82,16 +90,22 @@ void PhysicsWorld::Impl::collect_contacts(std::vector<Event>& events) {
         if (m->getNumContacts() == 0) continue;
         if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         // A body of one collider names it for every point; only compounds need each point's part.
-        PhysicsShape* const whole0 = single_shape(m->getBody0());
-        PhysicsShape* const whole1 = single_shape(m->getBody1());
+        std::uint64_t serial0 = 0, serial1 = 0;
+        PhysicsShape* const whole0 = single_shape(m->getBody0(), serial0);
+        PhysicsShape* const whole1 = single_shape(m->getBody1(), serial1);
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& point = m->getContactPoint(j);
             PhysicsShape* a = whole0 ? whole0 : shape_of(m->getBody0(), point.m_index0);
             PhysicsShape* b = whole1 ? whole1 : shape_of(m->getBody1(), point.m_index1);
             if (!a || !b || a == b) continue;
-            const bool flipped = a->serial > b->serial;
-            if (flipped) std::swap(a, b);
-            const PairKey key{a->serial, b->serial};
+            std::uint64_t serial_a = whole0 ? serial0 : a->serial;
+            std::uint64_t serial_b = whole1 ? serial1 : b->serial;
+            const bool flipped = serial_a > serial_b;
+            if (flipped) {
+                std::swap(a, b);
+                std::swap(serial_a, serial_b);
+            }
+            const PairKey key{serial_a, serial_b};
             if (point.getDistance() > kTouchDistance) {
                 const Approach* seen = earlier_approach(key);
                 closing.push_back({key, seen ? seen->velocity : impact_velocity(*a) - impact_velocity(*b)});

@@ -82,10 +82,6 @@ struct PhysicsShape {
     std::uint64_t attached_seen = 0; // the world's structure version `attached` was looked up at
     PhysicsBody* body = nullptr;     // the body whose shape it is part of
     physics_detail::LocalPose local; // its place in that body
-    // The collider's lossy scale and centre when `params` and `local` were last worked out: with no
-    // transform set since, its fields alone tell whether they still hold.
-    Vec3 scale_seen{1.0f};
-    Vec3 center_seen{0.0f};
     // Where the body's shape was last built with it: a member still in its place, at the same pose,
     // is seen to be so without reading the body's member lists.
     PhysicsBody* built_into = nullptr;
@@ -118,6 +114,12 @@ struct BodyMotion : btMotionState {
 
 struct PhysicsBody {
     Rigidbody* rigidbody = nullptr; // null once it has left
+    // The one collider it is built of (null for a compound) and that collider's serial, kept beside
+    // the flag that says a collider left it, so the contact pass names most bodies' touches from this
+    // one line of memory instead of walking to the members.
+    PhysicsShape* single = nullptr;
+    std::uint64_t single_serial = 0;
+    bool dirty = true;
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
@@ -138,7 +140,6 @@ struct PhysicsBody {
     std::size_t seen_members = 0;
     bool members_differ = false;
     bool in_world = false;
-    bool dirty = true;
     bool kinematic = false;
     float mass = 1.0f;
     bool use_gravity = true;
@@ -235,9 +236,11 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBody*> unwritten;
     std::vector<PhysicsBody*> kinematic_bodies;
     // Bodies whose rigidbodies reported a change since the last step, and the ones the last step
-    // found awake and gave a speed: with nothing else changed, a step prepares only these, the ones
-    // Bullet moved and the ones it holds awake.
+    // found awake and gave a speed: with nothing else changed, a step prepares only these and the ones
+    // Bullet moved.
     std::vector<PhysicsBody*> changed_bodies;
+    // Every body was woken from outside a step (the gravity was set): the next step prepares all.
+    bool woke_all = false;
     std::vector<PhysicsBody*> sped;
     std::vector<PhysicsBody*> to_prepare;
     std::uint64_t steps = 0;
@@ -249,6 +252,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t writes_seen = 0;
     std::uint64_t structure_seen = 0;
     bool poses_unchanged = false; // this step
+    // A collider joined or reported a field set since the last prepare_shapes.
+    bool colliders_changed = true;
 
     explicit Impl(World& world);
     ~Impl();
@@ -270,9 +275,6 @@ struct PhysicsWorld::Impl {
 
     // shapes
     void prepare_shapes();
-    // With no transform set since the last step: whether every collider's fields are still what
-    // its shape was built from.
-    bool shapes_unchanged() const;
     void update_shape_poses();
     // bodies
     void build_shape(PhysicsBody& b);
@@ -284,7 +286,7 @@ struct PhysicsWorld::Impl {
     bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts
     PhysicsShape* shape_of(const btCollisionObject* object, int index) const;
-    PhysicsShape* single_shape(const btCollisionObject* object) const;
+    PhysicsShape* single_shape(const btCollisionObject* object, std::uint64_t& serial) const;
     void collect_contacts(std::vector<Event>& events);
     // triggers
     void collect_triggers(std::vector<Event>& events);

@@ -48,7 +48,7 @@ LocalPose local_pose(const Collider& collider, const GameObject& body_object) {
         body_object.parent() ? body_transform.lossy_scale() : body_transform.local_scale();
     // The common case, a collider on the body's own object, needs no matrices.
     if (&collider.game_object() == &body_object)
-        return {body_scale * collider.center, Quat(1.0f, 0.0f, 0.0f, 0.0f)};
+        return {body_scale * collider.center(), Quat(1.0f, 0.0f, 0.0f, 0.0f)};
     glm::mat4 m(1.0f);
     Quat q(1.0f, 0.0f, 0.0f, 0.0f);
     for (const GameObject* o = &collider.game_object(); o && o != &body_object; o = o->parent()) {
@@ -56,7 +56,7 @@ LocalPose local_pose(const Collider& collider, const GameObject& body_object) {
         q = o->transform().local_rotation() * q;
     }
     m = glm::scale(glm::mat4(1.0f), body_scale) * m;
-    return {Vec3(m * glm::vec4(collider.center, 1.0f)), q};
+    return {Vec3(m * glm::vec4(collider.center(), 1.0f)), q};
 }
 
 } // namespace
@@ -70,16 +70,15 @@ void PhysicsWorld::Impl::prepare_shapes() {
     }
     const std::uint64_t version = host.structure_version();
     live_triggers = 0;
+    colliders_changed = false;
     for (auto& owned : shapes) {
         PhysicsShape& s = *owned;
         if (!s.collider) continue;
         Collider& c = *s.collider;
-        s.scale_seen = c.transform().lossy_scale();
-        s.center_seen = c.center;
-        const ColliderShape params = c.shape_at_scale(s.scale_seen);
+        const ColliderShape params = c.scaled_shape();
         const bool reshaped = !s.shape || !(params == s.params);
-        if (c.is_trigger != s.trigger) {
-            s.trigger = c.is_trigger;
+        if (c.is_trigger() != s.trigger) {
+            s.trigger = c.is_trigger();
             s.changed_for_triggers = true;
         }
         if (s.trigger) ++live_triggers;
@@ -150,17 +149,6 @@ void PhysicsWorld::Impl::prepare_shapes() {
             wake_around(*s.object);
         }
     }
-}
-
-bool PhysicsWorld::Impl::shapes_unchanged() const {
-    for (const auto& s : shapes) {
-        if (!s->collider) continue;
-        const Collider& c = *s->collider;
-        if (c.is_trigger != s->trigger || c.center != s->center_seen ||
-            !(c.shape_at_scale(s->scale_seen) == s->params))
-            return false;
-    }
-    return true;
 }
 
 // After the step: every shape's world pose as the trigger tests see it, and what changed.

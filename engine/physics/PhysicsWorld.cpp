@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::wake_around(const btCollisionObject& object) {
 void PhysicsWorld::Impl::wake_all() {
     for (auto& b : bodies)
         if (b->rigidbody && b->body) b->body->activate(true);
+    woke_all = true;
 }
 
 void PhysicsWorld::Impl::add_shape(Collider& collider) {
@@ -78,6 +79,7 @@ void PhysicsWorld::Impl::add_shape(Collider& collider) {
     if (!shapes.empty() && shapes.back()->serial > s->serial) shapes_unsorted = true;
     collider.physics_shape_ = s.get();
     shapes.push_back(std::move(s));
+    colliders_changed = true;
 }
 
 void PhysicsWorld::Impl::remove_shape(Collider& collider) {
@@ -183,9 +185,9 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     compact();
     poses_unchanged =
         structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
-    const bool shapes_same = poses_unchanged && shapes_unchanged();
+    const bool shapes_same = poses_unchanged && !colliders_changed;
     if (!shapes_same) prepare_shapes();
-    prepare_bodies(gravity, !shapes_same || !changed_bodies.empty());
+    prepare_bodies(gravity, !shapes_same || !changed_bodies.empty() || woke_all);
     bt->world.stepSimulation(kStep, 0);
     write_back();
     std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below
@@ -288,6 +290,10 @@ void PhysicsWorld::body_changed(Rigidbody& body) {
     if (!b || b->changed) return;
     b->changed = true;
     impl_->changed_bodies.push_back(b);
+}
+
+void PhysicsWorld::collider_changed(Collider& collider) {
+    if (collider.physics_ == this) impl_->colliders_changed = true;
 }
 
 bool PhysicsWorld::draws_between_steps() const {

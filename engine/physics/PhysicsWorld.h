@@ -54,6 +54,9 @@ public:
     // A rigidbody's own state was set (its velocity, a force, its mass...): its body is looked at on
     // the next step even if it sleeps.
     void body_changed(Rigidbody& body);
+    // A collider's field was set (its shape, centre or trigger switch): the next step compares every
+    // collider with its shape again. With none reported and no transform set, a step reads none.
+    void collider_changed(Collider& collider);
 
     // Drawing between steps. Game code reads the stepped pose from the transform; a frame that falls
     // between two steps draws a moving dynamic body on its way from the pose the last step started

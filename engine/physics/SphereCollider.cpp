@@ -12,13 +12,18 @@ ColliderShape SphereCollider::shape_at_scale(Vec3 lossy_scale) const {
     const Vec3 scale = glm::abs(lossy_scale);
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Sphere;
-    shape.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});
+    shape.radius = std::fabs(radius_) * std::max({scale.x, scale.y, scale.z});
     return shape;
 }
 
 void SphereCollider::describe(ClassBuilder<SphereCollider>& c) {
     c.base<Collider>();
-    c.field("radius", &SphereCollider::radius);
+    c.field("radius", &SphereCollider::radius_);
+}
+
+void SphereCollider::set_radius(float value) {
+    radius_ = value;
+    changed();
 }
 
 } // namespace engine

@@ -35,8 +35,8 @@ void add_fitted_box(engine::GameObject& object) {
     auto* box = object.add_component<engine::BoxCollider>();
     if (const auto* mesh = object.get_component<engine::MeshRenderer>()) {
         const engine::Bounds local = mesh->shape().local_bounds();
-        box->size = local.size;
-        box->center = local.center;
+        box->set_size(local.size);
+        box->set_center(local.center);
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(RenderTest, AFlyingBallMovesInEveryFrameThoughItsStepsDoNot) {
     engine::physics(world_).set_gravity(Vec3(0.0f));
     auto& ball = world_.create_object("Ball");
     ball.transform().set_position(Vec3(-2.5f, kEye, 0.0f));
-    ball.add_component<engine::SphereCollider>()->radius = 0.3f;
+    ball.add_component<engine::SphereCollider>()->set_radius(0.3f);
     auto* body = ball.add_component<engine::Rigidbody>();
     add_mesh("Look", Vec3(-2.5f, kEye, 0.0f), Vec4(0.9f, 0.1f, 0.1f, 1.0f), engine::PrimitiveKind::Box,
              Vec3(0.6f), &ball);

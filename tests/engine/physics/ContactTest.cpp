@@ -70,8 +70,8 @@ struct Stage {
         GameObject& z = world.create_object("Zone");
         z.transform().set_position(position);
         auto* box = z.add_component<BoxCollider>();
-        box->size = size;
-        box->is_trigger = true;
+        box->set_size(size);
+        box->set_trigger(true);
         return z;
     }
     GameObject& sphere(const std::string& name, Vec3 position, bool dynamic = false) {
@@ -83,7 +83,7 @@ struct Stage {
     }
     GameObject& floor() {
         GameObject& f = world.create_object("Floor");
-        f.add_component<BoxCollider>()->size = {20, 1, 20};
+        f.add_component<BoxCollider>()->set_size({20, 1, 20});
         return f;
     }
     void run(float seconds) {
@@ -113,7 +113,7 @@ TEST(TriggerMoved, SeesAColliderMovedByItsTransformOnTheNextStep) {
     const std::vector<Case> cases = {
         {"static collider", [](GameObject&) {}, false},
         {"kinematic body", [](GameObject& b) { b.add_component<Rigidbody>()->set_kinematic(true); }, false},
-        {"another trigger", [](GameObject& b) { b.get_component<SphereCollider>()->is_trigger = true; },
+        {"another trigger", [](GameObject& b) { b.get_component<SphereCollider>()->set_trigger(true); },
          false},
         {"the trigger moved onto a static collider", [](GameObject&) {}, true},
     };
@@ -228,10 +228,10 @@ TEST(TriggerOwnBody, IgnoresCollidersOfItsOwnObjectAndBody) {
     physics(s.world).set_gravity({0, 0, 0});
     GameObject& ball = s.sphere("Ball", {0, 0, 0}, true);
     auto* reach = ball.add_component<SphereCollider>();
-    reach->radius = 2.0f;
-    reach->is_trigger = true;
+    reach->set_radius(2.0f);
+    reach->set_trigger(true);
     GameObject& sensor = s.world.create_object("Sensor", &ball);
-    sensor.add_component<BoxCollider>()->is_trigger = true;
+    sensor.add_component<BoxCollider>()->set_trigger(true);
     s.listen(ball);
     s.listen(sensor);
     s.run(0.2f);
@@ -298,7 +298,7 @@ TEST(CollisionEnter, NeedsADynamicBodyAndNoTrigger) {
          {}},
         {"dynamic in a trigger",
          [&](GameObject& a, GameObject& b) {
-             a.get_component<SphereCollider>()->is_trigger = true;
+             a.get_component<SphereCollider>()->set_trigger(true);
              dynamic(b);
          },
          {"A: enter B", "B: enter A"}},
@@ -333,7 +333,7 @@ TEST(CollisionEnter, OnACompoundBodyNamesThePartThatTouched) {
          {std::pair{"Left", Vec3(-1, -0.3f, 0)}, std::pair{"Right", Vec3(1, 0, 0)}}) {
         GameObject& end = s.world.create_object(name, &bar);
         end.transform().set_local_position(at);
-        end.add_component<SphereCollider>()->radius = 0.25f;
+        end.add_component<SphereCollider>()->set_radius(0.25f);
     }
     s.run(4.0f);
     ASSERT_GE(s.log.size(), 2u);
@@ -392,16 +392,16 @@ TEST(TriggerAtRest, AMovedOrReshapedTriggerReportsAgain) {
     EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Zone: exit Post", "Zone: enter Post"}));
     // Shrunk to a point beside the post, then grown over it again.
     auto* box = zone.get_component<BoxCollider>();
-    box->center = {3, 0, 0};
-    box->size = {0.1f, 0.1f, 0.1f};
+    box->set_center({3, 0, 0});
+    box->set_size({0.1f, 0.1f, 0.1f});
     s.run(0.2f);
-    box->center = {0, 0, 0};
-    box->size = {2, 2, 2};
+    box->set_center({0, 0, 0});
+    box->set_size({2, 2, 2});
     s.run(0.2f);
     EXPECT_EQ(s.log, (Log{"Zone: enter Post", "Zone: exit Post", "Zone: enter Post", "Zone: exit Post",
                           "Zone: enter Post"}));
     // Becoming solid ends the overlap; two solid colliders are never inside each other.
-    box->is_trigger = false;
+    box->set_trigger(false);
     s.run(0.2f);
     EXPECT_EQ(s.log.back(), "Zone: exit Post");
 }
@@ -415,7 +415,7 @@ struct Plates : Stage {
                 .game_object()
                 .set_name("Plate" + std::to_string(z));
         GameObject& arrow = world.create_object("Arrow");
-        arrow.add_component<BoxCollider>()->size = {0.06f, 0.06f, 0.5f};
+        arrow.add_component<BoxCollider>()->set_size({0.06f, 0.06f, 0.5f});
         arrow_ = &arrow;
     }
     GameObject& arrow() { return *arrow_; }
@@ -438,7 +438,7 @@ TEST(TriggerSwept, ACollisionMovedThroughSeveralTriggersInOneStepReportsThemInTh
         {"static collider backwards", 5.0f, -1.0f, [](GameObject&) {}, backward},
         {"kinematic body", -1.0f, 5.0f,
          [](GameObject& a) { a.add_component<Rigidbody>()->set_kinematic(true); }, forward},
-        {"trigger", -1.0f, 5.0f, [](GameObject& a) { a.get_component<BoxCollider>()->is_trigger = true; },
+        {"trigger", -1.0f, 5.0f, [](GameObject& a) { a.get_component<BoxCollider>()->set_trigger(true); },
          forward},
         // Stopping inside the last plate: the first two are crossed, the last is entered and stays.
         {"stops in the last",
@@ -505,7 +505,7 @@ TEST(TriggerSwept, ATriggerTurnedThroughAColliderWithinOneStepCrossesIt) {
         bat.set_name("Bat");
         s.listen(bat);
         GameObject& ball = s.sphere("Ball", {0.7f, 0.7f, 0});
-        ball.get_component<SphereCollider>()->radius = 0.1f;
+        ball.get_component<SphereCollider>()->set_radius(0.1f);
         s.run(0.1f);
         ASSERT_TRUE(s.log.empty());
         bat.transform().set_rotation(glm::angleAxis(glm::radians(c.degrees), Vec3(0, 0, 1)));
@@ -540,7 +540,7 @@ TEST(TriggerSwept, ATurningTriggerAndAMovingColliderMeetOnlyWhereTheirPathsCross
         bat.set_name("Bat");
         s.listen(bat);
         GameObject& ball = s.sphere("Ball", c.from);
-        ball.get_component<SphereCollider>()->radius = 0.03f;
+        ball.get_component<SphereCollider>()->set_radius(0.03f);
         s.run(0.1f);
         ASSERT_TRUE(s.log.empty());
         bat.transform().set_rotation(glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1)));

@@ -27,15 +27,15 @@ protected:
         GameObject& disc = world.create_object("Ring");
         disc.transform().set_euler_angles({-90, 0, 0});
         auto* shape = disc.add_component<CylinderCollider>();
-        shape->radius = 1.0f;
-        shape->height = 0.05f;
-        shape->is_trigger = true;
+        shape->set_radius(1.0f);
+        shape->set_height(0.05f);
+        shape->set_trigger(true);
         probe = disc.add_component<DiscProbe>();
     }
     // Moves a small dart through the disc's plane at (x, y), a step at a time.
     void throw_dart_at(float x, float y) {
         GameObject& dart = world.create_object("Dart");
-        dart.add_component<BoxCollider>()->size = {0.05f, 0.05f, 0.8f};
+        dart.add_component<BoxCollider>()->set_size({0.05f, 0.05f, 0.8f});
         for (float z = -3.0f; z <= 3.0f; z += 0.5f) {
             dart.transform().set_position({x, y, z});
             world.step(0.02f);

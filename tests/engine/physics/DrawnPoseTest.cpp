@@ -18,7 +18,7 @@ constexpr float kRounding = 1e-4f;
 GameObject& make_ball(World& world, Vec3 position) {
     GameObject& ball = world.create_object("Ball");
     ball.transform().set_position(position);
-    ball.add_component<SphereCollider>()->radius = 0.2f;
+    ball.add_component<SphereCollider>()->set_radius(0.2f);
     ball.add_component<Rigidbody>();
     return ball;
 }
@@ -89,7 +89,7 @@ TEST(PhysicsDrawnPose, BodiesAtRestAndKinematicBodiesAreDrawnAtTheirTransform) {
     World world;
     GameObject& floor = world.create_object("Floor");
     floor.transform().set_position({0, -0.5f, 0});
-    floor.add_component<BoxCollider>()->size = {20, 1, 20};
+    floor.add_component<BoxCollider>()->set_size({20, 1, 20});
     GameObject& resting = make_ball(world, {0, 0.2f, 0});
     GameObject& paddle = make_ball(world, {5, 5, 0});
     paddle.get_component<Rigidbody>()->set_kinematic(true);

@@ -1,11 +1,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneBuilder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/support/Near.h"
@@ -33,14 +35,14 @@ void run(World& world, float seconds, float frame = kStep) {
 GameObject& make_floor(World& world, float top = 0.5f) {
     GameObject& floor = world.create_object("Floor");
     floor.transform().set_position({0, top - 0.5f, 0});
-    floor.add_component<BoxCollider>()->size = {20, 1, 20};
+    floor.add_component<BoxCollider>()->set_size({20, 1, 20});
     return floor;
 }
 
 GameObject& make_ball(World& world, Vec3 position, float radius = 0.5f) {
     GameObject& ball = world.create_object("Ball");
     ball.transform().set_position(position);
-    ball.add_component<SphereCollider>()->radius = radius;
+    ball.add_component<SphereCollider>()->set_radius(radius);
     ball.add_component<Rigidbody>();
     return ball;
 }
@@ -70,7 +72,7 @@ TEST(RigidbodyFall, EachShapeComesToRestOnItsScaledExtent) {
         {"capsule on its end", [](GameObject& o) { o.add_component<CapsuleCollider>(); }, {1, 1, 1}, 1.5f},
         {"offset box",
          [](GameObject& o) {
-             o.add_component<BoxCollider>()->center = {0, 1, 0};
+             o.add_component<BoxCollider>()->set_center({0, 1, 0});
          },
          {1, 1, 1},
          0.0f},
@@ -411,7 +413,7 @@ TEST(RigidbodyTransform, ABodyAtRestFallsWhenItsSupportGoes) {
          }},
         {"floor made thin",
          [](GameObject& f) {
-             f.get_component<BoxCollider>()->size = {20, 0.1f, 20};
+             f.get_component<BoxCollider>()->set_size({20, 0.1f, 20});
          }},
         {"floor destroyed", [](GameObject& f) { f.world().destroy(f); }},
     };
@@ -432,7 +434,7 @@ TEST(RigidbodyContinuous, AFastSmallBallDoesNotPassAThinBoard) {
     physics(world).set_gravity({0, 0, 0});
     GameObject& board = world.create_object("Board");
     board.transform().set_position({0, 0, 3});
-    board.add_component<BoxCollider>()->size = {2, 2, 0.05f};
+    board.add_component<BoxCollider>()->set_size({2, 2, 0.05f});
     GameObject& ball = make_ball(world, {0, 0, 0}, 0.1f);
     ball.get_component<Rigidbody>()->set_velocity({0, 0, 40}); // 0.8 m a step
     run(world, 0.5f);
@@ -448,7 +450,7 @@ TEST(RigidbodyShape, CollidersOnChildrenMakeTheBodysShape) {
     for (float x : {-1.0f, 1.0f}) {
         GameObject& end = world.create_object(x < 0 ? "Left" : "Right", &bar);
         end.transform().set_local_position({x, 0, 0});
-        end.add_component<SphereCollider>()->radius = 0.25f;
+        end.add_component<SphereCollider>()->set_radius(0.25f);
     }
     run(world, 4.0f);
     EXPECT_NEAR(bar.transform().position().y, 0.75f, 0.02f);
@@ -467,10 +469,10 @@ TEST(RigidbodyShape, EditingItsCollidersReshapesTheBody) {
     for (int i = 0; i < 2; ++i) {
         ends[i] = &world.create_object(i ? "Right" : "Left", &bar);
         ends[i]->transform().set_local_position({i ? 1.0f : -1.0f, 0, 0});
-        ends[i]->add_component<SphereCollider>()->radius = 0.25f;
+        ends[i]->add_component<SphereCollider>()->set_radius(0.25f);
     }
     run(world, 3.0f);
-    ball.get_component<SphereCollider>()->radius = 1.0f;
+    ball.get_component<SphereCollider>()->set_radius(1.0f);
     world.destroy(*ends[0]); // the bar keeps one end and tips over it
     run(world, 3.0f);
     EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.02f);
@@ -487,20 +489,20 @@ TEST(RigidbodyShape, AColliderLeavesAndRejoinsTheShapeAsItsRoleChanges) {
     stack.transform().set_position({0, 1.75f, 0});
     stack.add_component<Rigidbody>();
     GameObject& low = world.create_object("Low", &stack);
-    low.add_component<BoxCollider>()->size = {1, 0.5f, 1};
+    low.add_component<BoxCollider>()->set_size({1, 0.5f, 1});
     GameObject& foot = world.create_object("Foot", &stack);
     foot.transform().set_local_position({0, -1, 0});
     auto* foot_box = foot.add_component<BoxCollider>();
-    foot_box->size = {1, 0.5f, 1};
+    foot_box->set_size({1, 0.5f, 1});
     run(world, 3.0f);
     EXPECT_NEAR(stack.transform().position().y, 1.75f, 0.03f) << "standing on its foot";
 
-    foot_box->is_trigger = true;
+    foot_box->set_trigger(true);
     run(world, 3.0f);
     EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f) << "the foot left the shape";
 
     foot.transform().set_local_position({0, 0.5f, 0});
-    foot_box->is_trigger = false;
+    foot_box->set_trigger(false);
     GameObject& ball = make_ball(world, {0, 4, 0}, 0.25f);
     run(world, 3.0f);
     EXPECT_NEAR(stack.transform().position().y, 0.75f, 0.03f);
@@ -529,12 +531,12 @@ TEST(RigidbodyScene, FieldsLoadFromASceneFile) {
     EXPECT_EQ(body->angular_drag, 0.1f);
     EXPECT_FALSE(body->use_gravity());
     const auto* sphere = ball.get_component<SphereCollider>();
-    EXPECT_TRUE(sphere->is_trigger);
+    EXPECT_TRUE(sphere->is_trigger());
     const Bounds bounds = sphere->world_bounds();
     EXPECT_TRUE(near(bounds.center, {0, 2, 0}, 1e-6f));
     EXPECT_TRUE(near(bounds.size, {1, 1, 1}, 1e-6f));
-    EXPECT_EQ(world.find("Crate")->get_component<BoxCollider>()->size, Vec3(1, 2, 3));
-    EXPECT_EQ(world.find("Pill")->get_component<CapsuleCollider>()->height, 1.5f);
+    EXPECT_EQ(world.find("Crate")->get_component<BoxCollider>()->size(), Vec3(1, 2, 3));
+    EXPECT_EQ(world.find("Pill")->get_component<CapsuleCollider>()->height(), 1.5f);
 }
 
 TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
@@ -554,8 +556,8 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
         {"box scaled and offset",
          [](GameObject& o) {
              auto* b = o.add_component<BoxCollider>();
-             b->size = {1, 2, 3};
-             b->center = {1, 0, 0};
+             b->set_size({1, 2, 3});
+             b->set_center({1, 0, 0});
              return b;
          },
          {2, 1, 1},
@@ -564,7 +566,7 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
         {"box turned a quarter about y",
          [](GameObject& o) {
              auto* b = o.add_component<BoxCollider>();
-             b->size = {1, 2, 3};
+             b->set_size({1, 2, 3});
              return b;
          },
          {1, 1, 1},
@@ -588,7 +590,7 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
         {"capsule shorter than its width is a ball",
          [](GameObject& o) {
              auto* c = o.add_component<CapsuleCollider>();
-             c->height = 0.5f;
+             c->set_height(0.5f);
              return c;
          },
          {1, 1, 1},
@@ -642,6 +644,13 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
         const char* name;
         std::function<void(GameObject& holder, GameObject& ball, GameObject& floor)> change;
         Vec3 rest; // where the ball comes to rest after it
+        // A further collider put on the ball before it settles, for the change to set.
+        std::function<void(GameObject& ball)> add = nullptr;
+    };
+    // As scene files, scenarios and copies set them: through the class's field by its name.
+    const auto set_by_name = [](Component& component, const char* field, Value value) {
+        const ClassInfo& info = component.world().registry().require(typeid(component));
+        info.find_field(field)->assign(component, value);
     };
     const std::vector<Case> cases = {
         {"the ball's parent moved",
@@ -658,18 +667,56 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
          },
          {0, 0, 0}},
         {"the ball's radius set",
-         [](GameObject&, GameObject& ball, GameObject&) { ball.get_component<SphereCollider>()->radius = 1; },
+         [](GameObject&, GameObject& ball, GameObject&) {
+             ball.get_component<SphereCollider>()->set_radius(1);
+         },
          {0, 1.5f, 0}},
         {"the ball's centre set",
          [](GameObject&, GameObject& ball, GameObject&) {
-             ball.get_component<SphereCollider>()->center = {0, 1, 0};
+             ball.get_component<SphereCollider>()->set_center({0, 1, 0});
          },
          {0, 0, 0}},
         {"the floor made a trigger",
          [](GameObject&, GameObject&, GameObject& floor) {
-             floor.get_component<BoxCollider>()->is_trigger = true;
+             floor.get_component<BoxCollider>()->set_trigger(true);
          },
          {0, -1, 0}}, // falls through for a second
+        {"the floor's size set",
+         [](GameObject&, GameObject&, GameObject& floor) {
+             floor.get_component<BoxCollider>()->set_size({20, 3, 20});
+         },
+         {0, 2, 0}},
+        {"the ball's capsule widened",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             ball.get_component<CapsuleCollider>()->set_radius(1);
+         },
+         {0, 1.5f, 0},
+         [](GameObject& ball) {
+             auto* capsule = ball.add_component<CapsuleCollider>(); // as round as the sphere
+             capsule->set_radius(0.5f);
+             capsule->set_height(1);
+         }},
+        {"the ball's cylinder lengthened",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             ball.get_component<CylinderCollider>()->set_height(2);
+         },
+         {0, 1.5f, 0},
+         [](GameObject& ball) { ball.add_component<CylinderCollider>(); }}, // flat on the floor
+        {"the ball's radius set by name",
+         [&](GameObject&, GameObject& ball, GameObject&) {
+             set_by_name(*ball.get_component<SphereCollider>(), "radius", Value{1.0f});
+         },
+         {0, 1.5f, 0}},
+        {"the floor made a trigger by name",
+         [&](GameObject&, GameObject&, GameObject& floor) {
+             set_by_name(*floor.get_component<BoxCollider>(), "is_trigger", Value{true});
+         },
+         {0, -1, 0}},
+        {"the gravity tilted",
+         [](GameObject&, GameObject& ball, GameObject&) {
+             physics(ball.world()).set_gravity({0, -9.81f, 3});
+         },
+         {0, 1, 1}},
         {"the ball pushed",
          [](GameObject&, GameObject& ball, GameObject&) {
              ball.get_component<Rigidbody>()->add_force({0, 0, 1}, ForceMode::VelocityChange);
@@ -684,6 +731,7 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
         GameObject& ball = make_ball(world, {0, 1.2f, 0});
         ball.set_parent(&holder);
         ball.get_component<Rigidbody>()->angular_drag = 5; // a pushed ball rolls to a stop quickly
+        if (c.add) c.add(ball);
         run(world, 4.0f);
         ASSERT_TRUE(near(ball.transform().position(), {0, 1, 0}, 0.02f));
         c.change(holder, ball, floor);

@@ -191,8 +191,8 @@ TEST_F(BaseballTest, TheTutorialFreezeComesWithTheFirstBallAtTheTutorialPointAtA
     engine::GameObject& point = world.create_object("Tutorial_Point");
     point.transform().set_position({0, 1, 5});
     auto* volume = point.add_component<engine::BoxCollider>();
-    volume->size = {2, 2, 0.2f};
-    volume->is_trigger = true;
+    volume->set_size({2, 2, 0.2f});
+    volume->set_trigger(true);
     auto* relay = point.add_component<game::Trigger_Event>();
     relay->Tag = "Baseball";
     relay->On_Enter.add_listener([this] { bat().Tutorial_On(); });

@@ -313,7 +313,7 @@ TEST(SoccerShipped, AKickAnywhereInTheWindowLeavesWithTheKicksOwnVelocity) {
         EXPECT_LT(glm::length(launch - first_launch), slack) << "the same kick, the same launch";
 
         const float line = aim.position().z;
-        const float radius = ball->require_component<engine::SphereCollider>().radius;
+        const float radius = ball->require_component<engine::SphereCollider>().radius();
         const float bar = run.at("Goal/Bar").transform().position().y;
         engine::Vec3 was = ball->transform().position();
         bool crossed = false;
@@ -340,7 +340,7 @@ TEST(SoccerShipped, TheNetsRoofHoldsABallDroppedOnIt) {
     ASSERT_NE(ball, nullptr);
     run.frames(30); // past the kick's force
     const engine::Transform& roof = run.at("Goal/Net_Top").transform();
-    const float radius = ball->require_component<engine::SphereCollider>().radius;
+    const float radius = ball->require_component<engine::SphereCollider>().radius();
     ball->transform().set_position(roof.position() + engine::Vec3(0.5f, 1.0f, 0.0f));
     ball->require_component<engine::Rigidbody>().set_velocity(engine::Vec3(0.0f, -6.0f, 0.0f));
     run.frames(90);

@@ -58,7 +58,7 @@ protected:
             if (auto* mesh = o->get_component<engine::MeshRenderer>())
                 out.emplace_back(o->path(), mesh->world_bounds());
             for (engine::Collider* collider : o->get_components<engine::Collider>())
-                if (!collider->is_trigger) out.emplace_back(o->path(), collider->world_bounds());
+                if (!collider->is_trigger()) out.emplace_back(o->path(), collider->world_bounds());
         }
         return out;
     }

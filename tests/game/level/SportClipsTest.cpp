@@ -100,7 +100,7 @@ TEST_F(SportClipsTest, TheSwingHoldsTheBatInBothHandsAndBringsItThroughTheHitBox
     ASSERT_NE(box_object, nullptr);
     const engine::GameObject& bat = *bat_object;
     const engine::GameObject& box = *box_object;
-    const engine::Vec3 half = box.require_component<engine::BoxCollider>().size * 0.5f;
+    const engine::Vec3 half = box.require_component<engine::BoxCollider>().size() * 0.5f;
     for (const float t : {0.0f, 0.05f, 0.15f, 0.35f, 0.45f, 0.6f, 0.75f, 0.9f}) {
         SCOPED_TRACE("at " + std::to_string(t));
         swing.sample(player(), t);

@@ -111,9 +111,9 @@ TEST_F(CarouselLayoutTest, NewItemsGetARecordAndCollidersThatFitTheirMesh) {
     layout().layout_pass();
     ASSERT_EQ(layout().Items.size(), 2u);
     EXPECT_NE(at("/Carousel/Bare").get_component<game::ItemsManager>(), nullptr);
-    EXPECT_EQ(component<engine::BoxCollider>("/Carousel/Bare").size, engine::Vec3(1, 2, 1));
+    EXPECT_EQ(component<engine::BoxCollider>("/Carousel/Bare").size(), engine::Vec3(1, 2, 1));
     EXPECT_EQ(at("/Carousel/Parted/Empty").get_component<engine::BoxCollider>(), nullptr);
-    EXPECT_EQ(component<engine::BoxCollider>("/Carousel/Parted/Body").size, engine::Vec3(0.5f, 1.8f, 0.5f));
+    EXPECT_EQ(component<engine::BoxCollider>("/Carousel/Parted/Body").size(), engine::Vec3(0.5f, 1.8f, 0.5f));
     EXPECT_NEAR(component<game::ItemsManager>("/Carousel/Parted").BoundingBox().y, 1.8f, 1e-5f);
 }
 
