@@ -85,6 +85,14 @@ int WindowRunner::run(const Prelude& prelude, const std::string& first_scene) {
     // opening is part of what the player sees there. A script may still hide them (ads hidden).
     if (auto* offline = dynamic_cast<engine::OfflineAdService*>(&world_.services().ads()))
         offline->set_placeholders_shown(true);
+    // The canvas takes the window's shape at each draw; a script runs its frames before the first
+    // one, and what it sets up (pins, placements, the views' widening) must see the window's shape.
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(frontend->context.window(), &width, &height);
+        if (width > 0 && height > 0)
+            world_.services().screen().set_canvas_size(engine::CanvasMapping::fit(width, height).canvas);
+    }
     try {
         if (prelude) {
             const int code = prelude();

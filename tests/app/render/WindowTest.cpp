@@ -8,6 +8,7 @@
 #include "tests/support/CaseNames.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,35 @@ TEST_F(WindowTest, ScreenshotsAreTakenAtTheirMomentsAfterTheScript) {
     ASSERT_EQ(end.width, 64);
     EXPECT_TRUE(reddish(end.at(32, 24)));
     EXPECT_EQ(end.at(0, 0), start.at(0, 0));
+}
+
+// A script runs its frames before the window draws its first; what it sets up must already see the
+// window's shape: a badge held at the screen's right edge stands nearer the middle of the view in a
+// tall window than in a wide one.
+TEST_F(WindowTest, TheScriptRunsInTheWindowsShape) {
+    std::ofstream(dir_ / "assets" / "scenes" / "Anchored.json") << R"({
+  "name": "Anchored",
+  "objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "main": true}],
+     "children": [{"name": "Badge", "components": [{"type": "ScreenAnchor", "Anchor": [1, 0.5], "Depth": 5}]}]}
+  ]
+})";
+    std::ofstream(dir_ / "anchored.scenario") << "load Anchored\nadvance 0.1\nprint position /Camera/Badge\n";
+    const auto badge_x = [&](const char* window) {
+        out_.str("");
+        EXPECT_EQ(run({"--window", window, "--script", (dir_ / "anchored.scenario").string(), "--screenshot",
+                       shot("anchored.png"), "--at", "0"}),
+                  0)
+            << err_.str();
+        const std::string printed = out_.str();
+        const std::size_t at = printed.find("= ");
+        EXPECT_NE(at, std::string::npos) << printed;
+        return at == std::string::npos ? 0.0f : std::stof(printed.substr(at + 2));
+    };
+    const float wide = badge_x("64x36");
+    const float tall = badge_x("36x64");
+    EXPECT_GT(std::abs(wide), 0.5f);
+    EXPECT_LT(std::abs(tall), 0.5f * std::abs(wide)) << "wide " << wide << ", tall " << tall;
 }
 
 TEST_F(WindowTest, WithoutAScriptTheWindowStartsAtBoot) {

@@ -165,16 +165,20 @@ TEST_F(GameplaySceneTest, TheBasketballTutorialLeavesTheScoreboardClearAndPinned
     }
 }
 
-// The timing meter stands beside the player, not across them, at every window shape: it is read
-// while the player watches the shot go up.
-TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayer) {
+// The timing meter stands beside the player, not across them, and clear of the SHOOT button and its
+// hint, at every window shape (a 4:3 tablet and a square window too): it is read while the player
+// watches the shot go up, and tapped beside.
+TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayerAndTheButton) {
     open_shipped_level(0);
     for (int i = 0; i < 60 * 15 && !at("/HUD/Canvas/controls/Basketball/Timing").active_in_scene(); ++i)
         frames(1);
     ASSERT_TRUE(at("/HUD/Canvas/controls/Basketball/Timing").active_in_scene());
     const auto* camera = engine::Camera::main_camera(world);
     ASSERT_NE(camera, nullptr);
-    for (const engine::Vec2 canvas : kShapes) {
+    std::vector<engine::Vec2> shapes(std::begin(kShapes), std::end(kShapes));
+    shapes.emplace_back(960.0f, 720.0f);
+    shapes.emplace_back(720.0f, 720.0f);
+    for (const engine::Vec2 canvas : shapes) {
         SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
         world.services().screen().set_canvas_size(canvas);
         frames(1);
@@ -186,6 +190,14 @@ TEST_F(GameplaySceneTest, TheTimingMeterKeepsClearOfThePlayer) {
         EXPECT_FALSE(overlap(meter, *player))
             << "player at " << player->x << ", " << player->y << " size " << player->width << " x "
             << player->height << "; meter at " << meter.x << ", " << meter.y;
+        for (const char* path :
+             {"/HUD/Canvas/controls/Basketball/Shoot", "/HUD/Canvas/controls/Basketball/Shoot/Hint"}) {
+            const engine::ScreenRect control = component<engine::UiRect>(path).screen_rect();
+            EXPECT_FALSE(overlap(meter, control)) << path << " at " << control.x << ", " << control.y
+                                                  << "; meter at " << meter.x << ", " << meter.y;
+        }
+        EXPECT_GE(meter.x, 0.0f) << "the meter is whole on screen";
+        EXPECT_LE(meter.x + meter.width, canvas.x) << "the meter is whole on screen";
     }
 }
 
