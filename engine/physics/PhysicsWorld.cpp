@@ -25,6 +25,17 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, some 4.4 MB that its
+// constructor threads a free list through, touching every page, before a level has loaded. The
+// busiest level keeps about twenty pairs in contact at once; past these pools Bullet allocates each
+// further manifold or algorithm by itself and frees it the same way, so nothing runs short.
+std::unique_ptr<btDefaultCollisionConfiguration> make_configuration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
 } // namespace
 
 BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools) : configuration(pools) {
@@ -46,8 +57,7 @@ BulletWorld::~BulletWorld() {
 }
 
 PhysicsWorld::Impl::Impl(World& world)
-    : host(world), configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      bt(std::make_unique<BulletWorld>(*configuration)) {}
+    : host(world), configuration(make_configuration()), bt(std::make_unique<BulletWorld>(*configuration)) {}
 
 PhysicsWorld::Impl::~Impl() {
     bt.reset(); // before the objects it points at

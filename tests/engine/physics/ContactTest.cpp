@@ -589,5 +589,32 @@ TEST(SceneClear, WhatIsKeptStaysTouchingAndInsideWithoutNewReports) {
     EXPECT_NE(std::find(s.log.begin(), s.log.end(), "New: hit Ball"), s.log.end());
 }
 
+// Far more balls resting on the floor at once than any level holds: every one lands, reports it and
+// stays at rest, and the same again in the fresh world after a scene switch.
+TEST(ManyContacts, EveryBallOfAFullFloorLandsAndRestsAcrossASceneSwitch) {
+    constexpr int kSide = 18; // 324 balls, each touching the floor and none another
+    Stage s;
+    GameObject& floor = s.floor();
+    s.world.keep_across_loads(floor);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first world" : "after a scene switch");
+        s.log.clear();
+        std::vector<GameObject*> balls;
+        for (int row = 0; row < kSide; ++row)
+            for (int column = 0; column < kSide; ++column) {
+                const Vec3 at{1.1f * static_cast<float>(column) - 9.0f, 1.2f,
+                              1.1f * static_cast<float>(row) - 9.0f};
+                balls.push_back(&s.sphere("Ball", at, true));
+                s.listen(*balls.back());
+            }
+        s.run(1.5f);
+        EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "Ball: hit Floor"), kSide * kSide);
+        for (GameObject* b : balls)
+            ASSERT_NEAR(b->transform().position().y, 1.0f, 0.01f)
+                << glm::to_string(b->transform().position());
+        s.world.clear_scene();
+    }
+}
+
 } // namespace
 } // namespace engine
