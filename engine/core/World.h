@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -179,11 +178,12 @@ private:
     void run_updates();
     void run_late_updates();
     // What a batch of destroys leaves for one sweep at its end; sweeping after each object made a
-    // scene switch quadratic in the scene's size.
+    // scene switch quadratic in the scene's size. What went is flagged on the objects and behaviours
+    // themselves, so a batch allocates nothing per object.
     struct Doomed {
-        std::unordered_set<Behaviour*> behaviours;
-        std::unordered_set<GameObject*> objects;
+        std::vector<Behaviour*> behaviours;                   // every one of the objects that went
         std::vector<std::shared_ptr<GameObject>> keep_alive; // freed once nothing refers to them
+        std::vector<GameObject*> subtree, live;               // one object's, reused from one to the next
     };
     void flush_destroys();
     // Runs the object's and its children's last callbacks; `detach` takes it out of the tree at once.
