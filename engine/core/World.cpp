@@ -16,6 +16,8 @@ World::~World() {
     // piece by piece, and are then destroyed instead of hearing that it has gone.
     for (const auto& s : systems_)
         s->scene_clearing();
+    for (const auto& s : systems_)
+        s->world_ending();
     roots_.clear();
     // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
     while (!systems_.empty()) {

@@ -50,6 +50,9 @@ public:
     // world's end starts the same way, and the systems are then destroyed without scene_cleared.
     virtual void scene_clearing() {}
     virtual void scene_cleared() {}
+    // After scene_clearing at the world's end: every object is freed next and then the systems, so
+    // nothing a system keeps for what goes will be asked for again.
+    virtual void world_ending() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.

@@ -157,16 +157,18 @@ struct PhysicsBody {
 
 // Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
 // allocated from, outlives them: a clear makes a fresh world on the same pools rather than allocating
-// and touching megabytes of new ones.
+// and touching megabytes of new ones. So does the dispatcher, whose making fills its tables of
+// algorithms for every pair of shape types (most of what a fresh world costs) and which holds nothing
+// once the pairs have gone.
 struct BulletWorld {
     // Declared in the order Bullet needs them torn down in reverse.
     btDefaultCollisionConfiguration& configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    explicit BulletWorld(btDefaultCollisionConfiguration& pools);
+    BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& dispatcher);
     // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -203,6 +205,7 @@ struct PhysicsWorld::Impl {
 
     World& host;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
+    std::unique_ptr<btCollisionDispatcher> dispatcher;               // the same
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
@@ -210,6 +213,9 @@ struct PhysicsWorld::Impl {
     std::size_t gone_shapes = 0, gone_bodies = 0;
     std::vector<std::uint64_t> left_serials; // colliders that left since the last trigger pass
     bool clearing = false;                   // a whole scene is going: Bullet is dropped at its end
+    // The world is going: whatever leaves now only unhooks itself, since the records, Bullet and
+    // every list that points at them are freed together next.
+    bool ending = false;
     std::size_t live_triggers = 0;           // counted by the last prepare_shapes
     // With no trigger about, nobody needs the shapes' poses between steps: they are refreshed all
     // at once when a trigger comes.
