@@ -270,7 +270,8 @@ struct PhysicsWorld::Impl {
     void remove_body(Rigidbody& rigidbody);
     // Frees the slots of what left and puts the rest back in creation order.
     void compact();
-    // Drops Bullet's world with everything in it at once; what stays joins a fresh one next step.
+    // Drops Bullet's world with everything in it at once and frees what left; what stays joins a
+    // fresh world next step.
     void drop_bullet();
     PhysicsShape* shape_by_serial(std::uint64_t serial) const;
 

@@ -173,6 +173,8 @@ void PhysicsWorld::Impl::compact() {
 
 void PhysicsWorld::Impl::drop_bullet() {
     bt.reset();
+    // What left is freed before what stays is looked at, so the records that go are read once.
+    compact();
     for (auto& s : shapes)
         s->in_world = false;
     for (auto& b : bodies) {
@@ -277,7 +279,6 @@ void PhysicsWorld::world_ending() {
 void PhysicsWorld::scene_cleared() {
     impl_->clearing = false;
     impl_->drop_bullet();
-    impl_->compact();
 }
 
 void PhysicsWorld::add_collider(Collider& collider) {
