@@ -184,9 +184,9 @@ private:
     // scene switch quadratic in the scene's size. What went is flagged on the objects and behaviours
     // themselves, so a batch allocates nothing per object.
     struct Doomed {
-        std::vector<Behaviour*> behaviours;                   // every one of the objects that went
+        std::vector<Behaviour*> behaviours;                  // every one of the objects that went
         std::vector<std::shared_ptr<GameObject>> keep_alive; // freed once nothing refers to them
-        std::vector<GameObject*> subtree, live;               // one object's, reused from one to the next
+        std::vector<GameObject*> subtree, live;              // one object's, reused from one to the next
     };
     void flush_destroys();
     // Runs the object's and its children's last callbacks; `detach` takes it out of the tree at once.

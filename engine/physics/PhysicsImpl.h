@@ -205,7 +205,7 @@ struct PhysicsWorld::Impl {
 
     World& host;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
-    std::unique_ptr<btCollisionDispatcher> dispatcher;               // the same
+    std::unique_ptr<btCollisionDispatcher> dispatcher;              // the same
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
@@ -216,7 +216,7 @@ struct PhysicsWorld::Impl {
     // The world is going: whatever leaves now only unhooks itself, since the records, Bullet and
     // every list that points at them are freed together next.
     bool ending = false;
-    std::size_t live_triggers = 0;           // counted by the last prepare_shapes
+    std::size_t live_triggers = 0; // counted by the last prepare_shapes
     // With no trigger about, nobody needs the shapes' poses between steps: they are refreshed all
     // at once when a trigger comes.
     bool trigger_poses_stale = false;
