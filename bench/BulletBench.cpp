@@ -16,12 +16,15 @@ namespace {
 using bench::BallScene;
 
 struct BareBulletBalls {
+    // The pools contacts are allocated from and the dispatcher, which holds nothing once the pairs
+    // have gone, outlive a clear, as the engine's do.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world =
-        std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+    std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver =
+        std::make_unique<btSequentialImpulseConstraintSolver>();
+    std::unique_ptr<btDiscreteDynamicsWorld> world = std::make_unique<btDiscreteDynamicsWorld>(
+        &dispatcher, broadphase.get(), solver.get(), &configuration);
     btBoxShape floor_shape{
         btVector3(BallScene::floor_half[0], BallScene::floor_half[1], BallScene::floor_half[2])};
     btSphereShape ball_shape{BallScene::radius};
@@ -35,21 +38,27 @@ struct BareBulletBalls {
         for (const BallScene::Ball& b : BallScene::balls(count))
             add(BallScene::mass, &ball_shape, btVector3(b.x, b.y, b.z));
     }
+    ~BareBulletBalls() { clear(); }
+    BareBulletBalls(const BareBulletBalls&) = delete;
+    BareBulletBalls& operator=(const BareBulletBalls&) = delete;
 
     // Bullet's quickest teardown: removing objects one by one scans every pair and every body each
     // time, so the pairs are emptied in one pass first and the world then frees each object's proxy
-    // with nothing left to scan.
-    ~BareBulletBalls() {
-        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    // with nothing left to scan. The world's parts and the bodies go; the pools and dispatcher stay.
+    void clear() {
+        if (!world) return;
+        btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
         while (pairs.size() > 0) {
             btBroadphasePair& last = pairs[pairs.size() - 1];
             cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &dispatcher);
         }
         world.reset();
+        solver.reset();
+        broadphase.reset();
+        bodies.clear();
+        states.clear();
     }
-    BareBulletBalls(const BareBulletBalls&) = delete;
-    BareBulletBalls& operator=(const BareBulletBalls&) = delete;
 
     void add(float mass, btCollisionShape* shape, const btVector3& at) {
         btVector3 inertia(0, 0, 0);
@@ -88,12 +97,27 @@ void BM_BulletBallsResting(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Emptying the world as a scene switch does: the pools and the dispatcher stay, as the engine's
+// clear keeps them.
 void BM_BulletBallsClear(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_teardown(state, make_scene(state), [](auto& scene) { scene->clear(); });
+    finish(state);
+}
+BENCHMARK(BM_BulletBallsClear)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Everything freed, the pools too, as ending the engine's world does.
+void BM_BulletBallsWorldEnd(benchmark::State& state) {
     bench::reset_peak();
     bench::time_teardown(state, make_scene(state), [](auto& scene) { scene.reset(); });
     finish(state);
 }
-BENCHMARK(BM_BulletBallsClear)
+BENCHMARK(BM_BulletBallsWorldEnd)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

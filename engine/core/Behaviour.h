@@ -28,6 +28,8 @@ class TweenPlayer;
 //   on_destroy  when its object is destroyed
 class Behaviour : public Component {
 public:
+    Behaviour() { is_behaviour_ = true; }
+
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     bool is_active_and_enabled() const;
@@ -74,6 +76,12 @@ private:
     bool live_ = false; // on_enable has run and on_disable has not
     bool no_update_ = false;
     bool no_late_update_ = false;
+    bool destroyed_ = false; // its object's last callbacks have run; freed at the batch's end
 };
+
+// The component as a behaviour, or null (the transform).
+inline Behaviour* as_behaviour(Component* component) {
+    return component->is_behaviour() ? static_cast<Behaviour*>(component) : nullptr;
+}
 
 } // namespace engine

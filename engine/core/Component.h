@@ -28,15 +28,20 @@ public:
     World& world() const;
     const ClassInfo* class_info() const { return class_info_; }
     const std::string& type_name() const;
+    // Whether this is a behaviour: told without a type lookup, which the lifecycle does for every
+    // component of every object that comes or goes.
+    bool is_behaviour() const { return is_behaviour_; }
     // What the scenario runner prints for a field referring to this component; a text label prints
     // its text instead of its path.
     virtual std::optional<std::string> display_text() const { return std::nullopt; }
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class World;
     GameObject* object_ = nullptr;
     const ClassInfo* class_info_ = nullptr;
+    bool is_behaviour_ = false;
 };
 
 } // namespace engine

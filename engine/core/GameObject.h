@@ -96,6 +96,7 @@ private:
     bool active_self_ = true;
     bool active_in_scene_ = false;
     bool destroy_pending_ = false;
+    bool destroyed_ = false; // its last callbacks have run; freed at the end of the batch
     bool keep_across_loads_ = false;
     World* world_ = nullptr; // null while a scene file is being built, before it is attached
     GameObject* parent_ = nullptr;

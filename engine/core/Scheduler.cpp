@@ -112,16 +112,19 @@ void Scheduler::owner_destroyed(Behaviour& owner) {
     owners_destroyed({&owner});
 }
 
-void Scheduler::owners_destroyed(const std::unordered_set<Behaviour*>& owners) {
-    if (owners.empty()) return;
+void Scheduler::owners_destroyed(std::vector<Behaviour*> owners) {
+    // Most owners have no routine or call: looked up by a binary search, sorted only when needed.
+    if (owners.empty() || (routines_.empty() && calls_.empty())) return;
+    std::sort(owners.begin(), owners.end());
+    const auto gone = [&](Behaviour* b) { return std::binary_search(owners.begin(), owners.end(), b); };
     for (auto& e : routines_)
-        if (!e.done && owners.count(e.owner)) {
+        if (!e.done && gone(e.owner)) {
             if (e.handle) e.handle.destroy();
             e.handle = {};
             e.done = true;
         }
     for (auto& c : calls_)
-        if (owners.count(c.owner)) c.done = true;
+        if (gone(c.owner)) c.done = true;
     if (!running_) compact();
 }
 

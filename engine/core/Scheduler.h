@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -28,8 +27,8 @@ public:
     void run_due();
     // The owner is being destroyed: its routines and calls end.
     void owner_destroyed(Behaviour& owner);
-    // The same for many owners in one pass (a scene switch).
-    void owners_destroyed(const std::unordered_set<Behaviour*>& owners);
+    // The same for many owners in one pass (a scene switch), in any order.
+    void owners_destroyed(std::vector<Behaviour*> owners);
     // Ends everything at once (the world is going away).
     void clear();
     std::size_t routine_count() const { return routines_.size(); }

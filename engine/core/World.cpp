@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace engine {
 
@@ -17,6 +16,8 @@ World::~World() {
     // piece by piece, and are then destroyed instead of hearing that it has gone.
     for (const auto& s : systems_)
         s->scene_clearing();
+    for (const auto& s : systems_)
+        s->world_ending();
     roots_.clear();
     // The systems go in the reverse of the order they were added: a later one may lean on an earlier.
     while (!systems_.empty()) {
@@ -182,7 +183,7 @@ void World::activate(const std::vector<GameObject*>& objects) {
     std::vector<Behaviour*> list;
     for (GameObject* o : objects)
         for (const auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+            if (Behaviour* b = as_behaviour(c.get())) list.push_back(b);
     bring_up(list);
 }
 
@@ -209,7 +210,7 @@ void World::deactivate(const std::vector<GameObject*>& objects) {
     ++structure_version_;
     for (GameObject* o : objects)
         for (const auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) {
+            if (Behaviour* b = as_behaviour(c.get()); b && b->live_) {
                 b->live_ = false;
                 guarded(*b, "on_disable", [&] { b->on_disable(); });
             }
@@ -217,7 +218,7 @@ void World::deactivate(const std::vector<GameObject*>& objects) {
 
 void World::component_added(GameObject& object, Component& component) {
     ++structure_version_;
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = as_behaviour(&component);
     if (b && object.active_in_scene_) bring_up({b});
 }
 
@@ -314,9 +315,11 @@ void World::collect_subtree(GameObject& object, std::vector<GameObject*>& out) {
 
 void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
     hierarchy_changed(object.parent_);
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*>& subtree = doomed.subtree;
+    std::vector<GameObject*>& live = doomed.live;
+    subtree.clear();
+    live.clear();
     collect_subtree(object, subtree);
-    std::vector<GameObject*> live;
     for (GameObject* o : subtree)
         if (o->active_in_scene_) live.push_back(o);
     for (GameObject* o : live)
@@ -324,11 +327,12 @@ void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
     deactivate(live);
     for (GameObject* o : subtree) {
         o->destroy_pending_ = true;
-        doomed.objects.insert(o);
+        o->destroyed_ = true;
         for (const auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (Behaviour* b = as_behaviour(c.get())) {
                 if (b->created_) guarded(*b, "on_destroy", [&] { b->on_destroy(); });
-                doomed.behaviours.insert(b);
+                b->destroyed_ = true;
+                doomed.behaviours.push_back(b);
             }
         for (const auto& s : systems_)
             s->object_destroyed(*o);
@@ -343,10 +347,12 @@ void World::destroy_now(GameObject& object, Doomed& doomed, bool detach) {
 }
 
 void World::sweep(Doomed& doomed) {
-    // Routines end before their owners are freed: their frames point at them.
-    scheduler_.owners_destroyed(doomed.behaviours);
     if (!doomed.behaviours.empty()) {
-        const auto gone = [&](Behaviour* b) { return doomed.behaviours.count(b) > 0; };
+        // Routines end before their owners are freed: their frames point at them.
+        scheduler_.owners_destroyed(std::move(doomed.behaviours));
+        doomed.behaviours.clear();
+        // Every one listed is alive until keep_alive goes, so its flag can be read.
+        const auto gone = [](const Behaviour* b) { return b->destroyed_; };
         // The two lists side by side, in one pass.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < behaviours_.size(); ++i)
@@ -369,7 +375,7 @@ void World::flush_destroys() {
         Doomed doomed;
         for (const auto& r : queue)
             // A child queued with its parent went with the parent.
-            if (GameObject* o = r.try_get(); o && !doomed.objects.count(o)) destroy_now(*o, doomed);
+            if (GameObject* o = r.try_get(); o && !o->destroyed_) destroy_now(*o, doomed);
         sweep(doomed);
     }
 }
@@ -395,11 +401,12 @@ void World::clear_scene() {
     Doomed doomed;
     for (GameObject* o : leaving)
         destroy_now(*o, doomed, false);
-    // Out of the tree in one pass: erasing the roots one by one from the front was quadratic.
-    const std::unordered_set<GameObject*> tops(leaving.begin(), leaving.end());
+    // Out of the tree in one pass: erasing the roots one by one from the front was quadratic. A root
+    // made by a last callback stays.
+    const auto went = [](const std::shared_ptr<GameObject>& r) { return r->destroyed_; };
     for (const auto& r : roots_)
-        if (tops.count(r.get())) doomed.keep_alive.push_back(r);
-    std::erase_if(roots_, [&](const auto& r) { return tops.count(r.get()) > 0; });
+        if (went(r)) doomed.keep_alive.push_back(r);
+    std::erase_if(roots_, went);
     sweep(doomed);
     destroy_queue_.clear();
     for (const auto& s : systems_)

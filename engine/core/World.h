@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -51,6 +50,9 @@ public:
     // world's end starts the same way, and the systems are then destroyed without scene_cleared.
     virtual void scene_clearing() {}
     virtual void scene_cleared() {}
+    // After scene_clearing at the world's end: every object is freed next and then the systems, so
+    // nothing a system keeps for what goes will be asked for again.
+    virtual void world_ending() {}
 };
 
 // The running game: the scene's objects, the lifecycle and the frame, and the services behaviours use.
@@ -179,11 +181,12 @@ private:
     void run_updates();
     void run_late_updates();
     // What a batch of destroys leaves for one sweep at its end; sweeping after each object made a
-    // scene switch quadratic in the scene's size.
+    // scene switch quadratic in the scene's size. What went is flagged on the objects and behaviours
+    // themselves, so a batch allocates nothing per object.
     struct Doomed {
-        std::unordered_set<Behaviour*> behaviours;
-        std::unordered_set<GameObject*> objects;
+        std::vector<Behaviour*> behaviours;                  // every one of the objects that went
         std::vector<std::shared_ptr<GameObject>> keep_alive; // freed once nothing refers to them
+        std::vector<GameObject*> subtree, live;              // one object's, reused from one to the next
     };
     void flush_destroys();
     // Runs the object's and its children's last callbacks; `detach` takes it out of the tree at once.

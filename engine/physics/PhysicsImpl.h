@@ -158,16 +158,18 @@ struct PhysicsBody {
 
 // Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
 // allocated from, outlives them: a clear makes a fresh world on the same pools rather than allocating
-// and touching megabytes of new ones.
+// and touching megabytes of new ones. So does the dispatcher, whose making fills its tables of
+// algorithms for every pair of shape types (most of what a fresh world costs) and which holds nothing
+// once the pairs have gone.
 struct BulletWorld {
     // Declared in the order Bullet needs them torn down in reverse.
     btDefaultCollisionConfiguration& configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    explicit BulletWorld(btDefaultCollisionConfiguration& pools);
+    BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& dispatcher);
     // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -204,6 +206,7 @@ struct PhysicsWorld::Impl {
 
     World& host;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
+    std::unique_ptr<btCollisionDispatcher> dispatcher;              // the same
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
@@ -211,7 +214,10 @@ struct PhysicsWorld::Impl {
     std::size_t gone_shapes = 0, gone_bodies = 0;
     std::vector<std::uint64_t> left_serials; // colliders that left since the last trigger pass
     bool clearing = false;                   // a whole scene is going: Bullet is dropped at its end
-    std::size_t live_triggers = 0;           // counted by the last prepare_shapes
+    // The world is going: whatever leaves now only unhooks itself, since the records, Bullet and
+    // every list that points at them are freed together next.
+    bool ending = false;
+    std::size_t live_triggers = 0; // counted by the last prepare_shapes
     // With no trigger about, nobody needs the shapes' poses between steps: they are refreshed all
     // at once when a trigger comes.
     bool trigger_poses_stale = false;
@@ -269,7 +275,8 @@ struct PhysicsWorld::Impl {
     void remove_body(Rigidbody& rigidbody);
     // Frees the slots of what left and puts the rest back in creation order.
     void compact();
-    // Drops Bullet's world with everything in it at once; what stays joins a fresh one next step.
+    // Drops Bullet's world with everything in it at once and frees what left; what stays joins a
+    // fresh world next step.
     void drop_bullet();
     PhysicsShape* shape_by_serial(std::uint64_t serial) const;
 

@@ -38,7 +38,8 @@ std::unique_ptr<btDefaultCollisionConfiguration> make_configuration() {
 
 } // namespace
 
-BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools) : configuration(pools) {
+BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& contacts)
+    : configuration(pools), dispatcher(contacts) {
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
@@ -53,11 +54,14 @@ BulletWorld::~BulletWorld() {
         btBroadphasePair& last = pairs[pairs.size() - 1];
         cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &dispatcher);
     }
-    // The world's own destructor then frees each object's proxy with no pairs left to scan.
+    // The world's own destructor then frees each object's proxy with no pairs left to scan, and the
+    // dispatcher is left as empty as a new one.
 }
 
 PhysicsWorld::Impl::Impl(World& world)
-    : host(world), configuration(make_configuration()), bt(std::make_unique<BulletWorld>(*configuration)) {}
+    : host(world), configuration(make_configuration()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
+      bt(std::make_unique<BulletWorld>(*configuration, *dispatcher)) {}
 
 PhysicsWorld::Impl::~Impl() {
     bt.reset(); // before the objects it points at
@@ -96,6 +100,11 @@ void PhysicsWorld::Impl::remove_shape(Collider& collider) {
     PhysicsShape* s = collider.physics_shape_;
     collider.physics_shape_ = nullptr;
     if (!s) return;
+    if (ending) {
+        s->collider = nullptr;
+        ++gone_shapes;
+        return;
+    }
     if (s->in_world && !clearing) {
         wake_around(*s->object);
         bt->world.removeCollisionObject(s->object.get());
@@ -128,6 +137,11 @@ void PhysicsWorld::Impl::remove_body(Rigidbody& rigidbody) {
     PhysicsBody* b = rigidbody.physics_body_;
     rigidbody.physics_body_ = nullptr;
     if (!b) return;
+    if (ending) {
+        b->rigidbody = nullptr;
+        ++gone_bodies;
+        return;
+    }
     if (b->in_world && !clearing) {
         wake_around(*b->body);
         bt->world.removeRigidBody(b->body.get());
@@ -172,6 +186,8 @@ void PhysicsWorld::Impl::compact() {
 
 void PhysicsWorld::Impl::drop_bullet() {
     bt.reset();
+    // What left is freed before what stays is looked at, so the records that go are read once.
+    compact();
     for (auto& s : shapes)
         s->in_world = false;
     for (auto& b : bodies) {
@@ -182,7 +198,7 @@ void PhysicsWorld::Impl::drop_bullet() {
     // Contacts and overlaps between what stays are kept: the pairs are still touching after the drop.
     approaching.clear();
     moved_before.clear();
-    bt = std::make_unique<BulletWorld>(*configuration);
+    bt = std::make_unique<BulletWorld>(*configuration, *dispatcher);
 }
 
 PhysicsShape* PhysicsWorld::Impl::shape_by_serial(std::uint64_t serial) const {
@@ -222,16 +238,20 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& s : impl_->shapes)
-        if (s->collider) {
-            s->collider->physics_ = nullptr;
-            s->collider->physics_shape_ = nullptr;
-        }
-    for (auto& b : impl_->bodies)
-        if (b->rigidbody) {
-            b->rigidbody->physics_ = nullptr;
-            b->rigidbody->physics_body_ = nullptr;
-        }
+    // Components that outlive the physics forget it. Usually none do, and the records are not read
+    // one more time to find that out.
+    if (impl_->gone_shapes < impl_->shapes.size())
+        for (auto& s : impl_->shapes)
+            if (s->collider) {
+                s->collider->physics_ = nullptr;
+                s->collider->physics_shape_ = nullptr;
+            }
+    if (impl_->gone_bodies < impl_->bodies.size())
+        for (auto& b : impl_->bodies)
+            if (b->rigidbody) {
+                b->rigidbody->physics_ = nullptr;
+                b->rigidbody->physics_body_ = nullptr;
+            }
 }
 
 float PhysicsWorld::effective_mass(float mass) {
@@ -265,10 +285,13 @@ void PhysicsWorld::scene_clearing() {
     impl_->clearing = true;
 }
 
+void PhysicsWorld::world_ending() {
+    impl_->ending = true;
+}
+
 void PhysicsWorld::scene_cleared() {
     impl_->clearing = false;
     impl_->drop_bullet();
-    impl_->compact();
 }
 
 void PhysicsWorld::add_collider(Collider& collider) {

@@ -43,6 +43,7 @@ public:
     void object_destroyed(GameObject& object) override;
     void scene_clearing() override;
     void scene_cleared() override;
+    void world_ending() override;
 
     // Components join while they are active and enabled.
     void add_collider(Collider& collider);

@@ -221,6 +221,28 @@ TEST_F(LifecycleTest, ParentAndChildDestroyedInOneFrameEndOnceEach) {
     }
 }
 
+// A scene switch takes each root that is not kept in turn: its objects are disabled, then destroyed,
+// in hierarchy order; one never active hears nothing, and what is kept goes on updating, alone.
+TEST_F(LifecycleTest, ClearingTheSceneEndsEachLeavingRootInTurnAndKeepsTheRest) {
+    attach(R"({"name": "Clear", "objects": [
+        {"name": "A", "components": [{"type": "Probe", "label": "A"}], "children": [
+            {"name": "A1", "components": [{"type": "Probe", "label": "A1"}]},
+            {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "Off"}]}]},
+        {"name": "K", "components": [{"type": "Probe", "label": "K"}]},
+        {"name": "B", "components": [{"type": "Probe", "label": "B"}]}]})");
+    world.keep_across_loads(*world.find_path("/K"));
+    step();
+    const Ref<GameObject> a1 = world.find_path("/A/A1")->ref();
+    world.clear_scene();
+    EXPECT_EQ(world.log().take_unread(),
+              (Lines{"A disable", "A1 disable", "A destroy", "A1 destroy", "B disable", "B destroy"}));
+    EXPECT_TRUE(a1.empty());
+    ASSERT_EQ(world.roots().size(), 1u);
+    EXPECT_EQ(world.roots()[0]->name(), "K");
+    EXPECT_EQ(world.behaviour_count(), 1u);
+    EXPECT_EQ(step(), (Lines{"K update"}));
+}
+
 // Writes its late updates only; and one that has neither callback, for the world to pass over.
 class LateProbe : public Behaviour {
 public:
