@@ -187,6 +187,7 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     if (!shapes_same) prepare_shapes();
     prepare_bodies(gravity, !shapes_same || !changed_bodies.empty());
     bt->world.stepSimulation(kStep, 0);
+    hurry_still_bodies();
     write_back();
     std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below
     std::vector<Event> events;
@@ -205,6 +206,20 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     }
     collect_contacts(events);
     dispatch(host, events);
+}
+
+// Bullet puts a group of touching bodies to sleep once every one of them has been still for
+// gDeactivationTime (two seconds): a body that may sleep when still is given the rest of that time
+// once it has been still a moment, so a pile of spent balls sleeps soon after its last ball stops.
+// The moment keeps a bounce, slow only at its turn, from freezing in the air or in the floor.
+void PhysicsWorld::Impl::hurry_still_bodies() {
+    constexpr float kStillFor = 0.25f;
+    for (PhysicsBody* b : moved_now) {
+        if (!b->rigidbody || !b->rigidbody->sleeps_when_still || b->kinematic) continue;
+        btRigidBody& body = *b->body;
+        if (body.getActivationState() == ACTIVE_TAG && body.getDeactivationTime() > kStillFor)
+            body.setDeactivationTime(std::max(body.getDeactivationTime(), gDeactivationTime));
+    }
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
