@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsImpl.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -28,6 +30,16 @@ struct WakeCallback : btBroadphaseAabbCallback {
 } // namespace
 
 BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools) : configuration(pools) {
+    // A ball on a box, the most common touch of all, by Bullet's exact sphere-box test: the
+    // general convex one it would use otherwise costs some ten times as much for the same contact.
+    static btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
+    static btSphereBoxCollisionAlgorithm::CreateFunc box_sphere = [] {
+        btSphereBoxCollisionAlgorithm::CreateFunc swapped;
+        swapped.m_swapped = true;
+        return swapped;
+    }();
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
