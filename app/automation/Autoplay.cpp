@@ -328,7 +328,7 @@ void Autoplay::hold(const std::string& path, bool down) {
 }
 
 bool Autoplay::aim_at(engine::Vec3 point) {
-    engine::Camera* camera = engine::Camera::main_camera(world_);
+    engine::Camera* camera = main_camera_.get(world_);
     if (!camera) return false;
     const engine::Transform& view = camera->transform();
     const engine::Vec3 forward = view.forward();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
@@ -87,6 +88,7 @@ private:
     bool dragging_ = false;
     engine::Vec2 pointer_{640.0f, 360.0f};
     engine::Vec3 last_forward_{0.0f};
+    engine::KeptMainCamera main_camera_;
     engine::Vec2 last_drag_{0.0f};
     engine::Vec2 degrees_per_unit_{0.0f}; // learnt from how the view answered the first drags
     int settle_frames_ = 0;

@@ -63,4 +63,14 @@ Camera* Camera::main_camera(const World& world) {
     return find_main(world.roots());
 }
 
+Camera* KeptMainCamera::get(const World& world) {
+    if (&world == world_ && world.structure_version() == seen_)
+        if (Camera* kept = camera_.try_get(); kept && kept->main && kept->enabled()) return kept;
+    Camera* found = Camera::main_camera(world);
+    world_ = &world;
+    seen_ = world.structure_version();
+    camera_ = ref_to(found);
+    return found;
+}
+
 } // namespace engine

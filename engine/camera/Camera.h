@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -33,6 +35,19 @@ public:
     static Camera* main_camera(const World& world);
 
     static void describe(ClassBuilder<Camera>& c);
+};
+
+// Camera::main_camera for a caller that asks every frame: the answer is kept while the world's
+// structure stands (no object created, moved, (de)activated, no component added or (dis)abled) and
+// the camera is still there, enabled and marked main. No camera found is looked for again each time.
+class KeptMainCamera {
+public:
+    Camera* get(const World& world);
+
+private:
+    const World* world_ = nullptr;
+    std::uint64_t seen_ = 0;
+    Ref<Camera> camera_;
 };
 
 } // namespace engine

@@ -290,6 +290,7 @@ struct PhysicsWorld::Impl {
     void prepare_bodies(Vec3 gravity, bool all);
     void prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_t version);
     void write_back();
+    void hurry_still_bodies();
     bool drawn_pose(const PhysicsBody& b, float between, Vec3& position, Quat& rotation) const;
     // contacts
     PhysicsShape* shape_of(const btCollisionObject* object, int index) const;

@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsImpl.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -40,6 +42,16 @@ std::unique_ptr<btDefaultCollisionConfiguration> make_configuration() {
 
 BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& contacts)
     : configuration(pools), dispatcher(contacts) {
+    // A ball on a box, the most common touch of all, by Bullet's exact sphere-box test: the
+    // general convex one it would use otherwise costs some ten times as much for the same contact.
+    static btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
+    static btSphereBoxCollisionAlgorithm::CreateFunc box_sphere = [] {
+        btSphereBoxCollisionAlgorithm::CreateFunc swapped;
+        swapped.m_swapped = true;
+        return swapped;
+    }();
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
@@ -215,6 +227,7 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     if (!shapes_same) prepare_shapes();
     prepare_bodies(gravity, !shapes_same || !changed_bodies.empty() || woke_all);
     bt->world.stepSimulation(kStep, 0);
+    hurry_still_bodies();
     write_back();
     std::sort(left_serials.begin(), left_serials.end()); // looked up by both passes below
     std::vector<Event> events;
@@ -233,6 +246,20 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     }
     collect_contacts(events);
     dispatch(host, events);
+}
+
+// Bullet puts a group of touching bodies to sleep once every one of them has been still for
+// gDeactivationTime (two seconds): a body that may sleep when still is given the rest of that time
+// once it has been still a moment, so a pile of spent balls sleeps soon after its last ball stops.
+// The moment keeps a bounce, slow only at its turn, from freezing in the air or in the floor.
+void PhysicsWorld::Impl::hurry_still_bodies() {
+    constexpr float kStillFor = 0.25f;
+    for (PhysicsBody* b : moved_now) {
+        if (!b->rigidbody || !b->rigidbody->sleeps_when_still || b->kinematic) continue;
+        btRigidBody& body = *b->body;
+        if (body.getActivationState() == ACTIVE_TAG && body.getDeactivationTime() > kStillFor)
+            body.setDeactivationTime(std::max(body.getDeactivationTime(), gDeactivationTime));
+    }
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}

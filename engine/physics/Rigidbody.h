@@ -29,6 +29,9 @@ public:
     // Read only while the body is awake, which it is whenever they matter, so set directly.
     float drag = 0.0f; // each step v becomes v / (1 + drag * step)
     float angular_drag = 0.05f;
+    // Falls asleep as soon as it and whatever it touches are still, not after the usual two seconds
+    // of stillness: for props that are done with, such as a ball that has rolled to a stop.
+    bool sleeps_when_still = false;
 
     ~Rigidbody() override;
 

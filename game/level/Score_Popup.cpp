@@ -46,7 +46,7 @@ void Score_Popup::on_update() {
 // little before it settles, which reads as a pop rather than a zoom.
 void Score_Popup::place() {
     auto& label = game_object().require_component<engine::Text>();
-    const engine::Camera* camera = engine::Camera::main_camera(world());
+    const engine::Camera* camera = camera_.get(world());
     const engine::Vec2 canvas = services().screen().canvas_size();
     const std::optional<engine::Vec2> at = camera ? camera->to_canvas(point_, canvas) : std::nullopt;
     label.set_enabled(at.has_value());

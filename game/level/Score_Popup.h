@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 
@@ -33,6 +34,7 @@ private:
     engine::Vec3 point_{0.0f};
     engine::Vec4 colour_{1.0f};
     float age_ = 0.0f;
+    engine::KeptMainCamera camera_;
 };
 
 } // namespace game

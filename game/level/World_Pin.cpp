@@ -16,7 +16,7 @@ namespace game {
 
 void World_Pin::late_update() {
     const engine::GameObject* target = Target.try_get();
-    const engine::Camera* camera = engine::Camera::main_camera(world());
+    const engine::Camera* camera = camera_.get(world());
     const engine::Vec2 canvas = services().screen().canvas_size();
     std::optional<engine::Vec2> at;
     float distance = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/KeptComponent.h"
 #include "engine/core/Ref.h"
@@ -27,6 +28,7 @@ public:
 private:
     bool on_view_ = false;
     engine::KeptComponent<engine::UiRect> rect_;
+    engine::KeptMainCamera camera_;
 };
 
 } // namespace game

@@ -113,6 +113,41 @@ TEST(CameraMain, IsTheFirstActiveEnabledCameraMarkedMain) {
     EXPECT_EQ(Camera::main_camera(world), hidden_main) << "earlier in hierarchy order";
 }
 
+// The kept answer is the one main_camera gives after each kind of change to the world.
+TEST(CameraMain, TheKeptMainCameraFollowsEveryChange) {
+    World world;
+    KeptMainCamera kept;
+    GameObject& rig = world.create_object("Rig");
+    EXPECT_EQ(kept.get(world), nullptr);
+    auto* second = world.create_object("Second").add_component<Camera>();
+    second->main = true;
+    EXPECT_EQ(kept.get(world), second) << "a camera created after none was found";
+    auto* first = rig.add_component<Camera>();
+    first->main = true;
+    const auto check = [&](const char* change) {
+        EXPECT_EQ(kept.get(world), Camera::main_camera(world)) << change;
+        EXPECT_EQ(kept.get(world), Camera::main_camera(world)) << change << ", asked again";
+    };
+    check("a component added");
+    rig.set_active(false);
+    check("deactivated");
+    rig.set_active(true);
+    check("activated");
+    first->set_enabled(false);
+    check("disabled");
+    first->set_enabled(true);
+    check("enabled");
+    first->main = false;
+    check("unmarked");
+    first->main = true;
+    second->set_enabled(false); // and the structure changed, so the first is found again
+    check("marked again");
+    world.destroy(rig);
+    world.step(0.0f);
+    second->set_enabled(true);
+    check("destroyed");
+}
+
 TEST(CameraBrainBlend, BlendTimeDefaultsToTwoSecondsAndRefusesNegatives) {
     World world;
     auto* brain = world.create_object("Main Camera").add_component<CameraBrain>();

@@ -609,6 +609,45 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
     }
 }
 
+// Asleep, a body's transform is no longer written each step.
+bool sleeps_through_a_step(World& world) {
+    const std::uint64_t writes = Transform::watched_writes();
+    world.step(kStep);
+    return Transform::watched_writes() == writes;
+}
+
+// A body that may sleep when still falls asleep soon after it lies still; any other waits its two
+// seconds of stillness first. Knocked, it moves like any body and falls asleep again once still.
+TEST(RigidbodySleep, ABodyThatSleepsWhenStillStopsWithoutTheWait) {
+    struct Case {
+        bool sleeps_when_still;
+        float seconds;
+        bool asleep;
+    };
+    for (const Case c : {Case{true, 1.5f, true}, Case{false, 1.5f, false}, Case{false, 4.5f, true}}) {
+        SCOPED_TRACE(std::string(c.sleeps_when_still ? "sleeps when still" : "usual") + " after " +
+                     std::to_string(c.seconds) + " s");
+        World world;
+        make_floor(world);
+        GameObject& ball = make_ball(world, {0, 1.5f, 0});
+        auto& body = *ball.get_component<Rigidbody>();
+        body.sleeps_when_still = c.sleeps_when_still;
+        run(world, c.seconds);
+        EXPECT_EQ(sleeps_through_a_step(world), c.asleep);
+        EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f) << "at rest on the floor";
+        if (!c.sleeps_when_still) continue;
+
+        body.set_velocity({2, 0, 0});
+        run(world, 0.2f);
+        EXPECT_GT(ball.transform().position().x, 0.1f);
+        EXPECT_FALSE(sleeps_through_a_step(world)) << "woken and rolling";
+        body.set_drag(5.0f);
+        body.angular_drag = 5.0f;
+        run(world, 1.5f);
+        EXPECT_TRUE(sleeps_through_a_step(world)) << "asleep again";
+    }
+}
+
 // The floor sleeps as the ball on it does; a ball thrown at the sleeping one must still wake it.
 // Bullet stops a body as it puts it to sleep; the body says so, and a pose set on it while it
 // sleeps is where it goes on from, though the physics no longer writes its transform each step.
