@@ -27,8 +27,9 @@ public:
 
 private:
     engine::KeptComponent<engine::Rigidbody> body_;
-    bool grounded_ = false; // something under it has held it up
-    bool resting_ = false;  // braked; `free_drag_` is what to give back
+    bool grounded_ = false;      // something under it has held it up
+    float ground_height_ = 0.0f; // the ball's height when it last came down on level ground
+    bool resting_ = false;       // braked; `free_drag_` is what to give back
     float free_drag_ = 0.0f;
     float free_angular_drag_ = 0.0f;
 };

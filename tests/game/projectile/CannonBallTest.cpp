@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // A launched ball landing on a wide floor with a roll on it, as a shot that missed does.
@@ -39,6 +41,25 @@ TEST_F(CannonBallTest, ARollingBallComesToRest) {
     EXPECT_LT(glm::length(ball().velocity()), 0.02f * rolling);
     EXPECT_LT(glm::length(ball().angular_velocity()), 0.05f);
     EXPECT_NEAR(ball().position().y, 0.12f, 0.01f); // resting on the floor, not sunk into it
+}
+
+// A spent ball knocked up off the pile by the next one flies like a ball: the brake that stops it
+// rolling holds only on the ground, never at the top of its rise.
+TEST_F(CannonBallTest, AKnockedBallIsNotBrakedInTheAir) {
+    seconds(12.0f);
+    ASSERT_EQ(ball().drag, game::CannonBall::kRestingDrag) << "braked where it came to rest";
+    const float rest = ball().position().y;
+    ball().set_velocity({0.0f, 2.0f, 0.0f});
+    float highest = rest;
+    for (int frame = 0; frame < 60; ++frame) {
+        ticks(1);
+        highest = std::max(highest, ball().position().y);
+        if (ball().position().y > rest + 0.05f)
+            EXPECT_NE(ball().drag, game::CannonBall::kRestingDrag) << "braked in the air at frame " << frame;
+    }
+    EXPECT_GT(highest - rest, 0.15f) << "it rose as a knocked ball does";
+    seconds(12.0f);
+    EXPECT_LT(glm::length(ball().velocity()), 0.02f) << "and came to rest again";
 }
 
 } // namespace
