@@ -5,6 +5,7 @@
 #include "bench/BallScene.h"
 #include "bench/BenchSupport.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -15,11 +16,29 @@ namespace {
 
 using bench::BallScene;
 
+// Bullet as it comes, or with the choices the engine makes for every world and ball on top of the
+// sleeping thresholds: contact pools of 256, the exact sphere-box test for a ball on a box, and
+// balls swept against passing through a thin board. The matched side tells what the engine costs
+// over Bullet doing the same work; the plain side, what its choices cost or save as well.
+enum class Setup { Plain, Matched };
+
+btDefaultCollisionConstructionInfo pools_for(Setup setup) {
+    btDefaultCollisionConstructionInfo info;
+    if (setup == Setup::Matched) {
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    }
+    return info;
+}
+
 struct BareBulletBalls {
     // The pools contacts are allocated from and the dispatcher, which holds nothing once the pairs
     // have gone, outlive a clear, as the engine's do.
+    Setup setup;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
+    btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
+    btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
     std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver =
         std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -31,7 +50,13 @@ struct BareBulletBalls {
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    explicit BareBulletBalls(int count) {
+    explicit BareBulletBalls(int count, Setup how = Setup::Plain)
+        : setup(how), configuration(pools_for(how)) {
+        if (setup == Setup::Matched) {
+            box_sphere.m_swapped = true;
+            dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+        }
         world->setGravity(btVector3(0, BallScene::gravity, 0));
         world->setForceUpdateAllAabbs(false);
         add(0.0f, &floor_shape, btVector3(0, BallScene::floor_y, 0));
@@ -68,14 +93,20 @@ struct BareBulletBalls {
         btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         bodies.back()->setSleepingThresholds(0.02f, 0.05f);
+        if (setup == Setup::Matched && mass > 0.0f) {
+            bodies.back()->setCcdMotionThreshold(0.25f * BallScene::radius);
+            bodies.back()->setCcdSweptSphereRadius(0.95f * BallScene::radius);
+        }
         world->addRigidBody(bodies.back().get());
     }
 
     void frame() { world->stepSimulation(BallScene::frame, 5, BallScene::step); }
 };
 
-auto make_scene(const benchmark::State& state) {
-    return [count = static_cast<int>(state.range(0))] { return std::make_unique<BareBulletBalls>(count); };
+auto make_scene(const benchmark::State& state, Setup setup = Setup::Plain) {
+    return [count = static_cast<int>(state.range(0)), setup] {
+        return std::make_unique<BareBulletBalls>(count, setup);
+    };
 }
 
 void finish(benchmark::State& state) {
@@ -96,6 +127,21 @@ void BM_BulletBallsResting(benchmark::State& state) {
     finish(state);
 }
 BENCHMARK(BM_BulletBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BulletMatchedBallsSettling(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state, Setup::Matched), 0, BallScene::settled_frame);
+    finish(state);
+}
+BENCHMARK(BM_BulletMatchedBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BulletMatchedBallsResting(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_window(state, make_scene(state, Setup::Matched), BallScene::settled_frame,
+                       BallScene::resting_end);
+    finish(state);
+}
+BENCHMARK(BM_BulletMatchedBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Emptying the world as a scene switch does: the pools and the dispatcher stay, as the engine's
 // clear keeps them.
