@@ -93,7 +93,9 @@ TEST(SkyDomeTest, OnlyTrianglesThatMayShowAreKept) {
                                                             static_cast<float>(y) / 10.0f, 1.0f, 1.0f);
             const Vec3 ray = glm::normalize(Vec3(far) / far.w);
             EXPECT_TRUE(kept_hit(all_in_view, ray)) << x << "," << y;
-            if (ray.y >= -0.05f) EXPECT_TRUE(kept_hit(above_cut, ray)) << x << "," << y;
+            if (ray.y >= -0.05f) {
+                EXPECT_TRUE(kept_hit(above_cut, ray)) << x << "," << y;
+            }
         }
     }
 }

@@ -776,11 +776,14 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
         c.change(holder, ball, floor);
         run(world, 1.0f);
         EXPECT_NEAR(ball.transform().position().x, c.rest.x, 0.05f);
-        if (c.rest.y < 0)
+        if (c.rest.y < 0) {
             EXPECT_LT(ball.transform().position().y, c.rest.y);
-        else
+        } else {
             EXPECT_NEAR(ball.transform().position().y, c.rest.y, 0.05f);
-        if (c.rest.z > 0) EXPECT_GT(ball.transform().position().z, 0.2f);
+        }
+        if (c.rest.z > 0) {
+            EXPECT_GT(ball.transform().position().z, 0.2f);
+        }
     }
 }
 

@@ -79,8 +79,9 @@ TEST_F(SportClipsTest, TheSwingTurnsToThePitcherAndStopsShortOfTheViewBehind) {
             turned += std::abs(d);
         }
         previous = yaw;
-        if (std::abs(t - 0.4f) < swing.length / 72.0f)
+        if (std::abs(t - 0.4f) < swing.length / 72.0f) {
             EXPECT_LT(std::abs(yaw), 35.0f) << "the chest does not face the pitcher at contact";
+        }
     }
     EXPECT_LT(turned, 240.0f) << "the body spins round";
     swing.sample(player(), swing.length);

@@ -54,8 +54,9 @@ TEST_F(CannonBallTest, AKnockedBallIsNotBrakedInTheAir) {
     for (int frame = 0; frame < 60; ++frame) {
         ticks(1);
         highest = std::max(highest, ball().position().y);
-        if (ball().position().y > rest + 0.05f)
+        if (ball().position().y > rest + 0.05f) {
             EXPECT_NE(ball().drag, game::CannonBall::kRestingDrag) << "braked in the air at frame " << frame;
+        }
     }
     EXPECT_GT(highest - rest, 0.15f) << "it rose as a knocked ball does";
     seconds(12.0f);
