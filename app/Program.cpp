@@ -9,7 +9,7 @@
 #include "app/program/GameSession.h"
 #include "app/program/HeadlessRunner.h"
 #include "app/program/Options.h"
-#include "app/program/WindowRunner.h"
+#include "app/program/WindowLauncher.h"
 #include "app/tools/SceneArranger.h"
 #include "app/tools/SceneChecker.h"
 #include "engine/core/World.h"
@@ -28,6 +28,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace app {
 
@@ -153,7 +154,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
             WindowRunner::Prelude prelude;
             if (script)
                 prelude = [&] { return ScenarioRunner(session.world(), options.dt, out, err).run(*script); };
-            return WindowRunner(session.world(), window, out, err).run(prelude, first_scene);
+            WindowRequest request{
+                session.world(), std::move(window), std::move(prelude), first_scene, out, err};
+            return run_window(request);
         }
         if (script) {
             engine::World& world = session.world();

@@ -1,9 +1,10 @@
 # The three layers, as the desktop and the browser builds both make them: the engine on its
 # platform libraries, the game on the engine, and the app's sources (less those matching
-# APP_EXCLUDE, a regular expression) on the game, with its assets found at ASSETS. Sources are
+# APP_EXCLUDE, a regular expression) on the game as APP_TARGET (app_lib unless given), with its
+# assets found at ASSETS. Sources are
 # collected per layer, so adding a file never means editing a list.
 function(sports_layers)
-  cmake_parse_arguments(LAYERS "" "APP_EXCLUDE;ASSETS" "ENGINE_LIBRARIES" ${ARGN})
+  cmake_parse_arguments(LAYERS "" "APP_EXCLUDE;APP_TARGET;ASSETS" "ENGINE_LIBRARIES" ${ARGN})
   file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
   add_library(engine STATIC ${ENGINE_SOURCES})
   target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR})
@@ -16,7 +17,10 @@ function(sports_layers)
 
   file(GLOB_RECURSE APP_LIB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.cpp)
   list(FILTER APP_LIB_SOURCES EXCLUDE REGEX "${LAYERS_APP_EXCLUDE}")
-  add_library(app_lib STATIC ${APP_LIB_SOURCES})
-  target_link_libraries(app_lib PUBLIC game)
-  target_compile_definitions(app_lib PUBLIC SPORTS_SOURCE_ASSETS="${LAYERS_ASSETS}")
+  if(NOT LAYERS_APP_TARGET)
+    set(LAYERS_APP_TARGET app_lib)
+  endif()
+  add_library(${LAYERS_APP_TARGET} STATIC ${APP_LIB_SOURCES})
+  target_link_libraries(${LAYERS_APP_TARGET} PUBLIC game)
+  target_compile_definitions(${LAYERS_APP_TARGET} PUBLIC SPORTS_SOURCE_ASSETS="${LAYERS_ASSETS}")
 endfunction()

@@ -40,7 +40,9 @@ target_link_libraries(web_deps INTERFACE "${WEB_DEPS}/lib/libBulletDynamics.a" "
 
 include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
 # In the page the assets are packed at this path of its virtual file system.
-sports_layers(ENGINE_LIBRARIES web_deps APP_EXCLUDE ".*/app/(main|web/WebMain)\\.cpp$" ASSETS "/assets")
+# The page links its window in: there is nothing to load it from.
+sports_layers(ENGINE_LIBRARIES web_deps APP_EXCLUDE ".*/app/(main|web/WebMain|program/WindowLoader)\\.cpp$"
+              ASSETS "/assets")
 
 # The page: index.html with its .js, .wasm and .data (the assets) beside it.
 add_executable(sports_game ${PROJECT_SOURCE_DIR}/app/web/WebMain.cpp)

@@ -35,6 +35,12 @@ for piece in render input audio; do check "app/$piece" -- engine/ game/ "app/$pi
 check app/program -- engine/ game/ app/program/ "${platform[@]}"
 check app/automation -- engine/ game/ app/automation/ app/program/ "${platform[@]}"
 check app/tools -- engine/ game/ app/tools/ app/program/
+# SDL and GL belong to the window's side (the platform pieces and app/program/Window*), which the
+# desktop program loads as a module only when it opens a window: nothing else of the app names them.
+while IFS=: read -r file line text; do
+  case "$file" in app/render/* | app/input/* | app/audio/* | app/program/Window* | app/web/*) continue ;; esac
+  bad+=("$file:$line: includes${text#*include} outside the window's side")
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|epoxy/)' app --include='*.h' --include='*.cpp' || true)
 if [ ${#bad[@]} -ne 0 ]; then
   printf 'layers: %s\n' "${bad[@]}" >&2
   exit 1

@@ -24,4 +24,10 @@ std::filesystem::path find_assets(const std::filesystem::path& given) {
     return std::filesystem::path(SPORTS_SOURCE_ASSETS);
 }
 
+std::filesystem::path find_font(const std::filesystem::path& assets) {
+    std::filesystem::path shipped = assets / "fonts" / "DejaVuSans.ttf";
+    if (std::filesystem::is_regular_file(shipped)) return shipped;
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
 } // namespace app

@@ -57,12 +57,6 @@ private:
 
 } // namespace
 
-std::filesystem::path find_font(const std::filesystem::path& assets) {
-    std::filesystem::path shipped = assets / "fonts" / "DejaVuSans.ttf";
-    if (std::filesystem::is_regular_file(shipped)) return shipped;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
-
 WindowRunner::WindowRunner(engine::World& world, WindowRunSettings settings, std::ostream& out,
                            std::ostream& err)
     : world_(world), settings_(std::move(settings)), out_(out), err_(err) {}

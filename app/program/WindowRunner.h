@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program/Assets.h"
 #include "app/program/Options.h"
 #include "app/render/GlContext.h"
 
@@ -29,9 +30,6 @@ struct WindowRunSettings {
     std::function<std::unique_ptr<SessionRecorder>(engine::World&)> recorder;
     std::filesystem::path font; // the UI's typeface
 };
-
-// The font the UI draws with: the one the assets ship, else the system's DejaVu Sans.
-std::filesystem::path find_font(const std::filesystem::path& assets);
 
 // The game in an SDL window: events to the input mapper, the world stepped on real time (at most a
 // tenth of a second a frame, so a stall does not tunnel through the physics), the scene and then the
