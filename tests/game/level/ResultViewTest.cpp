@@ -133,7 +133,7 @@ TEST_F(ResultViewTest, TheCharacterTakesTheResultInViewBesideThePanel) {
             const engine::ScreenRect box = component<engine::UiRect>(panel + "/Box").screen_rect();
             // A tall window's strip above the panel shows the head and shoulders; the rest may stand
             // behind the panel, but on the view.
-            engine::Vec2 feet, head, neck, crown;
+            engine::Vec2 feet{0.0f}, head{0.0f}, neck{0.0f}, crown{0.0f};
             const float size = model().transform().lossy_scale().y;
             EXPECT_TRUE(on_view(model().transform().position(), canvas, feet)) << "feet off the view";
             EXPECT_TRUE(on_view(joint("Hips/Spine/Chest/Neck/Head") + engine::Vec3(0.0f, 0.33f * size, 0.0f),
