@@ -71,15 +71,15 @@ LargeHeapPages prefer_large_heap_pages() {
         result.skipped = "the allocator refused its settings";
         return result;
     }
-    // Grow the heap now, with a block larger than its free top can hold, so the step lands in one
-    // mapping that can be advised at once.
+    // Grow the heap now, with a block larger than all its free memory together, so no free block can
+    // serve it and the step lands in one mapping that can be advised at once.
     void* const break_before = sbrk(0);
     if (break_before == reinterpret_cast<void*>(-1)) {
         result.skipped = "the heap's end is unknown";
         return result;
     }
     const auto before = reinterpret_cast<std::uintptr_t>(break_before);
-    g_step_probe = std::malloc(result.page_bytes);
+    g_step_probe = std::malloc(mallinfo2().fordblks + result.page_bytes);
     std::free(g_step_probe);
     g_step_probe = nullptr;
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
