@@ -80,20 +80,31 @@ LargeHeapPages prefer_large_heap_pages() {
     }
     const auto before = reinterpret_cast<std::uintptr_t>(break_before);
     g_step_probe = std::malloc(mallinfo2().fordblks + result.page_bytes);
+    const auto step = reinterpret_cast<std::uintptr_t>(g_step_probe);
     std::free(g_step_probe);
     g_step_probe = nullptr;
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    // Only whole large pages inside the heap can be large; the part before the first boundary was
-    // mostly touched already.
+    // Only whole large pages inside the heap can be large.
     const std::uintptr_t page = result.page_bytes;
     const std::uintptr_t begin = (before + page - 1) & ~(page - 1);
-    if (after <= begin) {
+    if (step == 0 || step >= begin || after <= begin) {
         result.skipped = "the heap did not grow";
         return result;
     }
     if (madvise(reinterpret_cast<void*>(begin), after - begin, MADV_HUGEPAGE) != 0) {
         result.skipped = "the kernel refused the advice";
         return result;
+    }
+    // The freed step begins below the first boundary, in small pages the program's first blocks would
+    // fault in one by one (up to a large page's worth). One block held there for good keeps them
+    // untouched, so the next block starts on the boundary; it costs address space, not memory. The
+    // size is the distance itself: the block's header sits just before it, the next block's just
+    // after, on the boundary.
+    void* head = std::malloc(begin - step);
+    if (head == reinterpret_cast<void*>(step)) {
+        result.held_head_bytes = begin - step;
+    } else {
+        std::free(head); // served from elsewhere: nothing held, only the head's pages stay small
     }
     result.applied = true;
     result.begin = reinterpret_cast<const void*>(begin);

@@ -12,6 +12,7 @@ struct LargeHeapPages {
     std::size_t page_bytes = 0; // the kernel's large page, when it has them
     const void* begin = nullptr; // the advised stretch of the heap, page-aligned
     std::size_t bytes = 0;
+    std::size_t held_head_bytes = 0; // the heap's part below `begin`, held unused (see the source)
     std::string skipped; // why not, when not applied
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -62,45 +63,62 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 constexpr bool kSanitized = false;
 #endif
 
-TEST(LargeHeapPagesTest, AdvisesAWholeAlignedStretchOfTheHeapOrSaysWhyNot) {
+// What main does first, in a process as fresh as the program's (a long-run test process has free
+// blocks about that the heap's step would be served from instead). Returns the faults found, one a
+// line, or nothing.
+std::string faults_of_a_fresh_start() {
+    std::ostringstream faults;
+    const auto expect = [&faults](bool holds, const std::string& what) {
+        if (!holds) faults << what << "\n";
+    };
     const LargeHeapPages pages = prefer_large_heap_pages();
     if (kSanitized) {
-        EXPECT_FALSE(pages.applied);
-        EXPECT_FALSE(pages.skipped.empty());
-        return;
+        expect(!pages.applied && !pages.skipped.empty(), "under a sanitizer it does nothing and says why");
+        return faults.str();
     }
     if (!pages.applied) {
         // Only a kernel without transparent huge pages is a reason on this build's platform.
-        EXPECT_EQ(pages.skipped, "the kernel offers no transparent huge pages");
-        EXPECT_EQ(pages.page_bytes, 0u);
-        return;
+        expect(pages.skipped == "the kernel offers no transparent huge pages", "skipped: " + pages.skipped);
+        expect(pages.page_bytes == 0, "no large page size without them");
+        return faults.str();
     }
-    EXPECT_TRUE(pages.skipped.empty());
-    ASSERT_GT(pages.page_bytes, 0u);
+    expect(pages.skipped.empty(), "applied with a reason not to: " + pages.skipped);
+    if (pages.page_bytes == 0) return faults.str() + "applied without a large page size\n";
     const auto begin = reinterpret_cast<std::uintptr_t>(pages.begin);
-    EXPECT_EQ(begin % pages.page_bytes, 0u);
+    expect(begin % pages.page_bytes == 0, "the stretch starts off a large page's boundary");
     // The step is far beyond one large page: a level's fresh heap fits in it.
-    EXPECT_GE(pages.bytes, std::size_t{16} << 20);
+    expect(pages.bytes >= (std::size_t{16} << 20), "the step is " + std::to_string(pages.bytes) + " bytes");
+    // The heap's unaligned part below the stretch is held, less than a large page of it.
+    expect(pages.held_head_bytes > 0 && pages.held_head_bytes < pages.page_bytes,
+           "held head of " + std::to_string(pages.held_head_bytes) + " bytes");
 
     const Mapping heap = mapping_holding(pages.begin);
-    EXPECT_EQ(heap.name, "[heap]");
-    EXPECT_EQ(heap.begin, begin) << "the advice splits the heap at its start";
-    EXPECT_EQ(heap.end, begin + pages.bytes);
-    EXPECT_TRUE(has_flag(heap.vm_flags, "hg")) << heap.vm_flags;
+    expect(heap.name == "[heap]", "the stretch lies in " + heap.name);
+    expect(heap.begin == begin && heap.end == begin + pages.bytes, "the advice splits the heap at the stretch");
+    expect(has_flag(heap.vm_flags, "hg"), "not advised for huge pages:" + heap.vm_flags);
 
     // A block of the size a parsed template reaches, which would otherwise get a mapping of its own,
-    // comes from the advised heap, and the heap keeps its step once it is freed.
-    // (It may start just below the advised stretch, in the heap's first, unaligned part.)
+    // comes from the advised stretch, and the heap keeps its step once it is freed.
     constexpr std::size_t kBlock = std::size_t{4} << 20;
     void* block = std::malloc(kBlock);
-    ASSERT_NE(block, nullptr);
     const auto at = reinterpret_cast<std::uintptr_t>(block);
-    EXPECT_EQ(mapping_holding(block).name, "[heap]");
-    EXPECT_TRUE(at + kBlock > begin && at + kBlock <= begin + pages.bytes);
+    expect(block != nullptr && at >= begin && at + kBlock <= begin + pages.bytes, "the block is outside the stretch");
     std::free(block);
     const Mapping after = mapping_holding(pages.begin);
-    EXPECT_EQ(after.end, begin + pages.bytes);
-    EXPECT_TRUE(has_flag(after.vm_flags, "hg"));
+    expect(after.end == begin + pages.bytes && has_flag(after.vm_flags, "hg"), "the heap gave its step back");
+    return faults.str();
+}
+
+TEST(LargeHeapPagesDeathTest, AdvisesAWholeAlignedStretchOfTheHeapOrSaysWhyNot) {
+    // "threadsafe" runs the check in a newly started copy of this program.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string faults = faults_of_a_fresh_start();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
