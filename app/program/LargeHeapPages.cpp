@@ -41,13 +41,15 @@ std::string read_file(const char* path) {
 
 // The kernel's large page when the heap may ask for them ("always" or "madvise"), else 0.
 std::size_t transparent_page_bytes() {
-    if (read_file("/sys/kernel/mm/transparent_hugepage/enabled").find("[never]") != std::string::npos) return 0;
+    if (read_file("/sys/kernel/mm/transparent_hugepage/enabled").find("[never]") != std::string::npos)
+        return 0;
     const std::string size = read_file("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
     char* end = nullptr;
     const unsigned long long bytes = std::strtoull(size.c_str(), &end, 10);
     const long small = sysconf(_SC_PAGESIZE);
     const bool power_of_two = bytes != 0 && (bytes & (bytes - 1)) == 0;
-    if (end == size.c_str() || !power_of_two || small <= 0 || bytes <= static_cast<unsigned long long>(small)) return 0;
+    if (end == size.c_str() || !power_of_two || small <= 0 || bytes <= static_cast<unsigned long long>(small))
+        return 0;
     return static_cast<std::size_t>(bytes);
 }
 

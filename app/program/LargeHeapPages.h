@@ -9,11 +9,11 @@ namespace app {
 // large pages, or why nothing was asked.
 struct LargeHeapPages {
     bool applied = false;
-    std::size_t page_bytes = 0; // the kernel's large page, when it has them
+    std::size_t page_bytes = 0;  // the kernel's large page, when it has them
     const void* begin = nullptr; // the advised stretch of the heap, page-aligned
     std::size_t bytes = 0;
     std::size_t held_head_bytes = 0; // the heap's part below `begin`, held unused (see the source)
-    std::string skipped; // why not, when not applied
+    std::string skipped;             // why not, when not applied
 };
 
 // Starting a level touches some ten megabytes of fresh heap (the parsed templates and the objects

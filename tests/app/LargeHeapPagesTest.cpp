@@ -94,7 +94,8 @@ std::string faults_of_a_fresh_start() {
 
     const Mapping heap = mapping_holding(pages.begin);
     expect(heap.name == "[heap]", "the stretch lies in " + heap.name);
-    expect(heap.begin == begin && heap.end == begin + pages.bytes, "the advice splits the heap at the stretch");
+    expect(heap.begin == begin && heap.end == begin + pages.bytes,
+           "the advice splits the heap at the stretch");
     expect(has_flag(heap.vm_flags, "hg"), "not advised for huge pages:" + heap.vm_flags);
 
     // A block of the size a parsed template reaches, which would otherwise get a mapping of its own,
@@ -102,7 +103,8 @@ std::string faults_of_a_fresh_start() {
     constexpr std::size_t kBlock = std::size_t{4} << 20;
     void* block = std::malloc(kBlock);
     const auto at = reinterpret_cast<std::uintptr_t>(block);
-    expect(block != nullptr && at >= begin && at + kBlock <= begin + pages.bytes, "the block is outside the stretch");
+    expect(block != nullptr && at >= begin && at + kBlock <= begin + pages.bytes,
+           "the block is outside the stretch");
     std::free(block);
     const Mapping after = mapping_holding(pages.begin);
     expect(after.end == begin + pages.bytes && has_flag(after.vm_flags, "hg"), "the heap gave its step back");
