@@ -23,7 +23,7 @@
 
 namespace app {
 
-#if SPORTS_LARGE_HEAP_PAGES
+#ifdef SPORTS_LARGE_HEAP_PAGES
 
 namespace {
 
