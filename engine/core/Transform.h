@@ -4,8 +4,8 @@
 #include "engine/math/Math.h"
 
 #include <atomic>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
