@@ -40,7 +40,8 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world_position) {
     const Transform* p = parent();
-    set_field(local_position_, p ? p->inverse_transform_point(world_position) : world_position);
+    local_position_ = p ? p->inverse_transform_point(world_position) : world_position;
+    touched();
 }
 
 Quat Transform::rotation() const {
@@ -50,8 +51,8 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world_rotation) {
     const Transform* p = parent();
-    set_field(local_rotation_,
-              glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation));
+    local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+    touched();
 }
 
 Vec3 Transform::lossy_scale() const {

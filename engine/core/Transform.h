@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 namespace engine {
 
@@ -16,11 +15,20 @@ template <class T> class ClassBuilder;
 class Transform : public Component {
 public:
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { set_field(local_position_, p); }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touched();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) { set_field(local_rotation_, q); }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = q;
+        touched();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { set_field(local_scale_, s); }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touched();
+    }
     Vec3 local_euler_angles() const { return math::euler_angles(local_rotation_); }
     void set_local_euler_angles(Vec3 degrees) { set_local_rotation(math::euler(degrees)); }
 
@@ -68,14 +76,6 @@ public:
     static std::uint64_t watched_writes() { return watched_writes_.load(std::memory_order_relaxed); }
 
 private:
-    // A set to the very value already there (to the bit) moves nothing, and is neither counted nor
-    // makes the world matrix be worked out again: a clip holding a pose frame after frame, on an
-    // object the physics reads, would otherwise have every step look at every shape again.
-    template <class T> void set_field(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
-        field = value;
-        touched();
-    }
     void touched() {
         ++version_;
         if (watched_) watched_writes_.fetch_add(1, std::memory_order_relaxed);

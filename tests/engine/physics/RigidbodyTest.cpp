@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody.h"
+#include "engine/anim/Clip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -609,11 +610,11 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
     }
 }
 
-// Asleep, a body is no longer moved by the step (a body awake at rest is, to the pose it has, which
-// counts as no write of its transform).
+// Asleep, a body's transform is no longer written each step.
 bool sleeps_through_a_step(World& world) {
+    const std::uint64_t writes = Transform::watched_writes();
     world.step(kStep);
-    return !physics(world).draws_between_steps();
+    return Transform::watched_writes() == writes;
 }
 
 // A body that may sleep when still falls asleep soon after it lies still; any other waits its two
@@ -785,8 +786,8 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
 }
 
 // A step looks at every shape again only when something the physics reads may have moved: a
-// falling ball's spinning look below it is not, nor a trigger set to the pose it already has each
-// frame (a clip holding a pose); a trigger carried below the ball, or one moved, is.
+// falling ball's spinning look below it is not, nor a trigger a clip holds at the pose it already
+// has; a trigger carried below the ball, or one moved, is.
 TEST(RigidbodyShapes, OnlyWhatThePhysicsReadsMakesAStepLookAtEveryShape) {
     struct Case {
         const char* name;
@@ -801,9 +802,12 @@ TEST(RigidbodyShapes, OnlyWhatThePhysicsReadsMakesAStepLookAtEveryShape) {
          },
          false},
         {"a trigger below the ball", true, [](GameObject&, GameObject&, int) {}, true},
-        {"a trigger set where it is", false,
-         [](GameObject&, GameObject& trigger, int) {
-             trigger.transform().set_local_position({5, 0, 0});
+        {"a trigger held where it is by a clip", false,
+         [](GameObject&, GameObject& trigger, int frame) {
+             Clip hold;
+             hold.length = 1.0f;
+             hold.tracks.push_back({"", ClipProperty::Position, {{0.0f, {5, 0, 0}}}, {}});
+             hold.sample(trigger, static_cast<float>(frame) * kStep);
          },
          false},
         {"a trigger moved", false,
