@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 
@@ -295,27 +294,18 @@ void Clip::sample(GameObject& root, float t, ClipBinding& binding) const {
     apply_pose(binding.scratch);
 }
 
-namespace {
-// To the bit: -0 and 0 are told apart, so what is left unset is exactly what would have been set.
-template <class T> bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-} // namespace
-
-// A clip holding a pose frame after frame leaves the transforms as they are, unset: a set counts as a
-// move to whatever watches the transform (the physics looks at every shape again after one).
 void apply_pose(const Pose& pose) {
     for (const PoseValue& v : pose) {
         Transform& tr = v.object->transform();
         switch (v.property) {
         case ClipProperty::Position:
-            if (!same_bits(tr.local_position(), v.vec)) tr.set_local_position(v.vec);
+            tr.set_local_position(v.vec);
             break;
         case ClipProperty::Scale:
-            if (!same_bits(tr.local_scale(), v.vec)) tr.set_local_scale(v.vec);
+            tr.set_local_scale(v.vec);
             break;
         case ClipProperty::Rotation:
-            if (!same_bits(tr.local_rotation(), v.rot)) tr.set_local_rotation(v.rot);
+            tr.set_local_rotation(v.rot);
             break;
         case ClipProperty::Active:
             v.object->set_active(v.flag);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -103,37 +102,6 @@ TEST(ClipSample, ActiveStepsOnAChildPathAndScaleInterpolatesThere) {
         EXPECT_FLOAT_EQ(arm.transform().local_scale().x, 1.0f + k.t) << "t " << k.t;
         EXPECT_FLOAT_EQ(root.transform().local_scale().x, 1.0f) << "t " << k.t;
     }
-}
-
-// A clip holding a pose sets nothing once the pose is there, so a transform the physics watches is
-// not taken for moved every frame; a pose that changes, even a zero turned negative, is set.
-TEST(ClipSample, APoseAlreadyThereIsNotSetAgain) {
-    World world;
-    GameObject& o = world.create_object("Holder");
-    Clip c;
-    c.length = 3.0f;
-    c.tracks.push_back(
-        {"", ClipProperty::Position, {{0.0f, {0, 1, 2}}, {1.0f, {0, 1, 2}}, {2.0f, {-0.0f, 1, 2}}}, {}});
-    c.tracks.push_back({"", ClipProperty::Rotation, {{1.0f, {0, 30, 0}}, {3.0f, {0, 90, 0}}}, {}});
-    c.tracks.push_back({"", ClipProperty::Scale, {{0.0f, {2, 2, 2}}}, {}});
-    o.transform().watch();
-    const struct {
-        float t;
-        std::uint64_t sets;
-    } cases[] = {
-        {0.0f, 3}, // from the object's own pose: all three set
-        {0.5f, 0}, // held
-        {1.0f, 0}, // held
-        {2.0f, 2}, // the zero turned negative, and the turn between its keys
-        {2.0f, 0}, // the same time again
-    };
-    for (const auto& k : cases) {
-        const std::uint64_t before = Transform::watched_writes();
-        c.sample(o, k.t);
-        EXPECT_EQ(Transform::watched_writes() - before, k.sets) << "t " << k.t;
-    }
-    EXPECT_TRUE(std::signbit(o.transform().local_position().x));
-    expect_same_rotation(o.transform().local_rotation(), math::euler(0, 60, 0));
 }
 
 // A container of models that share joint names is animated by one clip: "*" is each child, and a

@@ -610,11 +610,11 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
     }
 }
 
-// Asleep, a body's transform is no longer written each step.
+// Asleep, a body is no longer moved by the step. (Awake at rest it is written each step to the pose
+// it has, which is no counted write of its transform.)
 bool sleeps_through_a_step(World& world) {
-    const std::uint64_t writes = Transform::watched_writes();
     world.step(kStep);
-    return Transform::watched_writes() == writes;
+    return !physics(world).draws_between_steps();
 }
 
 // A body that may sleep when still falls asleep soon after it lies still; any other waits its two
