@@ -4,8 +4,8 @@
 #include "engine/math/Math.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace engine {
 
@@ -73,9 +73,15 @@ private:
     // pose, a spot it is placed on again), would have every step look at every shape again. Other
     // transforms are set without the comparison, which most sets would pay for nothing.
     template <class T> void set_field(T& field, const T& value) {
-        if (watched_ && std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        if (watched_ && same_bits(field, value)) return;
         field = value;
         touched();
+    }
+    template <class T> static bool same_bits(const T& a, const T& b) {
+        bool same = true;
+        for (typename T::length_type i = 0; i < T::length(); ++i)
+            same &= std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]);
+        return same;
     }
     void touched() {
         ++version_;
