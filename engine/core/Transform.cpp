@@ -40,8 +40,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world_position) {
     const Transform* p = parent();
-    local_position_ = p ? p->inverse_transform_point(world_position) : world_position;
-    touched();
+    set_field(local_position_, p ? p->inverse_transform_point(world_position) : world_position);
 }
 
 Quat Transform::rotation() const {
@@ -51,8 +50,8 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world_rotation) {
     const Transform* p = parent();
-    local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
-    touched();
+    set_field(local_rotation_,
+              glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation));
 }
 
 Vec3 Transform::lossy_scale() const {

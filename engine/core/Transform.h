@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 namespace engine {
@@ -15,20 +16,11 @@ template <class T> class ClassBuilder;
 class Transform : public Component {
 public:
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) {
-        local_position_ = p;
-        touched();
-    }
+    void set_local_position(Vec3 p) { set_field(local_position_, p); }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat q) {
-        local_rotation_ = q;
-        touched();
-    }
+    void set_local_rotation(Quat q) { set_field(local_rotation_, q); }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) {
-        local_scale_ = s;
-        touched();
-    }
+    void set_local_scale(Vec3 s) { set_field(local_scale_, s); }
     Vec3 local_euler_angles() const { return math::euler_angles(local_rotation_); }
     void set_local_euler_angles(Vec3 degrees) { set_local_rotation(math::euler(degrees)); }
 
@@ -76,6 +68,21 @@ public:
     static std::uint64_t watched_writes() { return watched_writes_.load(std::memory_order_relaxed); }
 
 private:
+    // A set of a watched transform to the very value it holds (to the bit) moves nothing and is not
+    // counted: an object the physics reads, put every frame where it already is (a clip holding a
+    // pose, a spot it is placed on again), would have every step look at every shape again. Other
+    // transforms are set without the comparison, which most sets would pay for nothing.
+    template <class T> void set_field(T& field, const T& value) {
+        if (watched_ && same_bits(field, value)) return;
+        field = value;
+        touched();
+    }
+    template <class T> static bool same_bits(const T& a, const T& b) {
+        bool same = true;
+        for (typename T::length_type i = 0; i < T::length(); ++i)
+            same &= std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]);
+        return same;
+    }
     void touched() {
         ++version_;
         if (watched_) watched_writes_.fetch_add(1, std::memory_order_relaxed);

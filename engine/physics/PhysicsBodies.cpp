@@ -264,8 +264,14 @@ void PhysicsWorld::Impl::write_back() {
         }
         b.written = true;
         b.moved = true;
-        // Whatever hangs below it moved too, unseen by the write count.
-        if (b.object->child_count() > 0) carries_others = true;
+        // Whatever the physics reads below it moved too, unseen by the write count. A child it reads
+        // nothing of (a ball's spinning look) moves no shape, and leaves the next step's shapes alone.
+        if (!carries_others)
+            for (const auto& child : b.object->children())
+                if (child && child->transform().watched()) {
+                    carries_others = true;
+                    break;
+                }
     };
     for (PhysicsBody* b : moved_before)
         b->awake = false;

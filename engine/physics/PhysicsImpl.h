@@ -260,6 +260,7 @@ struct PhysicsWorld::Impl {
     bool poses_unchanged = false; // this step
     // A collider joined or reported a field set since the last prepare_shapes.
     bool colliders_changed = true;
+    std::uint64_t shape_passes = 0;
 
     explicit Impl(World& world);
     ~Impl();

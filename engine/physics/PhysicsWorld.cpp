@@ -224,7 +224,10 @@ void PhysicsWorld::Impl::step(Vec3 gravity) {
     poses_unchanged =
         structure_seen == host.structure_version() && writes_seen == Transform::watched_writes();
     const bool shapes_same = poses_unchanged && !colliders_changed;
-    if (!shapes_same) prepare_shapes();
+    if (!shapes_same) {
+        prepare_shapes();
+        ++shape_passes;
+    }
     prepare_bodies(gravity, !shapes_same || !changed_bodies.empty() || woke_all);
     bt->world.stepSimulation(kStep, 0);
     hurry_still_bodies();
@@ -358,6 +361,10 @@ void PhysicsWorld::collider_changed(Collider& collider) {
 
 bool PhysicsWorld::draws_between_steps() const {
     return !impl_->moved_before.empty();
+}
+
+std::uint64_t PhysicsWorld::shape_passes() const {
+    return impl_->shape_passes;
 }
 
 bool PhysicsWorld::drawn_pose(const Rigidbody& body, Vec3& position, Quat& rotation) const {

@@ -67,6 +67,10 @@ public:
     bool draws_between_steps() const;
     bool drawn_pose(const Rigidbody& body, Vec3& position, Quat& rotation) const;
 
+    // How many steps looked at every shape again (the world's structure, a watched transform or a
+    // collider's field had changed): the cost a step at rest should not pay, for tests and benchmarks.
+    std::uint64_t shape_passes() const;
+
 private:
     struct Impl;
     World& world_;

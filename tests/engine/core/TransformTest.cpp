@@ -6,6 +6,8 @@
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,77 @@ TEST(OffWorldHierarchy, MakingAChildARootIsRefusedAndTheChildStays) {
     ASSERT_EQ(parent->child_count(), 1u);
     EXPECT_EQ(&parent->child(0), &child);
     EXPECT_EQ(child.parent(), parent.get());
+}
+
+// A set that leaves the value as it was, to the bit, is no change: a clip holding a pose on an
+// object the physics reads must not count as moving it. Anything else is one change.
+TEST(TransformWatch, OnlyASetThatChangesTheValueIsCounted) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> set;
+        bool counted;
+        bool moves; // -0 and 0 are one place
+    };
+    const std::vector<Case> cases = {
+        {"local position as it is",
+         [](Transform& t) {
+             t.set_local_position({0, 2, 3});
+         },
+         false, false},
+        {"local position moved",
+         [](Transform& t) {
+             t.set_local_position({0, 2, 3.5f});
+         },
+         true, true},
+        {"local position's zero made negative",
+         [](Transform& t) {
+             t.set_local_position({-0.0f, 2, 3});
+         },
+         true, false},
+        {"local rotation as it is", [](Transform& t) { t.set_local_rotation(t.local_rotation()); }, false,
+         false},
+        {"local rotation turned",
+         [](Transform& t) {
+             t.rotate({0, 10, 0});
+         },
+         true, true},
+        {"local scale as it is",
+         [](Transform& t) {
+             t.set_local_scale({2, 2, 2});
+         },
+         false, false},
+        {"local scale changed",
+         [](Transform& t) {
+             t.set_local_scale({2, 3, 2});
+         },
+         true, true},
+        {"world position as it is",
+         [](Transform& t) {
+             t.set_position({0, 2, 3});
+         },
+         false, false},
+        {"world rotation as it is", [](Transform& t) { t.set_rotation(math::euler(Vec3(0, 30, 0))); }, false,
+         false},
+        {"world position moved",
+         [](Transform& t) {
+             t.translate({0, 1, 0});
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Transform& t = world.create_object("Watched").transform();
+        t.set_local_position({0, 2, 3});
+        t.set_rotation(math::euler(Vec3(0, 30, 0))); // kept normalised, as a world set keeps it
+        t.set_local_scale({2, 2, 2});
+        t.watch();
+        const glm::mat4 before = t.world_matrix();
+        const std::uint64_t writes = Transform::watched_writes();
+        c.set(t);
+        EXPECT_EQ(Transform::watched_writes() - writes, c.counted ? 1u : 0u);
+        EXPECT_EQ(t.world_matrix() != before, c.moves) << "the world matrix follows every change";
+    }
 }
 
 } // namespace

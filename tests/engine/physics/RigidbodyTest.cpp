@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody.h"
+#include "engine/anim/Clip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -609,11 +610,11 @@ TEST(PhysicsColliderBounds, CoverTheScaledAndRotatedShape) {
     }
 }
 
-// Asleep, a body's transform is no longer written each step.
+// Asleep, a body is no longer moved by the step. (Awake at rest it is written each step to the pose
+// it has, which is no counted write of its transform.)
 bool sleeps_through_a_step(World& world) {
-    const std::uint64_t writes = Transform::watched_writes();
     world.step(kStep);
-    return Transform::watched_writes() == writes;
+    return !physics(world).draws_between_steps();
 }
 
 // A body that may sleep when still falls asleep soon after it lies still; any other waits its two
@@ -784,6 +785,58 @@ TEST(RigidbodySleep, EachChangeToAWorldAtRestIsPickedUp) {
         if (c.rest.z > 0) {
             EXPECT_GT(ball.transform().position().z, 0.2f);
         }
+    }
+}
+
+// A step looks at every shape again only when something the physics reads may have moved: a
+// falling ball's spinning look below it is not, nor a trigger a clip holds at the pose it already
+// has; a trigger carried below the ball, or one moved, is.
+TEST(RigidbodyShapes, OnlyWhatThePhysicsReadsMakesAStepLookAtEveryShape) {
+    struct Case {
+        const char* name;
+        bool trigger_below; // else a child with no collider
+        std::function<void(GameObject& child, GameObject& trigger, int frame)> each_frame;
+        bool every_step;
+    };
+    const std::vector<Case> cases = {
+        {"a look spinning below the ball", false,
+         [](GameObject& child, GameObject&, int) {
+             child.transform().rotate({0, 7, 0});
+         },
+         false},
+        {"a trigger below the ball", true, [](GameObject&, GameObject&, int) {}, true},
+        {"a trigger held where it is by a clip", false,
+         [](GameObject&, GameObject& trigger, int frame) {
+             Clip hold;
+             hold.length = 1.0f;
+             hold.tracks.push_back({"", ClipProperty::Position, {{0.0f, {5, 0, 0}}}, {}});
+             hold.sample(trigger, static_cast<float>(frame) * kStep);
+         },
+         false},
+        {"a trigger moved", false,
+         [](GameObject&, GameObject& trigger, int frame) {
+             trigger.transform().set_local_position({5, 0.01f * static_cast<float>(frame), 0});
+         },
+         true},
+    };
+    constexpr int kFrames = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& ball = make_ball(world, {0, 10, 0});
+        GameObject& child = world.create_object("Child", &ball);
+        if (c.trigger_below) child.add_component<BoxCollider>()->set_trigger(true);
+        GameObject& trigger = world.create_object("Trigger");
+        trigger.transform().set_local_position({5, 0, 0});
+        trigger.add_component<BoxCollider>()->set_trigger(true);
+        run(world, 2 * kStep);
+        const std::uint64_t passes = physics(world).shape_passes();
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            c.each_frame(child, trigger, frame);
+            world.step(kStep);
+        }
+        EXPECT_EQ(physics(world).shape_passes() - passes, c.every_step ? std::uint64_t{kFrames} : 0u);
+        EXPECT_LT(ball.transform().position().y, 9.0f) << "the ball fell all the while";
     }
 }
 
