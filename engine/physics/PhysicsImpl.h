@@ -133,13 +133,12 @@ struct PhysicsBody {
     // Keeps the parts alive while a compound still points at them; a body of one collider at its
     // origin holds that collider's shape as `shape` and leaves this empty.
     std::vector<std::shared_ptr<btCollisionShape>> parts;
-    std::vector<PhysicsShape*> members; // in the order of the compound's children
-    std::vector<physics_detail::LocalPose> member_poses;
-    // This step's members: while each one found is the one built in its place, only counted; the
-    // lists are filled from the first one that differs. A body whose members never differ from its
-    // first build never allocates these.
+    // In the order of the compound's children; each one's place is its `built_pose`.
+    std::vector<PhysicsShape*> members;
+    // This step's members, at their `local` poses: while each one found is the one built in its
+    // place, only counted; the list is filled from the first one that differs, and a build takes it
+    // over as `members`.
     std::vector<PhysicsShape*> next_members;
-    std::vector<physics_detail::LocalPose> next_poses;
     std::size_t seen_members = 0;
     bool members_differ = false;
     bool in_world = false;

@@ -64,7 +64,6 @@ LocalPose local_pose(const Collider& collider, const GameObject& body_object) {
 void PhysicsWorld::Impl::prepare_shapes() {
     for (auto& b : bodies) {
         b->next_members.clear();
-        b->next_poses.clear();
         b->seen_members = 0;
         b->members_differ = false;
     }
@@ -107,13 +106,8 @@ void PhysicsWorld::Impl::prepare_shapes() {
                 owner->members_differ = true;
                 owner->next_members.assign(owner->members.begin(),
                                            owner->members.begin() + static_cast<long>(i));
-                owner->next_poses.assign(owner->member_poses.begin(),
-                                         owner->member_poses.begin() + static_cast<long>(i));
             }
-            if (owner->members_differ) {
-                owner->next_members.push_back(&s);
-                owner->next_poses.push_back(s.local);
-            }
+            if (owner->members_differ) owner->next_members.push_back(&s);
         }
 
         const bool wants_static = !s.trigger && !owner;
