@@ -32,31 +32,29 @@ void BodyMotion::getWorldTransform(btTransform& pose) const {
 }
 
 void PhysicsWorld::Impl::build_shape(PhysicsBody& b) {
-    // Gathered as the members found this step, whether or not they differed from the last build.
-    if (!b.members_differ) {
-        b.next_members.assign(b.members.begin(), b.members.begin() + static_cast<long>(b.seen_members));
-        b.next_poses.assign(b.member_poses.begin(),
-                            b.member_poses.begin() + static_cast<long>(b.seen_members));
-    }
+    // Built of the members found this step, each at the pose it was found at. While they matched
+    // the last build they are its first `seen_members`, so the list is cut down in place; otherwise
+    // this step's list takes over.
     for (PhysicsShape* s : b.members)
         if (s && s->built_into == &b) s->built_into = nullptr;
-    b.members = b.next_members;
-    b.member_poses = b.next_poses;
+    if (b.members_differ)
+        b.members.swap(b.next_members);
+    else
+        b.members.resize(b.seen_members);
     for (std::size_t i = 0; i < b.members.size(); ++i) {
         b.members[i]->built_into = &b;
         b.members[i]->built_index = i;
-        b.members[i]->built_pose = b.member_poses[i];
+        b.members[i]->built_pose = b.members[i]->local;
     }
     b.parts.clear();
-    for (PhysicsShape* s : b.members)
-        b.parts.push_back(s->shape);
-    if (b.members.size() == 1 && b.member_poses[0] == LocalPose{}) {
+    if (b.members.size() == 1 && b.members[0]->built_pose == LocalPose{}) {
         b.shape = b.members[0]->shape;
     } else {
+        for (PhysicsShape* s : b.members)
+            b.parts.push_back(s->shape);
         auto compound = std::make_shared<btCompoundShape>();
-        for (std::size_t i = 0; i < b.members.size(); ++i)
-            compound->addChildShape(to_bt(b.member_poses[i].position, b.member_poses[i].rotation),
-                                    b.members[i]->shape.get());
+        for (PhysicsShape* s : b.members)
+            compound->addChildShape(to_bt(s->built_pose.position, s->built_pose.rotation), s->shape.get());
         b.shape = compound;
     }
     b.body->setCollisionShape(b.shape.get());

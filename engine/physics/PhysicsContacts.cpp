@@ -17,7 +17,7 @@ Vec3 impact_velocity(const PhysicsShape& s) {
 
 // The Bullet object a shape takes part in contacts through.
 const btCollisionObject& bullet_object(const PhysicsShape& s) {
-    return s.body ? *s.body->body : *s.object;
+    return s.body ? *s.body->body : s.object;
 }
 
 } // namespace

@@ -74,8 +74,9 @@ struct PhysicsShape {
     std::uint64_t serial = 0;
     ColliderShape params;
     std::shared_ptr<btCollisionShape> shape;
-    // The static collider in the Bullet world, and for every collider the probe of trigger tests.
-    std::unique_ptr<btCollisionObject> object;
+    // The static collider in the Bullet world, and for every collider the probe of trigger tests;
+    // held in the record, so a collider costs one allocation fewer to make and to free.
+    btCollisionObject object;
     bool in_world = false;
     bool trigger = false;
     Rigidbody* attached = nullptr;   // the rigidbody that carries it, triggers included
@@ -129,14 +130,15 @@ struct PhysicsBody {
     std::unique_ptr<btRigidBody> body;
     BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
-    // Keeps the parts alive while a compound still points at them.
+    // Keeps the parts alive while a compound still points at them; a body of one collider at its
+    // origin holds that collider's shape as `shape` and leaves this empty.
     std::vector<std::shared_ptr<btCollisionShape>> parts;
-    std::vector<PhysicsShape*> members; // in the order of the compound's children
-    std::vector<physics_detail::LocalPose> member_poses;
-    // This step's members: while each one found is the one built in its place, only counted; the
-    // lists are filled from the first one that differs.
+    // In the order of the compound's children; each one's place is its `built_pose`.
+    std::vector<PhysicsShape*> members;
+    // This step's members, at their `local` poses: while each one found is the one built in its
+    // place, only counted; the list is filled from the first one that differs, and a build takes it
+    // over as `members`.
     std::vector<PhysicsShape*> next_members;
-    std::vector<physics_detail::LocalPose> next_poses;
     std::size_t seen_members = 0;
     bool members_differ = false;
     bool in_world = false;

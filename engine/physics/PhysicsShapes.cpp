@@ -64,7 +64,6 @@ LocalPose local_pose(const Collider& collider, const GameObject& body_object) {
 void PhysicsWorld::Impl::prepare_shapes() {
     for (auto& b : bodies) {
         b->next_members.clear();
-        b->next_poses.clear();
         b->seen_members = 0;
         b->members_differ = false;
     }
@@ -107,25 +106,20 @@ void PhysicsWorld::Impl::prepare_shapes() {
                 owner->members_differ = true;
                 owner->next_members.assign(owner->members.begin(),
                                            owner->members.begin() + static_cast<long>(i));
-                owner->next_poses.assign(owner->member_poses.begin(),
-                                         owner->member_poses.begin() + static_cast<long>(i));
             }
-            if (owner->members_differ) {
-                owner->next_members.push_back(&s);
-                owner->next_poses.push_back(s.local);
-            }
+            if (owner->members_differ) owner->next_members.push_back(&s);
         }
 
         const bool wants_static = !s.trigger && !owner;
         if (s.in_world && (reshaped || !wants_static)) {
-            wake_around(*s.object);
-            bt->world.removeCollisionObject(s.object.get());
+            wake_around(s.object);
+            bt->world.removeCollisionObject(&s.object);
             s.in_world = false;
         }
         if (reshaped) {
             s.params = params;
             s.shape = make_shape(params);
-            s.object->setCollisionShape(s.shape.get());
+            s.object.setCollisionShape(s.shape.get());
             s.changed_for_triggers = true;
         }
         if (!wants_static) continue;
@@ -133,20 +127,20 @@ void PhysicsWorld::Impl::prepare_shapes() {
         const Vec3 position = c.world_center();
         const Quat rotation = c.transform().rotation();
         const bool moved = position != s.position || rotation != s.rotation;
-        if (s.in_world && moved) wake_around(*s.object); // whatever rested on it where it was
+        if (s.in_world && moved) wake_around(s.object); // whatever rested on it where it was
         s.position = position;
         s.rotation = rotation;
-        if (moved || !s.in_world) s.object->setWorldTransform(to_bt(position, rotation));
+        if (moved || !s.in_world) s.object.setWorldTransform(to_bt(position, rotation));
         if (!s.in_world) {
-            bt->world.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
+            bt->world.addCollisionObject(&s.object, btBroadphaseProxy::StaticFilter,
                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             // Asleep, as Bullet keeps its own static bodies: a resting body on it costs no test.
-            s.object->setActivationState(ISLAND_SLEEPING);
+            s.object.setActivationState(ISLAND_SLEEPING);
             s.in_world = true;
-            wake_around(*s.object);
+            wake_around(s.object);
         } else if (moved) {
-            bt->world.updateSingleAabb(s.object.get());
-            wake_around(*s.object);
+            bt->world.updateSingleAabb(&s.object);
+            wake_around(s.object);
         }
     }
 }
@@ -177,8 +171,8 @@ void PhysicsWorld::Impl::update_shape_poses() {
             s.rotation = rotation;
         }
         if (refresh) {
-            if (!s.in_world) s.object->setWorldTransform(to_bt(s.position, s.rotation));
-            s.shape->getAabb(s.object->getWorldTransform(), s.aabb_min, s.aabb_max);
+            if (!s.in_world) s.object.setWorldTransform(to_bt(s.position, s.rotation));
+            s.shape->getAabb(s.object.getWorldTransform(), s.aabb_min, s.aabb_max);
         }
         const PhysicsBody* carrier = s.attached ? s.attached->physics_body_ : nullptr;
         s.moved_by_transform = !carrier || carrier->kinematic;

@@ -125,17 +125,17 @@ public:
 
 private:
     bool overlapping(PhysicsShape& a, PhysicsShape& b) {
-        if (surely_overlapping(*a.object, *b.object, kSureDepth)) return true;
+        if (surely_overlapping(a.object, b.object, kSureDepth)) return true;
         OverlapCallback result;
-        world_.contactPairTest(a.object.get(), b.object.get(), result);
+        world_.contactPairTest(&a.object, &b.object, result);
         return result.hit;
     }
 
     bool overlapping_at(PhysicsShape& a, const btTransform& pose, PhysicsShape& b) {
-        const btTransform was = a.object->getWorldTransform();
-        a.object->setWorldTransform(pose);
+        const btTransform was = a.object.getWorldTransform();
+        a.object.setWorldTransform(pose);
         const bool hit = overlapping(a, b);
-        a.object->setWorldTransform(was);
+        a.object.setWorldTransform(was);
         return hit;
     }
 
@@ -159,16 +159,16 @@ private:
         const float turn = std::max(turned_by(a), turned_by(b));
         if (turn < kTurnStep * 0.5f) return -1.0f;
         const int parts = std::min(kMaxTurnSteps, static_cast<int>(std::ceil(turn / kTurnStep)) + 1);
-        const btTransform was_a = a.object->getWorldTransform();
-        const btTransform was_b = b.object->getWorldTransform();
+        const btTransform was_a = a.object.getWorldTransform();
+        const btTransform was_b = b.object.getWorldTransform();
         float found = -1.0f;
         for (int i = 1; i <= parts && found < 0.0f; ++i) {
             const float from = static_cast<float>(i - 1) / static_cast<float>(parts);
             const float to = static_cast<float>(i) / static_cast<float>(parts);
             const btTransform a_to = pose_between(a, to);
             const btTransform b_to = pose_between(b, to);
-            a.object->setWorldTransform(a_to);
-            b.object->setWorldTransform(b_to);
+            a.object.setWorldTransform(a_to);
+            b.object.setWorldTransform(b_to);
             // The end of the whole step is the pair's pose now, already tested by the caller.
             if (i < parts && overlapping(a, b)) {
                 found = to;
@@ -186,7 +186,7 @@ private:
             btTransform mover_from = mover_to;
             mover_from.setOrigin(mover_to.getOrigin() - move);
             // Where the other turns onto the mover's start of the part, a cast from inside sees nothing.
-            mover.object->setWorldTransform(mover_from);
+            mover.object.setWorldTransform(mover_from);
             if (overlapping(a, b)) {
                 found = from;
                 break;
@@ -197,11 +197,11 @@ private:
             const float past = std::min(1.0f, touch + kCrossingDepth / length);
             btTransform inside = mover_to;
             inside.setOrigin(mover_to.getOrigin() - move * (1.0f - past));
-            mover.object->setWorldTransform(inside);
+            mover.object.setWorldTransform(inside);
             if (overlapping(a, b)) found = from + (to - from) * touch;
         }
-        a.object->setWorldTransform(was_a);
-        b.object->setWorldTransform(was_b);
+        a.object.setWorldTransform(was_a);
+        b.object.setWorldTransform(was_b);
         return found;
     }
 
@@ -211,8 +211,8 @@ private:
                       PhysicsShape& other) {
         btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
         btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(mover.shape.get()), from, to,
-                                            other.object.get(), other.shape.get(),
-                                            other.object->getWorldTransform(), result, 0.0f);
+                                            &other.object, other.shape.get(),
+                                            other.object.getWorldTransform(), result, 0.0f);
         return result.hasHit() ? static_cast<float>(result.m_closestHitFraction) : -1.0f;
     }
 

@@ -98,10 +98,9 @@ void PhysicsWorld::Impl::add_shape(Collider& collider) {
     auto s = std::make_unique<PhysicsShape>();
     s->collider = &collider;
     s->serial = collider.physics_serial_;
-    s->object = std::make_unique<btCollisionObject>();
-    s->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    s->object->setUserPointer(s.get());
-    s->object->setUserIndex(kColliderTag);
+    s->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    s->object.setUserPointer(s.get());
+    s->object.setUserIndex(kColliderTag);
     if (!shapes.empty() && shapes.back()->serial > s->serial) shapes_unsorted = true;
     collider.physics_shape_ = s.get();
     shapes.push_back(std::move(s));
@@ -118,8 +117,8 @@ void PhysicsWorld::Impl::remove_shape(Collider& collider) {
         return;
     }
     if (s->in_world && !clearing) {
-        wake_around(*s->object);
-        bt->world.removeCollisionObject(s->object.get());
+        wake_around(s->object);
+        bt->world.removeCollisionObject(&s->object);
         s->in_world = false;
     }
     if (s->body) {
