@@ -4,8 +4,8 @@
 #include "engine/math/Math.h"
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -77,10 +77,16 @@ private:
         field = value;
         touched();
     }
+    // memcpy rather than std::bit_cast: the browser toolchain's library lacks it.
+    static std::uint32_t bits(float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
     template <class T> static bool same_bits(const T& a, const T& b) {
         bool same = true;
         for (typename T::length_type i = 0; i < T::length(); ++i)
-            same &= std::bit_cast<std::uint32_t>(a[i]) == std::bit_cast<std::uint32_t>(b[i]);
+            same &= bits(a[i]) == bits(b[i]);
         return same;
     }
     void touched() {

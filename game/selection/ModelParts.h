@@ -6,7 +6,7 @@
 
 namespace engine {
 class GameObject;
-class Material;
+struct Material;
 class Renderer;
 } // namespace engine
 
