@@ -38,10 +38,9 @@ std::unique_ptr<btDefaultCollisionConfiguration> make_configuration() {
     return std::make_unique<btDefaultCollisionConfiguration>(info);
 }
 
-} // namespace
-
-BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& contacts)
-    : configuration(pools), dispatcher(contacts) {
+// The dispatcher outlives every clear, so what it is told here holds for each world built on it.
+std::unique_ptr<btCollisionDispatcher> make_dispatcher(btDefaultCollisionConfiguration& configuration) {
+    auto dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
     // A ball on a box, the most common touch of all, by Bullet's exact sphere-box test: the
     // general convex one it would use otherwise costs some ten times as much for the same contact.
     static btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
@@ -50,8 +49,15 @@ BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDisp
         swapped.m_swapped = true;
         return swapped;
     }();
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+    dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+    return dispatcher;
+}
+
+} // namespace
+
+BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& contacts)
+    : configuration(pools), dispatcher(contacts) {
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
@@ -71,8 +77,7 @@ BulletWorld::~BulletWorld() {
 }
 
 PhysicsWorld::Impl::Impl(World& world)
-    : host(world), configuration(make_configuration()),
-      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
+    : host(world), configuration(make_configuration()), dispatcher(make_dispatcher(*configuration)),
       bt(std::make_unique<BulletWorld>(*configuration, *dispatcher)) {}
 
 PhysicsWorld::Impl::~Impl() {
