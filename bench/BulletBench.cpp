@@ -1,9 +1,11 @@
-// The balls scene written against Bullet directly, with nothing of the engine in between: the
-// yardstick for what the engine's physics costs on top of it. It uses the engine's sleeping
-// thresholds and the one world setting the engine changes (only awake objects' bounds are
-// refreshed each step), so both sides put the same balls to rest in the same frames.
+// The balls scene written against Bullet directly, with nothing of the engine in between but, on the
+// matched side, the dispatcher the engine hands Bullet for its contacts: the yardstick for what the
+// engine's physics costs on top of it. It uses the engine's sleeping thresholds and the one world
+// setting the engine changes (only awake objects' bounds are refreshed each step), so both sides
+// put the same balls to rest in the same frames.
 #include "bench/BallScene.h"
 #include "bench/BenchSupport.h"
+#include "engine/physics/ContactDispatcher.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <benchmark/benchmark.h>
@@ -17,18 +19,24 @@ namespace {
 using bench::BallScene;
 
 // Bullet as it comes, or with the choices the engine makes for every world and ball on top of the
-// sleeping thresholds: contact pools of 256, the exact sphere-box test for a ball on a box, and
-// balls swept against passing through a thin board. The matched side tells what the engine costs
-// over Bullet doing the same work; the plain side, what its choices cost or save as well.
+// sleeping thresholds: its dispatcher's growing contact pools, the exact sphere-box test for a ball
+// on a box, and balls swept against passing through a thin board. The matched side tells what the
+// engine costs over Bullet doing the same work; the plain side, what its choices cost or save too.
 enum class Setup { Plain, Matched };
 
 btDefaultCollisionConstructionInfo pools_for(Setup setup) {
     btDefaultCollisionConstructionInfo info;
-    if (setup == Setup::Matched) {
-        info.m_defaultMaxPersistentManifoldPoolSize = 256;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    if (setup == Setup::Matched) { // the engine's dispatcher keeps its own
+        info.m_defaultMaxPersistentManifoldPoolSize = 1;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
     }
     return info;
+}
+
+std::unique_ptr<btCollisionDispatcher> dispatcher_for(Setup setup,
+                                                      btDefaultCollisionConfiguration& configuration) {
+    if (setup == Setup::Matched) return std::make_unique<engine::ContactDispatcher>(configuration);
+    return std::make_unique<btCollisionDispatcher>(&configuration);
 }
 
 struct BareBulletBalls {
@@ -36,14 +44,13 @@ struct BareBulletBalls {
     // have gone, outlive a clear, as the engine's do.
     Setup setup;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
     btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
     btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
     std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver =
         std::make_unique<btSequentialImpulseConstraintSolver>();
-    std::unique_ptr<btDiscreteDynamicsWorld> world = std::make_unique<btDiscreteDynamicsWorld>(
-        &dispatcher, broadphase.get(), solver.get(), &configuration);
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
     btBoxShape floor_shape{
         btVector3(BallScene::floor_half[0], BallScene::floor_half[1], BallScene::floor_half[2])};
     btSphereShape ball_shape{BallScene::radius};
@@ -51,11 +58,13 @@ struct BareBulletBalls {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit BareBulletBalls(int count, Setup how = Setup::Plain)
-        : setup(how), configuration(pools_for(how)) {
+        : setup(how), configuration(pools_for(how)), dispatcher(dispatcher_for(how, configuration)),
+          world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                          &configuration)) {
         if (setup == Setup::Matched) {
             box_sphere.m_swapped = true;
-            dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
-            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+            dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+            dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
         }
         world->setGravity(btVector3(0, BallScene::gravity, 0));
         world->setForceUpdateAllAabbs(false);
@@ -76,7 +85,7 @@ struct BareBulletBalls {
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
         while (pairs.size() > 0) {
             btBroadphasePair& last = pairs[pairs.size() - 1];
-            cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &dispatcher);
+            cache->removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, dispatcher.get());
         }
         world.reset();
         solver.reset();
@@ -151,6 +160,20 @@ void BM_BulletBallsClear(benchmark::State& state) {
     finish(state);
 }
 BENCHMARK(BM_BulletBallsClear)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the engine's contact choices: what the engine's clear costs over Bullet doing the
+// same work.
+void BM_BulletMatchedBallsClear(benchmark::State& state) {
+    bench::reset_peak();
+    bench::time_teardown(state, make_scene(state, Setup::Matched), [](auto& scene) { scene->clear(); });
+    finish(state);
+}
+BENCHMARK(BM_BulletMatchedBallsClear)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

@@ -5,6 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -158,20 +159,19 @@ struct PhysicsBody {
     Quat from_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Bullet's own parts, torn down together. The configuration, which holds the pools contacts are
-// allocated from, outlives them: a clear makes a fresh world on the same pools rather than allocating
-// and touching megabytes of new ones. So does the dispatcher, whose making fills its tables of
-// algorithms for every pair of shape types (most of what a fresh world costs) and which holds nothing
-// once the pairs have gone.
+// Bullet's own parts, torn down together. The configuration and the dispatcher outlive them: the
+// dispatcher's making fills its tables of algorithms for every pair of shape types (most of what a
+// fresh world costs), its pools keep the memory contacts were given, and it holds nothing once the
+// pairs have gone, so a clear makes a fresh world on the same ones.
 struct BulletWorld {
     // Declared in the order Bullet needs them torn down in reverse.
     btDefaultCollisionConfiguration& configuration;
-    btCollisionDispatcher& dispatcher;
+    ContactDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& dispatcher);
+    BulletWorld(btDefaultCollisionConfiguration& shapes, ContactDispatcher& dispatcher);
     // Drops every pair in one pass first: removing objects one by one scans all pairs each time.
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -208,7 +208,7 @@ struct PhysicsWorld::Impl {
 
     World& host;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
-    std::unique_ptr<btCollisionDispatcher> dispatcher;              // the same
+    std::unique_ptr<ContactDispatcher> dispatcher;                  // the same
     std::unique_ptr<BulletWorld> bt;
     std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone

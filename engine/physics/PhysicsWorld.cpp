@@ -27,20 +27,18 @@ struct WakeCallback : btBroadphaseAabbCallback {
     }
 };
 
-// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, some 4.4 MB that its
-// constructor threads a free list through, touching every page, before a level has loaded. The
-// busiest level keeps about twenty pairs in contact at once; past these pools Bullet allocates each
-// further manifold or algorithm by itself and frees it the same way, so nothing runs short.
+// The contacts are kept in the dispatcher's own growing pools, so the configuration's fixed ones,
+// which its constructor fills whole, are made as small as it allows.
 std::unique_ptr<btDefaultCollisionConfiguration> make_configuration() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
     return std::make_unique<btDefaultCollisionConfiguration>(info);
 }
 
 // The dispatcher outlives every clear, so what it is told here holds for each world built on it.
-std::unique_ptr<btCollisionDispatcher> make_dispatcher(btDefaultCollisionConfiguration& configuration) {
-    auto dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
+std::unique_ptr<ContactDispatcher> make_dispatcher(btDefaultCollisionConfiguration& configuration) {
+    auto dispatcher = std::make_unique<ContactDispatcher>(configuration);
     // A ball on a box, the most common touch of all, by Bullet's exact sphere-box test: the
     // general convex one it would use otherwise costs some ten times as much for the same contact.
     static btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
@@ -56,8 +54,8 @@ std::unique_ptr<btCollisionDispatcher> make_dispatcher(btDefaultCollisionConfigu
 
 } // namespace
 
-BulletWorld::BulletWorld(btDefaultCollisionConfiguration& pools, btCollisionDispatcher& contacts)
-    : configuration(pools), dispatcher(contacts) {
+BulletWorld::BulletWorld(btDefaultCollisionConfiguration& shapes, ContactDispatcher& contacts)
+    : configuration(shapes), dispatcher(contacts) {
     world.setGravity(btVector3(0, 0, 0)); // applied with the other velocity changes
     // Penetration is pushed out without adding speed, so a landed ball lies still at once.
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
