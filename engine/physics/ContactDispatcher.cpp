@@ -2,69 +2,15 @@
 
 #include <LinearMath/btPoolAllocator.h>
 
-#include <algorithm>
 #include <new>
 
 namespace engine {
 
 namespace {
 
-constexpr std::size_t kAlignment = 16; // what Bullet asks of its own allocations
-constexpr std::size_t kFirstSlab = 256;
-constexpr std::size_t kLargestSlab = 16384;
-
-std::size_t aligned(std::size_t size) {
-    return (std::max(size, sizeof(void*)) + kAlignment - 1) / kAlignment * kAlignment;
-}
+constexpr std::size_t kAlignment = BlockPool::alignment;
 
 } // namespace
-
-ContactPool::ContactPool(std::size_t block_size) : size_(aligned(block_size)) {}
-
-ContactPool::~ContactPool() {
-    for (const Slab& s : slabs_)
-        btAlignedFree(s.memory);
-}
-
-void* ContactPool::allocate() {
-    ++in_use_;
-    if (free_) {
-        void* block = free_;
-        free_ = *static_cast<void**>(block);
-        return block;
-    }
-    if (slabs_.empty() || next_ == slabs_.back().blocks) {
-        const std::size_t blocks =
-            slabs_.empty() ? kFirstSlab : std::min(2 * slabs_.back().blocks, kLargestSlab);
-        auto* memory = static_cast<unsigned char*>(btAlignedAlloc(blocks * size_, kAlignment));
-        if (!memory) {
-            --in_use_;
-            throw std::bad_alloc();
-        }
-        slabs_.push_back({memory, blocks});
-        next_ = 0;
-    }
-    return slabs_.back().memory + size_ * next_++;
-}
-
-void ContactPool::release(void* block) {
-    *static_cast<void**>(block) = free_;
-    free_ = block;
-    --in_use_;
-}
-
-bool ContactPool::owns(const void* block) const {
-    const auto* p = static_cast<const unsigned char*>(block);
-    return std::any_of(slabs_.begin(), slabs_.end(),
-                       [&](const Slab& s) { return p >= s.memory && p < s.memory + s.blocks * size_; });
-}
-
-std::size_t ContactPool::capacity() const {
-    std::size_t blocks = 0;
-    for (const Slab& s : slabs_)
-        blocks += s.blocks;
-    return blocks;
-}
 
 ContactDispatcher::ContactDispatcher(btDefaultCollisionConfiguration& configuration)
     : btCollisionDispatcher(&configuration), manifolds_(sizeof(btPersistentManifold)),

@@ -149,7 +149,7 @@ void PhysicsWorld::Impl::prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_
     if (!b.body) {
         b.shape = std::make_shared<btCompoundShape>();
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
-        b.body = std::make_unique<btRigidBody>(info);
+        b.body.emplace(info);
         b.body->setUserPointer(&b);
         b.body->setUserIndex(kBodyTag);
         b.motion.body = &b;
@@ -171,7 +171,7 @@ void PhysicsWorld::Impl::prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_
     if (reshape || kinematic != b.kinematic || mass != b.mass || !b.in_world) {
         if (b.in_world) {
             wake_around(*b.body);
-            bt->world.removeRigidBody(b.body.get());
+            bt->world.removeRigidBody(&*b.body);
             b.in_world = false;
         }
         if (reshape) build_shape(b);
@@ -179,7 +179,7 @@ void PhysicsWorld::Impl::prepare_body(PhysicsBody& b, Vec3 gravity, std::uint64_
         const btTransform pose = to_bt(position, rotation);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
-        bt->world.addRigidBody(b.body.get());
+        bt->world.addRigidBody(&*b.body);
         b.in_world = true;
         b.written = false;
         b.moved = true;

@@ -4,6 +4,7 @@
 // shapes, bodies, contacts and triggers. Nothing outside engine/physics includes this.
 
 #include "engine/core/Ref.h"
+#include "engine/physics/BlockPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -11,8 +12,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,16 @@ void notify_exit(World& world, Collider& self, Collider& other);
 
 struct PhysicsBody;
 
+// A collider shape by the bits of its fields: two shapes alike bit for bit make the same Bullet shape.
+struct ShapeKey {
+    std::array<std::uint32_t, 6> bits{};
+    static ShapeKey of(const ColliderShape& shape);
+    bool operator==(const ShapeKey&) const = default;
+    struct Hash {
+        std::size_t operator()(const ShapeKey& key) const;
+    };
+};
+
 struct PhysicsShape {
     Collider* collider = nullptr; // null once it has left; the slot is reclaimed before the next step
     std::uint64_t serial = 0;
@@ -125,10 +139,10 @@ struct PhysicsBody {
     // The rigidbody's object and transform, which never change for a component; read every step.
     GameObject* object = nullptr;
     Transform* transform = nullptr;
-    std::uint64_t watched_at = 0; // the world's structure version its transform was marked at
-    bool changed = false;         // its rigidbody reported a change since the last step
-    std::uint64_t visited = 0;    // the last step that prepared it
-    std::unique_ptr<btRigidBody> body;
+    std::uint64_t watched_at = 0;    // the world's structure version its transform was marked at
+    bool changed = false;            // its rigidbody reported a change since the last step
+    std::uint64_t visited = 0;       // the last step that prepared it
+    std::optional<btRigidBody> body; // in the record: one allocation fewer to make and to free
     BodyMotion motion;
     std::shared_ptr<btCollisionShape> shape;
     // Keeps the parts alive while a compound still points at them; a body of one collider at its
@@ -210,8 +224,15 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> configuration; // before `bt`, which uses it
     std::unique_ptr<ContactDispatcher> dispatcher;                  // the same
     std::unique_ptr<BulletWorld> bt;
-    std::vector<std::unique_ptr<PhysicsShape>> shapes; // by serial; null collider = gone
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
+    // The records live in pools, declared before the lists that own them: a clear gives each back
+    // with one link.
+    BlockPool shape_records{sizeof(PhysicsShape)};
+    BlockPool body_records{sizeof(PhysicsBody)};
+    // Colliders of the same shape and size share one Bullet shape, as Bullet means them to: a pile of
+    // balls makes and frees one, not one each. Entries whose shape has gone are dropped at a clear.
+    std::unordered_map<ShapeKey, std::weak_ptr<btCollisionShape>, ShapeKey::Hash> shared_shapes;
+    std::vector<PoolPtr<PhysicsShape>> shapes; // by serial; null collider = gone
+    std::vector<PoolPtr<PhysicsBody>> bodies;  // by serial; null rigidbody = gone
     bool shapes_unsorted = false, bodies_unsorted = false;
     std::size_t gone_shapes = 0, gone_bodies = 0;
     std::vector<std::uint64_t> left_serials; // colliders that left since the last trigger pass
@@ -284,6 +305,7 @@ struct PhysicsWorld::Impl {
     PhysicsShape* shape_by_serial(std::uint64_t serial) const;
 
     // shapes
+    std::shared_ptr<btCollisionShape> shape_for(const ColliderShape& params);
     void prepare_shapes();
     void update_shape_poses();
     // bodies

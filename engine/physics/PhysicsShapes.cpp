@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsImpl.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -39,6 +40,34 @@ std::shared_ptr<btCollisionShape> make_shape(const ColliderShape& s) {
     }
     throw EngineError("unknown collider shape");
 }
+
+} // namespace
+
+ShapeKey ShapeKey::of(const ColliderShape& shape) {
+    ShapeKey key;
+    const float fields[] = {shape.half_extents.x, shape.half_extents.y, shape.half_extents.z, shape.radius,
+                            shape.height};
+    key.bits[0] = static_cast<std::uint32_t>(shape.kind);
+    std::memcpy(&key.bits[1], fields, sizeof fields);
+    return key;
+}
+
+std::size_t ShapeKey::Hash::operator()(const ShapeKey& key) const {
+    std::size_t h = 0;
+    for (std::uint32_t b : key.bits)
+        h = h * 1000003u ^ b;
+    return h;
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::shape_for(const ColliderShape& params) {
+    std::weak_ptr<btCollisionShape>& kept = shared_shapes[ShapeKey::of(params)];
+    if (auto shape = kept.lock()) return shape;
+    auto shape = make_shape(params);
+    kept = shape;
+    return shape;
+}
+
+namespace {
 
 // Built from local matrices only, so it stays bit-identical while the body moves and the body's
 // shape is rebuilt only when something below it really changed.
@@ -118,7 +147,7 @@ void PhysicsWorld::Impl::prepare_shapes() {
         }
         if (reshaped) {
             s.params = params;
-            s.shape = make_shape(params);
+            s.shape = shape_for(params);
             s.object.setCollisionShape(s.shape.get());
             s.changed_for_triggers = true;
         }

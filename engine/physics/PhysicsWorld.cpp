@@ -98,7 +98,7 @@ void PhysicsWorld::Impl::wake_all() {
 }
 
 void PhysicsWorld::Impl::add_shape(Collider& collider) {
-    auto s = std::make_unique<PhysicsShape>();
+    auto s = make_pooled<PhysicsShape>(shape_records);
     s->collider = &collider;
     s->serial = collider.physics_serial_;
     s->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -136,7 +136,7 @@ void PhysicsWorld::Impl::remove_shape(Collider& collider) {
 }
 
 void PhysicsWorld::Impl::add_body(Rigidbody& rigidbody) {
-    auto b = std::make_unique<PhysicsBody>();
+    auto b = make_pooled<PhysicsBody>(body_records);
     b->rigidbody = &rigidbody;
     b->object = &rigidbody.game_object();
     b->transform = &b->object->transform();
@@ -158,7 +158,7 @@ void PhysicsWorld::Impl::remove_body(Rigidbody& rigidbody) {
     }
     if (b->in_world && !clearing) {
         wake_around(*b->body);
-        bt->world.removeRigidBody(b->body.get());
+        bt->world.removeRigidBody(&*b->body);
         b->in_world = false;
     }
     for (PhysicsShape* s : b->members) {
@@ -212,6 +212,7 @@ void PhysicsWorld::Impl::drop_bullet() {
     // Contacts and overlaps between what stays are kept: the pairs are still touching after the drop.
     approaching.clear();
     moved_before.clear();
+    std::erase_if(shared_shapes, [](const auto& entry) { return entry.second.expired(); });
     bt = std::make_unique<BulletWorld>(*configuration, *dispatcher);
 }
 

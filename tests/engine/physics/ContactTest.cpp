@@ -616,5 +616,30 @@ TEST(ManyContacts, EveryBallOfAFullFloorLandsAndRestsAcrossASceneSwitch) {
     }
 }
 
+// Colliders of one size share what Bullet is given; resizing one must leave the others as they were,
+// and the sizes seen before a scene switch are made again after it.
+TEST(SharedShapes, ResizingOneOfManyAlikeBallsChangesOnlyThatBall) {
+    Stage s;
+    GameObject& floor = s.floor(); // its top at y = 0.5
+    s.world.keep_across_loads(floor);
+    GameObject& grown = s.sphere("Grown", {-3, 2, 0}, true);
+    GameObject& kept = s.sphere("Kept", {3, 2, 0}, true);
+    s.run(1.5f);
+    EXPECT_NEAR(grown.transform().position().y, 1.0f, 0.01f);
+    EXPECT_NEAR(kept.transform().position().y, 1.0f, 0.01f);
+
+    grown.get_component<SphereCollider>()->set_radius(1.0f);
+    GameObject& late = s.sphere("Late", {0, 2, 0}, true); // the old size, made after the change
+    s.run(1.5f);
+    EXPECT_NEAR(grown.transform().position().y, 1.5f, 0.01f);
+    EXPECT_NEAR(kept.transform().position().y, 1.0f, 0.01f);
+    EXPECT_NEAR(late.transform().position().y, 1.0f, 0.01f);
+
+    s.world.clear_scene();
+    GameObject& after = s.sphere("After", {0, 2, 0}, true);
+    s.run(1.5f);
+    EXPECT_NEAR(after.transform().position().y, 1.0f, 0.01f);
+}
+
 } // namespace
 } // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/physics/BlockPool.h"
 #include "engine/physics/ContactDispatcher.h"
 
 #include <LinearMath/btPoolAllocator.h>
@@ -10,8 +11,8 @@
 namespace engine {
 namespace {
 
-TEST(ContactPool, HandsOutDistinctAlignedBlocksAcrossSlabsAndReusesWhatIsGivenBack) {
-    ContactPool pool(40); // not a multiple of the alignment
+TEST(BlockPool, HandsOutDistinctAlignedBlocksAcrossSlabsAndReusesWhatIsGivenBack) {
+    BlockPool pool(40); // not a multiple of the alignment
     EXPECT_EQ(pool.block_size() % 16, 0u);
     EXPECT_EQ(pool.capacity(), 0u) << "nothing is claimed before it is asked for";
 
