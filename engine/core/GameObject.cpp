@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/PooledShared.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -10,7 +11,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
-    auto t = std::make_shared<Transform>();
+    auto t = make_pooled_shared<Transform>();
     transform_ = t.get();
     t->object_ = this;
     components_.push_back(std::move(t));

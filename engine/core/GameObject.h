@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Error.h"
+#include "engine/core/PooledShared.h"
 #include "engine/core/Ref.h"
 
 #include <memory>
@@ -114,7 +115,7 @@ GameObject* find_by_path(const std::vector<std::shared_ptr<GameObject>>& roots, 
 
 namespace engine {
 template <class T> T* GameObject::add_component() {
-    auto component = std::make_shared<T>();
+    auto component = make_pooled_shared<T>();
     T* raw = component.get();
     add_registered(std::move(component), std::type_index(typeid(T)));
     return raw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/PooledShared.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Value.h"
 
@@ -130,7 +131,7 @@ class Registry {
 public:
     template <class T> ClassInfo& add(const std::string& name) {
         ClassInfo& info = insert(name, std::type_index(typeid(T)));
-        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_shared<T>(); };
+        if constexpr (!std::is_abstract_v<T>) info.create = [] { return make_pooled_shared<T>(); };
         ClassBuilder<T> builder(info, *this);
         T::describe(builder);
         return info;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PooledShared.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void World::link(std::shared_ptr<GameObject> object, GameObject* parent) {
 }
 
 GameObject& World::create_object(const std::string& name, GameObject* parent) {
-    auto object = std::make_shared<GameObject>(name);
+    auto object = make_pooled_shared<GameObject>(name);
     GameObject& ref = *object;
     link(std::move(object), parent);
     object_activation_changed(ref);
@@ -73,7 +74,7 @@ GameObject& World::create_object(const std::string& name, GameObject* parent) {
 
 namespace {
 std::shared_ptr<GameObject> copy_tree(const GameObject& original, const Registry& registry) {
-    auto copy = std::make_shared<GameObject>(original.name());
+    auto copy = make_pooled_shared<GameObject>(original.name());
     copy->set_tag(original.tag());
     copy->set_active(original.active_self());
     const Transform& from = original.transform();

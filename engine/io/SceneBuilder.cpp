@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PooledShared.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Json.h"
@@ -294,7 +295,7 @@ std::shared_ptr<GameObject> SceneBuilder::make_object(const nlohmann::json& j, G
         error("every object needs a \"name\" text");
         return nullptr;
     }
-    auto object = std::make_shared<GameObject>(rename ? *rename : name->get<std::string>());
+    auto object = make_pooled_shared<GameObject>(rename ? *rename : name->get<std::string>());
     object->parent_for_building(parent);
     object_sources_[object.get()] = current_;
     where_ = Where::at(object.get());

@@ -7,7 +7,7 @@
 // balls cost. These pools claim their memory a slab at a time as contacts need it and hand a freed
 // contact back with one link, however many a scene made.
 
-#include "engine/physics/BlockPool.h"
+#include "engine/core/BlockPool.h"
 
 #include <btBulletDynamicsCommon.h>
 

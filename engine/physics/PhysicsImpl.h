@@ -4,7 +4,7 @@
 // shapes, bodies, contacts and triggers. Nothing outside engine/physics includes this.
 
 #include "engine/core/Ref.h"
-#include "engine/physics/BlockPool.h"
+#include "engine/core/BlockPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"

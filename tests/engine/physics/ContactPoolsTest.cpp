@@ -1,4 +1,4 @@
-#include "engine/physics/BlockPool.h"
+#include "engine/core/BlockPool.h"
 #include "engine/physics/ContactDispatcher.h"
 
 #include <LinearMath/btPoolAllocator.h>

@@ -1,15 +1,11 @@
-#include "engine/physics/BlockPool.h"
-
-#include <LinearMath/btAlignedAllocator.h>
+#include "engine/core/BlockPool.h"
 
 #include <algorithm>
-#include <new>
 
 namespace engine {
 
 namespace {
 
-constexpr std::size_t kFirstSlab = 256;
 constexpr std::size_t kLargestSlab = 16384;
 
 std::size_t aligned(std::size_t size) {
@@ -19,31 +15,32 @@ std::size_t aligned(std::size_t size) {
 
 } // namespace
 
-BlockPool::BlockPool(std::size_t block_size) : size_(aligned(block_size)) {}
+BlockPool::BlockPool(std::size_t block_size, std::size_t first_slab)
+    : size_(aligned(block_size)), first_slab_(std::max<std::size_t>(first_slab, 1)) {}
 
 BlockPool::~BlockPool() {
     for (const Slab& s : slabs_)
-        btAlignedFree(s.memory);
+        ::operator delete(s.memory, std::align_val_t(alignment));
 }
 
 void* BlockPool::allocate() {
-    ++in_use_;
     if (free_) {
         void* block = free_;
         free_ = *static_cast<void**>(block);
+        ++in_use_;
         return block;
     }
     if (slabs_.empty() || next_ == slabs_.back().blocks) {
         const std::size_t blocks =
-            slabs_.empty() ? kFirstSlab : std::min(2 * slabs_.back().blocks, kLargestSlab);
-        auto* memory = static_cast<unsigned char*>(btAlignedAlloc(blocks * size_, alignment));
-        if (!memory) {
-            --in_use_;
-            throw std::bad_alloc();
-        }
+            slabs_.empty() ? first_slab_
+                           : std::min(2 * slabs_.back().blocks, std::max(kLargestSlab, first_slab_));
+        slabs_.reserve(slabs_.size() + 1); // so that the push below cannot lose the new slab
+        auto* memory =
+            static_cast<unsigned char*>(::operator new(blocks* size_, std::align_val_t(alignment)));
         slabs_.push_back({memory, blocks});
         next_ = 0;
     }
+    ++in_use_;
     return slabs_.back().memory + size_ * next_++;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Memory for many things of one size that come and go together: the physics world's contacts and
-// its records of colliders and bodies. Freeing a pile of them one by one through the system's
-// allocator was most of what clearing a scene of many balls cost.
+// Memory for many things of one size that come and go together: scene objects and their
+// components, the physics world's contacts and its records of colliders and bodies. Freeing a pile
+// of them one by one through the system's allocator was most of what clearing a scene of many balls
+// cost. Everything here belongs to the one thread the game runs on.
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +20,7 @@ class BlockPool {
 public:
     static constexpr std::size_t alignment = 16; // what Bullet asks of its own allocations
 
-    explicit BlockPool(std::size_t block_size);
+    explicit BlockPool(std::size_t block_size, std::size_t first_slab = 256);
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
@@ -38,6 +39,7 @@ private:
         std::size_t blocks;
     };
     std::size_t size_;
+    std::size_t first_slab_;
     std::vector<Slab> slabs_;
     std::size_t next_ = 0; // the first block of the newest slab never handed out
     void* free_ = nullptr; // blocks given back, each holding the next one's address
