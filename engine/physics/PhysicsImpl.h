@@ -3,8 +3,8 @@
 // The physics world's state between steps, shared by the files that each handle one part of a step:
 // shapes, bodies, contacts and triggers. Nothing outside engine/physics includes this.
 
-#include "engine/core/Ref.h"
 #include "engine/core/BlockPool.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
