@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <ctime>
 #include <random>
@@ -42,6 +44,16 @@ struct BallScene {
         return out;
     }
 };
+
+// The ball counts every physics benchmark runs at, on both sides: a window of frames is timed by
+// the library's own count of runs, a teardown ten times over.
+inline void ball_windows(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+inline void ball_teardowns(benchmark::internal::Benchmark* b) {
+    ball_windows(b);
+    b->Iterations(10);
+}
 
 // The thread's own processor time: on a shared machine the wall clock also counts the time the
 // benchmark waited for a core.

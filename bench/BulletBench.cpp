@@ -128,21 +128,21 @@ void BM_BulletBallsSettling(benchmark::State& state) {
     bench::time_window(state, make_scene(state), 0, BallScene::settled_frame);
     finish(state);
 }
-BENCHMARK(BM_BulletBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBallsSettling)->Apply(bench::ball_windows);
 
 void BM_BulletBallsResting(benchmark::State& state) {
     bench::reset_peak();
     bench::time_window(state, make_scene(state), BallScene::settled_frame, BallScene::resting_end);
     finish(state);
 }
-BENCHMARK(BM_BulletBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBallsResting)->Apply(bench::ball_windows);
 
 void BM_BulletMatchedBallsSettling(benchmark::State& state) {
     bench::reset_peak();
     bench::time_window(state, make_scene(state, Setup::Matched), 0, BallScene::settled_frame);
     finish(state);
 }
-BENCHMARK(BM_BulletMatchedBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMatchedBallsSettling)->Apply(bench::ball_windows);
 
 void BM_BulletMatchedBallsResting(benchmark::State& state) {
     bench::reset_peak();
@@ -150,7 +150,7 @@ void BM_BulletMatchedBallsResting(benchmark::State& state) {
                        BallScene::resting_end);
     finish(state);
 }
-BENCHMARK(BM_BulletMatchedBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMatchedBallsResting)->Apply(bench::ball_windows);
 
 // Emptying the world as a scene switch does: the pools and the dispatcher stay, as the engine's
 // clear keeps them.
@@ -159,12 +159,7 @@ void BM_BulletBallsClear(benchmark::State& state) {
     bench::time_teardown(state, make_scene(state), [](auto& scene) { scene->clear(); });
     finish(state);
 }
-BENCHMARK(BM_BulletBallsClear)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBallsClear)->Apply(bench::ball_teardowns);
 
 // The same with the engine's contact choices: what the engine's clear costs over Bullet doing the
 // same work.
@@ -173,12 +168,7 @@ void BM_BulletMatchedBallsClear(benchmark::State& state) {
     bench::time_teardown(state, make_scene(state, Setup::Matched), [](auto& scene) { scene->clear(); });
     finish(state);
 }
-BENCHMARK(BM_BulletMatchedBallsClear)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletMatchedBallsClear)->Apply(bench::ball_teardowns);
 
 // Everything freed, the pools too, as ending the engine's world does.
 void BM_BulletBallsWorldEnd(benchmark::State& state) {
@@ -186,11 +176,6 @@ void BM_BulletBallsWorldEnd(benchmark::State& state) {
     bench::time_teardown(state, make_scene(state), [](auto& scene) { scene.reset(); });
     finish(state);
 }
-BENCHMARK(BM_BulletBallsWorldEnd)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletBallsWorldEnd)->Apply(bench::ball_teardowns);
 
 } // namespace

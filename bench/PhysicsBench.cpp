@@ -53,7 +53,7 @@ void BM_PhysicsBallsSettling(benchmark::State& state) {
     bench::time_window(state, make_scene(state), 0, BallScene::settled_frame);
     finish(state);
 }
-BENCHMARK(BM_PhysicsBallsSettling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsBallsSettling)->Apply(bench::ball_windows);
 
 // All of them asleep: frames 180 to 720.
 void BM_PhysicsBallsResting(benchmark::State& state) {
@@ -61,7 +61,7 @@ void BM_PhysicsBallsResting(benchmark::State& state) {
     bench::time_window(state, make_scene(state), BallScene::settled_frame, BallScene::resting_end);
     finish(state);
 }
-BENCHMARK(BM_PhysicsBallsResting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsBallsResting)->Apply(bench::ball_windows);
 
 // Ending a scene of balls, as a scene switch does.
 void BM_PhysicsBallsClear(benchmark::State& state) {
@@ -69,12 +69,7 @@ void BM_PhysicsBallsClear(benchmark::State& state) {
     bench::time_teardown(state, make_scene(state), [](auto& scene) { scene->world.clear_scene(); });
     finish(state);
 }
-BENCHMARK(BM_PhysicsBallsClear)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsBallsClear)->Apply(bench::ball_teardowns);
 
 // Destroying the whole world with its balls, as quitting does.
 void BM_PhysicsBallsWorldEnd(benchmark::State& state) {
@@ -82,11 +77,6 @@ void BM_PhysicsBallsWorldEnd(benchmark::State& state) {
     bench::time_teardown(state, make_scene(state), [](auto& scene) { scene.reset(); });
     finish(state);
 }
-BENCHMARK(BM_PhysicsBallsWorldEnd)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsBallsWorldEnd)->Apply(bench::ball_teardowns);
 
 } // namespace

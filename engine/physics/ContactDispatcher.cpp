@@ -6,12 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::size_t kAlignment = BlockPool::alignment;
-
-} // namespace
-
 ContactDispatcher::ContactDispatcher(btDefaultCollisionConfiguration& configuration)
     : btCollisionDispatcher(&configuration), manifolds_(sizeof(btPersistentManifold)),
       algorithms_(static_cast<std::size_t>(configuration.getCollisionAlgorithmPool()->getElementSize())) {}
@@ -45,7 +39,7 @@ void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
 
 void* ContactDispatcher::allocateCollisionAlgorithm(int size) {
     if (static_cast<std::size_t>(size) <= algorithms_.block_size()) return algorithms_.allocate();
-    void* block = btAlignedAlloc(static_cast<std::size_t>(size), kAlignment);
+    void* block = btAlignedAlloc(static_cast<std::size_t>(size), BlockPool::alignment);
     if (!block) throw std::bad_alloc();
     ++oversized_;
     return block;
